@@ -1,0 +1,3 @@
+#pragma once
+// Unit Zqcommon: definitions and helpers shared by the core package.
+#include "core/Zqcommon/Packet.h"
