@@ -1,6 +1,7 @@
 #include "core/Zqclasses/DataList.h"
 
 #include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -180,9 +181,16 @@ void TZQDataList::SetTextValue(int record, int field, std::string_view text)
     case EFieldType::SHORT:
     case EFieldType::USHORT:
     case EFieldType::INT:
-    case EFieldType::UINT:
         f->SetAsInt(StrToInt(text));
         break;
+    case EFieldType::UINT: {
+        // Written with "%u", so the whole unsigned range must read back.
+        std::int64_t v = StrToInt64(text);
+        if (v < INT32_MIN || v > std::int64_t(UINT32_MAX))
+            throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
+        f->SetAsUInt(std::uint32_t(v));
+        break;
+    }
     case EFieldType::BOOL: f->SetAsBool(StrToBoolDef(text, false)); break;
     case EFieldType::DOUBLE: f->SetAsDouble(StrToFloatDef(text, 0)); break;
     case EFieldType::DATE:
