@@ -96,10 +96,10 @@ int ZQCopy2(std::string& dest, std::string_view text, int from, int to)
     return to - from;
 }
 
-int ZQPosLeft(std::string_view needle, std::string_view text, int start, int nth, bool exact)
+namespace {
+// ZQPosLeft on texts already cut at their terminator.
+int PosLeftRaw(std::string_view needle, std::string_view text, int start, int nth, bool exact)
 {
-    needle = Z(needle);
-    text = Z(text);
     if (needle.empty() || nth < 1)
         return -1;
     if (start < 0)
@@ -109,6 +109,12 @@ int ZQPosLeft(std::string_view needle, std::string_view text, int start, int nth
         if (MatchAt(needle, text, std::size_t(i), exact) && --nth == 0)
             return i;
     return -1;
+}
+} // namespace
+
+int ZQPosLeft(std::string_view needle, std::string_view text, int start, int nth, bool exact)
+{
+    return PosLeftRaw(Z(needle), Z(text), start, nth, exact);
 }
 
 int ZQPosRight(std::string_view needle, std::string_view text, int start, int nth, bool exact)
@@ -218,7 +224,7 @@ bool TZQTokenizer::Next(std::string_view separator, std::string& token, int* con
     if (!FActive)
         return false;
     std::string_view rest = std::string_view(FSource).substr(FCursor);
-    int p = ZQPosLeft(separator, rest, 0, 1, false);
+    int p = PosLeftRaw(Z(separator), rest, 0, 1, false);
     if (p < 0)
         return false;
     token.assign(rest.substr(0, std::size_t(p)));

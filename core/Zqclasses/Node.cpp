@@ -35,6 +35,18 @@ int TextCmp(const char* a, const char* b)
     return r > 0 ? 1 : (r < 0 ? -1 : 0);
 }
 
+// First occurrence of sep at or after pos, letters compared without regard to case.
+std::size_t FindSeparator(std::string_view text, std::string_view sep, std::size_t pos)
+{
+    bool letters = false;
+    for (char c : sep)
+        letters = letters || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+    if (!letters)
+        return text.find(sep, pos);
+    int p = ZQStrUtils::ZQPosLeft(sep, text, int(pos), 1, false);
+    return p < 0 ? std::string_view::npos : std::size_t(p);
+}
+
 // Delimiter value: an optional "-" and digits only; anything else is 0.
 int ParseValue(std::string_view rest)
 {
@@ -134,12 +146,12 @@ void TZQNode::Split(std::string_view text, bool withTail, F&& onItem) const
     };
     std::size_t pos = 0;
     const std::string_view lim(FLimiter);
-    while (pos <= text.size()) {
-        int p = ZQStrUtils::ZQPosLeft(lim, text.substr(pos), 0, 1, false);
-        if (p < 0)
+    for (;;) {
+        std::size_t p = FindSeparator(text, lim, pos);
+        if (p == std::string_view::npos)
             break;
-        cut(text.substr(pos, std::size_t(p)));
-        pos += std::size_t(p) + lim.size();
+        cut(text.substr(pos, p - pos));
+        pos = p + lim.size();
     }
     if (withTail && pos < text.size())
         cut(text.substr(pos));
@@ -166,13 +178,13 @@ void TZQNode::SetText(std::string_view text)
     const std::string_view del(FDelimiter);
     Split(text, true, [&](std::string_view item) {
         TZQNode* child = AddNode();
-        int p = ZQStrUtils::ZQPosLeft(del, item, 0, 1, false);
-        if (p < 0) {
+        std::size_t p = FindSeparator(item, del, 0);
+        if (p == std::string_view::npos) {
             child->SetCall(item);
             child->Value = 0;
         } else {
-            child->SetCall(item.substr(0, std::size_t(p)));
-            child->Value = ParseValue(item.substr(std::size_t(p) + del.size()));
+            child->SetCall(item.substr(0, p));
+            child->Value = ParseValue(item.substr(p + del.size()));
         }
     });
 }
