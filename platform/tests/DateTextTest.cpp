@@ -42,3 +42,32 @@ TEST(DateText, OtherLocales)
     EXPECT_DOUBLE_EQ(StrToDate("9.3.2026"), d);
     EXPECT_DOUBLE_EQ(StrToDate("09.03.26"), d);
 }
+
+TEST(DateText, WiderPatterns)
+{
+    TFormatSettings fs;
+    TDateTime v = EncodeDate(2026, 12, 21) + EncodeTime(15, 4, 5, 7); // a Monday
+    struct Case { const char* fmt; const char* want; };
+    const Case cases[] = {
+        {"hh:mm:ss", "15:04:05"},           // m after an hour is minutes
+        {"h:m", "15:4"},
+        {"yyyy/mm/dd", "2026-12-21"},       // '/' is the date separator
+        {"yy m d", "26 12 21"},
+        {"ddd dddd", "월 월요일"},
+        {"mmm mmmm", "12월 12월"},
+        {"ddddd", "2026-12-21"},
+        {"dddddd", "2026년 12월 21일 월요일"},
+        {"t|tt", "15:04|15:04:05"},
+        {"c", "2026-12-21 15:04:05"},
+        {"hh:nn ampm", "03:04 오후"},
+        {"h:nn am/pm", "3:04 pm"},
+        {"h A/P", "3 P"},
+        {"zzz 'ss' \"nn\"", "007 ss nn"},
+        {"", "2026-12-21 15:04:05"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatDateTime(c.fmt, v, fs), c.want) << c.fmt;
+    EXPECT_EQ(FormatDateTime("c", EncodeDate(2026, 12, 21), fs), "2026-12-21");
+    EXPECT_EQ(FormatDateTime("dddd", EncodeDate(1899, 12, 30), fs), "토요일");
+    EXPECT_EQ(FormatDateTime("hh ampm", EncodeTime(0, 30, 0, 0), fs), "12 오전");
+}
