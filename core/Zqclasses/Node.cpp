@@ -259,9 +259,12 @@ int TZQNode::CompareItem(int kind, TZQPack* a, TZQPack* b)
 
 int TZQNode::CompareData(int kind, const void* data, TZQPack* item)
 {
-    int r = TZQPack::CompareData(kind, data, item);
-    if (r >= -1)
-        return r;
+    // Only the base's own kinds go there: it reads its key as an int, and a text key
+    // may be shorter than that.
+    if (kind == 1 || kind == 2)
+        return TZQPack::CompareData(kind, data, item);
+    if (!data || !item)
+        return -2;
     auto* y = static_cast<TZQNode*>(item);
     auto i = [&] { return *static_cast<const int*>(data); };
     auto d = [&] { return *static_cast<const double*>(data); };
