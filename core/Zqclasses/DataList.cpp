@@ -55,11 +55,9 @@ TZQPack* TZQRecordInfoA::Create() { return new TZQRecordInfoA(); }
 
 int TZQRecordInfoA::FindField(std::string_view name) const
 {
-    std::string up = UpperCase(name);
-    for (int i = 0; i < GetCount(); ++i)
-        if (GetFieldInfos(i)->FieldName() == up)
-            return i;
-    return -1;
+    return FindInfoByName(*this, name, [](const TZQPack* p) -> const std::string& {
+        return static_cast<const TZQFieldInfoA*>(p)->FieldName();
+    });
 }
 
 TZQDataList::TZQDataList() = default;

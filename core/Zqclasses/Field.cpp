@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/Codec.h"
+#include "platform/SysUtils.h"
 
 TZQField::TZQField() = default;
 
@@ -105,6 +106,16 @@ void CopyRecordValues(TZQRecord* destination, const TZQRecord* source)
         destination->Add();
     for (int i = 0; i < source->GetCount(); ++i)
         destination->GetFields(i)->CopyValue(*source->GetFields(i));
+}
+
+int FindInfoByName(const TZQPack& infos, std::string_view name,
+                   const std::string& (*nameOf)(const TZQPack*))
+{
+    std::string up = UpperCase(name);
+    for (int i = 0; i < infos.GetCount(); ++i)
+        if (nameOf(infos.GetItems(i)) == up)
+            return i;
+    return -1;
 }
 
 TZQRecord* TZQRecordCursor::AddRecord(int fieldCount)

@@ -106,6 +106,11 @@ public:
 // short texts.)
 void CopyRecordValues(TZQRecord* destination, const TZQRecord* source);
 
+// Index of the first description whose (upper-case) name equals name upper-cased, -1
+// when none; nameOf reads a child's name.
+int FindInfoByName(const TZQPack& infos, std::string_view name,
+                   const std::string& (*nameOf)(const TZQPack*));
+
 // Records with a current one and begin/end flags, shared by the in-memory tables.
 // The flags go back to false only when a record is added; Clear sets both.
 class TZQRecordCursor {

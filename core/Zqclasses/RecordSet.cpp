@@ -20,11 +20,9 @@ TZQPack* TZQRecordInfo::Create() { return new TZQRecordInfo(); }
 
 int TZQRecordInfo::FindField(std::string_view name) const
 {
-    std::string up = UpperCase(name);
-    for (int i = 0; i < GetCount(); ++i)
-        if (GetFieldInfos(i)->FieldName() == up)
-            return i;
-    return -1;
+    return FindInfoByName(*this, name, [](const TZQPack* p) -> const std::string& {
+        return static_cast<const TZQFieldInfo*>(p)->FieldName();
+    });
 }
 
 // --- record set -------------------------------------------------------------------
@@ -303,43 +301,20 @@ void TZQTable::Delete()
     Fire(OnAfterDelete, nullptr);
 }
 
-void TZQTable::PostIfEditing()
+// Navigation posts a pending edit first; an inactive table does not move.
+void TZQTable::Navigate(void (TZQRecordCursor::*step)())
 {
+    if (!FActive)
+        return;
     if (FState == dsAppend || FState == dsEdit)
         Post();
+    (FNav.*step)();
 }
 
-void TZQTable::First()
-{
-    if (!FActive)
-        return;
-    PostIfEditing();
-    TZQRecordSet::First();
-}
-
-void TZQTable::Prior()
-{
-    if (!FActive)
-        return;
-    PostIfEditing();
-    TZQRecordSet::Prior();
-}
-
-void TZQTable::Next()
-{
-    if (!FActive)
-        return;
-    PostIfEditing();
-    TZQRecordSet::Next();
-}
-
-void TZQTable::Last()
-{
-    if (!FActive)
-        return;
-    PostIfEditing();
-    TZQRecordSet::Last();
-}
+void TZQTable::First() { Navigate(&TZQRecordCursor::First); }
+void TZQTable::Prior() { Navigate(&TZQRecordCursor::Prior); }
+void TZQTable::Next() { Navigate(&TZQRecordCursor::Next); }
+void TZQTable::Last() { Navigate(&TZQRecordCursor::Last); }
 
 TZQField* TZQTable::FieldByName(std::string_view name)
 {

@@ -165,7 +165,7 @@ private:
     void RunHooks(TZQRecord* buffer);
     void MakeBuffer();
     void RequireBrowse(const char* message) const;
-    void PostIfEditing();
+    void Navigate(void (TZQRecordCursor::*step)());
 
     TZQDataLink FDataLinks;
     EDataSetState FState = dsInactive;
