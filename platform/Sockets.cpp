@@ -15,6 +15,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/Loop/Loop.h"
@@ -57,18 +59,46 @@ int PendingError(int fd)
 
 } // namespace
 
+namespace {
+
+// Notifiers of closed sockets wait here while a notifier's signal is still running
+// (the one being deleted may be it); the last signal to return frees them.
+int gNotifierDepth = 0;
+std::vector<QSocketNotifier*> gRetired;
+
+void FreeRetired()
+{
+    std::vector<QSocketNotifier*> old;
+    old.swap(gRetired);
+    for (QSocketNotifier* n : old)
+        delete n;
+}
+
+template <class F>
+void InNotifier(F&& f)
+{
+    ++gNotifierDepth;
+    f();
+    if (--gNotifierDepth == 0)
+        FreeRetired();
+}
+
+} // namespace
+
 struct TClientSocket::Watch {
     QSocketNotifier* Read = nullptr;
     QSocketNotifier* Write = nullptr;
 
     ~Watch()
     {
-        // deleteLater: the notifier may be the one whose signal is running now.
         for (QSocketNotifier* n : {Read, Write})
             if (n) {
                 n->setEnabled(false);
-                n->deleteLater();
+                QObject::disconnect(n, nullptr, nullptr, nullptr);
+                gRetired.push_back(n);
             }
+        if (gNotifierDepth == 0)
+            FreeRetired();
     }
 };
 
@@ -364,12 +394,16 @@ void TClientSocket::Open()
     FWatch->Read = new QSocketNotifier(fd, QSocketNotifier::Read);
     FWatch->Read->setEnabled(false);
     QObject::connect(FWatch->Write, &QSocketNotifier::activated, [this, alive] {
-        if (*alive)
-            CallProtected(this, [this] { OnWritable(); });
+        InNotifier([&] {
+            if (*alive)
+                CallProtected(this, [this] { OnWritable(); });
+        });
     });
     QObject::connect(FWatch->Read, &QSocketNotifier::activated, [this, alive] {
-        if (*alive)
-            CallProtected(this, [this] { OnReadable(); });
+        InNotifier([&] {
+            if (*alive)
+                CallProtected(this, [this] { OnReadable(); });
+        });
     });
 }
 
