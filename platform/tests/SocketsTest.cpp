@@ -328,7 +328,16 @@ TEST(Sockets, BlockingClientWaitsWithATimeLimit)
     reader.join();
     EXPECT_EQ(fromThread, "thread");
 
+    // Close on the application's thread wakes a thread blocked in a read.
+    int readResult = 99;
+    std::thread blocked([&] {
+        char b[8];
+        readResult = client.Socket()->ReceiveBuf(b, sizeof b);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     client.Close();
+    blocked.join();
+    EXPECT_LE(readResult, 0);
     EXPECT_EQ(log.Events.back(), "disconnect");
 }
 
