@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "platform/Application.h"
+#include "platform/Classes/Thread.h"
 #include "platform/Clock.h"
 #include "platform/Loop/Loop.h"
 
@@ -242,20 +243,12 @@ LRESULT SendMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
         w->Method(m);
         return m.Result;
     }
-    std::exception_ptr error;
-    QMetaObject::invokeMethod(
-        zqloop::Dispatcher(),
-        [&] {
-            try {
-                if (w->Alive)
-                    w->Method(m);
-            } catch (...) {
-                error = std::current_exception();
-            }
-        },
-        Qt::BlockingQueuedConnection);
-    if (error)
-        std::rethrow_exception(error);
+    // Through the same queue as synchronized thread calls, so an application thread
+    // that waits for this thread still answers the send.
+    TThread::Synchronize([&] {
+        if (w->Alive)
+            w->Method(m);
+    });
     return m.Result;
 }
 
