@@ -81,6 +81,15 @@ public:
         return found;
     }
 
+    // A new clock counts from elsewhere: every timer starts a fresh period on it.
+    void Rebase()
+    {
+        std::int64_t now = Clock().Milliseconds();
+        for (auto& [key, t] : FTimers)
+            t.Due = now + t.Interval;
+        Arm();
+    }
+
     void KillAll(HWND wnd)
     {
         for (auto it = FTimers.begin(); it != FTimers.end();)
@@ -142,8 +151,12 @@ TimerService& Timers()
     return service;
 }
 
-void ClockChanged()
+void ClockChanged(bool replaced)
 {
+    if (replaced && zqloop::OnApplicationThread()) {
+        Timers().Rebase();
+        return;
+    }
     QMetaObject::invokeMethod(zqloop::Dispatcher(), [] { Timers().Check(); }, Qt::QueuedConnection);
 }
 
