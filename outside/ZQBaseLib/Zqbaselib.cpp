@@ -92,6 +92,15 @@ void TZQList::PopLast()
     if (count_ > 0) Delete(count_ - 1);
 }
 
+double* TZQList::Grow(int count)
+{
+    if (count <= 0 || !Accept(ikDouble)) return nullptr;
+    const size_t at = doubles_.size();
+    doubles_.resize(at + static_cast<size_t>(count));
+    count_ += count;
+    return doubles_.data() + at;
+}
+
 void TZQList::Reserve(int capacity)
 {
     if (capacity <= 0) return;

@@ -94,6 +94,9 @@ public:
     // Overwrites the last double (the update forms' same-bar path).
     void SetLast(double value) { doubles_.back() = value; }
     void PopLast();
+    // Appends count zeroed doubles and gives the first of them (null when the list
+    // holds another kind): bulk output without a call per value.
+    double* Grow(int count);
 
     // Per-list real-time record; the chart component owns its layout and sets it.
     void* RealData = nullptr;

@@ -81,3 +81,23 @@ TEST(TChartData, OwnsItsListsAndAnswersNullOutside)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TZQList, GrowAppendsZeroedDoublesOfItsOwnKindOnly)
+{
+    TZQList list;
+    list.Add(1.0);
+    double* p = list.Grow(3);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p[0], 0.0);
+    p[2] = 7.0;
+    EXPECT_EQ(list.GetCount(), 4);
+    EXPECT_EQ(list.DoubleAt(3), 7.0);
+    TZQList days;
+    days.Add(DAYDATA{});
+    EXPECT_EQ(days.Grow(2), nullptr);
+    EXPECT_EQ(days.GetCount(), 1);
+}
+
+}  // namespace
