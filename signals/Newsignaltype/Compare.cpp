@@ -1,5 +1,6 @@
 #include "signals/Newsignaltype/Compare.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -89,9 +90,10 @@ void CopyDayField(TZQList* out, TZQList* dayData, int count, int type, int start
 {
     if (!out || !dayData || count <= 0 || dayData->Kind() != TZQList::ikDayData) return;
     int n = dayData->GetCount();
-    // Indexes are formed in 64 bits: start + count may pass the int range.
-    for (long long i = static_cast<long long>(start) + count - 1; i >= start; --i) {
-        if (i < 0 || i >= n) continue;
+    // Only indexes inside the list are visited; 64 bits because start + count may overflow.
+    long long last = std::min<long long>(static_cast<long long>(start) + count - 1, n - 1);
+    long long first = std::max(start, 0);
+    for (long long i = last; i >= first; --i) {
         const DAYDATA& d = dayData->DayAt(static_cast<int>(i));
         out->Add(type >= 0 && type <= 5 ? DayFieldValue(&d, type) : 0.0);
     }
