@@ -210,4 +210,9 @@ void AverageFromData(TZQList* out, TZQList* dayData, int type, int n, int maType
 // MA-type mapping of the update forms that leave other types alone: 0 S, 1 E, 2 W.
 void AverageUpdateData3(TZQList* out, TZQList* dayData, int type, int n, int maType, int flag);
 
+// True range of the bar at a position against the close before it, and its n-bar mean
+// ending there (0 for n <= 0 or a position before n - 1).
+double TrueRange(TZQList* dayData, int position);
+double AverageTrueRange(TZQList* dayData, int n, int position);
+
 }  // namespace BrevanMath::detail
