@@ -65,6 +65,7 @@ public:
 
     // Append; the index of the new item, or -1 when the list holds another kind.
     int Add(double value);
+    int Add(int value) { return Add(static_cast<double>(value)); }  // Add(0) is a double
     int Add(const DAYDATA& value);
     int Add(TZQList* list);
     // Inserts a copy before index (0 puts it first; an index past the end appends).
