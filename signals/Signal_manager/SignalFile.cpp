@@ -168,6 +168,7 @@ void TSignalManager::Load_SignalFile(const std::string& path)
     for (int s = 0; s < 4; ++s) {
         current_ = s;
         TSearch_DataInfo& slot = slots_[s];
+        slot.TermCount = 0;
         bool whole = read(&slot.Word, kWordSize) && read(slot.Expression, kExpressionSize) &&
                      read(slot.Block, kBlockSize) && read(slot.Flags, kFlagsSize);
         for (int k = 1; whole && k <= 14; ++k) {
