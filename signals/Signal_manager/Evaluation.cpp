@@ -114,11 +114,12 @@ bool TSignalManager::CreateData(SignalFlag mode)
                 long long end = length + jNeed + cNeed + barsAgo;
                 if (length <= 0 || end > d) return false;
                 TZQList window;
-                window.Reserve(static_cast<int>(end - barsAgo));
                 bool days = t.DayData->Kind() == TZQList::ikDayData;
                 for (int i = static_cast<int>(barsAgo); i < end; ++i) {
                     if (days) window.Add(t.DayData->DayAt(i));
                     else window.Add(t.DayData->DoubleAt(i));
+                    // The list takes its kind from the first item; reserve for that kind.
+                    if (i == barsAgo) window.Reserve(static_cast<int>(end - barsAgo));
                 }
                 t.Jipyo->CalcJipyo(&window, t.Series, ClampInt(length + cNeed));
             }

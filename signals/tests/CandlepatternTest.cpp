@@ -187,7 +187,10 @@ TEST(CandleDefine, ShortWindowReadsZerosNotBeyondTheArrays)
     int code = 0;
     d.CandleDLL(code);  // classifies against means that include the zeros
     EXPECT_NE(code, -1);
-    d.SetGrobalData(o, h, l, c, 50);  // a count above the window is capped
+    double big[20] = {};
+    big[10] = 7;
+    d.SetGrobalData(big, big, big, big, 50);  // a count above the window stops at 11
+    EXPECT_EQ(d.open[10], 7);
 }
 
 TEST(CandleDefine, NamesAndExplanationsByCode)
