@@ -50,6 +50,7 @@ private:
     double Body(int k) const;
     double Upper(int k) const;
     double Lower(int k) const;
+    void TrendMeans(int k, int& cm, int& hm, int& lm) const;
     bool White(int k) const { return colour[k] == 0; }
     bool Black(int k) const { return colour[k] == 1; }
     int B(int k) const { return static_cast<int>(bodyClass[k]); }

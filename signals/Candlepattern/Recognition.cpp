@@ -78,7 +78,8 @@ bool TCandleDefine::ValueSame(long double a, long double b, double t)
     return r >= t;
 }
 
-bool TCandleDefine::UpTrend(int k) const
+// Rounded means of close, high and low over candles k .. k+5.
+void TCandleDefine::TrendMeans(int k, int& cm, int& hm, int& lm) const
 {
     double c = 0, h = 0, l = 0;
     for (int j = k; j < k + 6; ++j) {
@@ -86,19 +87,20 @@ bool TCandleDefine::UpTrend(int k) const
         h += high[j];
         l += low[j];
     }
-    int cm = Round(c / 6), hm = Round(h / 6), lm = Round(l / 6);
+    cm = Round(c / 6), hm = Round(h / 6), lm = Round(l / 6);
+}
+
+bool TCandleDefine::UpTrend(int k) const
+{
+    int cm, hm, lm;
+    TrendMeans(k, cm, hm, lm);
     return close[k] > cm && (high[k] >= hm || low[k] > lm);
 }
 
 bool TCandleDefine::DownTrend(int k) const
 {
-    double c = 0, h = 0, l = 0;
-    for (int j = k; j < k + 6; ++j) {
-        c += close[j];
-        h += high[j];
-        l += low[j];
-    }
-    int cm = Round(c / 6), hm = Round(h / 6), lm = Round(l / 6);
+    int cm, hm, lm;
+    TrendMeans(k, cm, hm, lm);
     return close[k] < cm && (high[k] < hm || low[k] <= lm);
 }
 

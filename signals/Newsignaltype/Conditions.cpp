@@ -109,6 +109,16 @@ bool CandlePart(const DAYDATA& r, int part, double& v)
     return false;
 }
 
+// Series a crossing series b between the bar before and the bar.
+void SeriesCross(TZQList* series, int32_t count, bool* out, int a, int b, bool up)
+{
+    Evaluate(series, count, out, 2, [&](const TSeriesView& v, long long i) {
+        double a1, a2, b1, b2;
+        return v.X(a, i + 1, a1) && v.X(a, i, a2) && v.X(b, i + 1, b1) && v.X(b, i, b2) &&
+               BrevanMath::IsCross(a1, a2, b1, b2, up);
+    });
+}
+
 }  // namespace
 
 #define CP(k) Search.CalcParam[k]
@@ -160,12 +170,7 @@ int32_t TCalc_Cross::CalcTerm() { return NeedBars = 1; }
 
 void TCalc_Cross::CalcData(TZQList* series, int32_t count, bool* out, bool)
 {
-    bool up = CP(0) == 0;
-    Evaluate(series, count, out, 2, [&](const TSeriesView& v, long long i) {
-        double a1, a2, b1, b2;
-        return v.X(0, i + 1, a1) && v.X(0, i, a2) && v.X(1, i + 1, b1) && v.X(1, i, b2) &&
-               BrevanMath::IsCross(a1, a2, b1, b2, up);
-    });
+    SeriesCross(series, count, out, 0, 1, CP(0) == 0);
 }
 
 int32_t TCalc_Invert::CalcTerm() { return NeedBars = 2; }
@@ -602,12 +607,7 @@ int32_t TCalc_ParabolicInvert::CalcTerm() { return NeedBars = 1; }
 
 void TCalc_ParabolicInvert::CalcData(TZQList* series, int32_t count, bool* out, bool)
 {
-    bool up = CP(0) == 0;
-    Evaluate(series, count, out, 2, [&](const TSeriesView& v, long long i) {
-        double a1, a2, b1, b2;
-        return v.X(1, i + 1, a1) && v.X(1, i, a2) && v.X(0, i + 1, b1) && v.X(0, i, b2) &&
-               BrevanMath::IsCross(a1, a2, b1, b2, up);
-    });
+    SeriesCross(series, count, out, 1, 0, CP(0) == 0);
 }
 
 int32_t TCalc_Error::CalcTerm() { return NeedBars = 0; }

@@ -45,83 +45,33 @@ int MacdNeed(const _SearchStructer& s, bool fast)
 
 // ---- signal-line terms ------------------------------------------------------------
 
-int32_t TJipyo_ADX::CalcTerm() { return NeedBars = 20 * P(0) + P(1); }
+// Signal-line terms: the main line into L0 (the other lists are its outputs and work
+// lists), its exponential signal line into L1; the selected line, then the signal line.
+#define DOVANTRIX_SIGNAL_LINE(Name, Lists, Need, Period, Selected, Call) \
+    int32_t Name::CalcTerm() { return NeedBars = (Need); }               \
+    void Name::CalcJipyo(TZQList* data, TZQList* out, int32_t)           \
+    {                                                                    \
+        TTermLists L(out, Lists);                                        \
+        Call;                                                            \
+        SignalLine(L, Period);                                           \
+        L.Report(Selected);                                              \
+        L.Report(1);                                                     \
+    }
 
-void TJipyo_ADX::CalcJipyo(TZQList* data, TZQList* out, int32_t)
-{
-    TTermLists L(out, 8);
-    BrevanMath::ADXFromData(L[0], L[2], L[3], L[4], L[5], L[6], L[7], data, P(0));
-    SignalLine(L, P(1));
-    L.Report(P(2));
-    L.Report(1);
-}
-
-int32_t TJipyo_MFI::CalcTerm() { return NeedBars = P(0) + P(1); }
-
-void TJipyo_MFI::CalcJipyo(TZQList* data, TZQList* out, int32_t)
-{
-    TTermLists L(out, 2);
-    BrevanMath::MFIFromData(L[0], data, P(0));
-    SignalLine(L, P(1));
-    L.Report(P(2));
-    L.Report(1);
-}
-
-int32_t TJipyo_NCO::CalcTerm() { return NeedBars = P(0) + P(2); }
-
-void TJipyo_NCO::CalcJipyo(TZQList* data, TZQList* out, int32_t)
-{
-    TTermLists L(out, 2);
-    BrevanMath::MOFromData(L[0], data, P(0), P(1), 1);
-    SignalLine(L, P(2));
-    L.Report(P(3));
-    L.Report(1);
-}
-
-int32_t TJipyo_ROC::CalcTerm() { return NeedBars = P(0) + P(2); }
-
-void TJipyo_ROC::CalcJipyo(TZQList* data, TZQList* out, int32_t)
-{
-    TTermLists L(out, 2);
-    BrevanMath::MOFromData(L[0], data, P(0), P(1), 3);
-    SignalLine(L, P(2));
-    L.Report(P(3));
-    L.Report(1);
-}
-
-int32_t TJipyo_OBV::CalcTerm() { return NeedBars = P(0) + 50; }
-
-void TJipyo_OBV::CalcJipyo(TZQList* data, TZQList* out, int32_t)
-{
-    TTermLists L(out, 2);
-    BrevanMath::OBVFromList(L[0], data, 0);
-    SignalLine(L, P(0));
-    L.Report(P(1));
-    L.Report(1);
-}
-
-int32_t TJipyo_RSI::CalcTerm() { return NeedBars = P(0) + P(1) + 50; }
-
-void TJipyo_RSI::CalcJipyo(TZQList* data, TZQList* out, int32_t)
-{
-    TTermLists L(out, 3);
-    BrevanMath::RSIFromData(L[0], data, L[2], P(0), P(3));
-    SignalLine(L, P(1));
-    L.Report(P(2));
-    L.Report(1);
-}
-
-int32_t TJipyo_Sigma::CalcTerm() { return NeedBars = 2 * P(0); }
-
-void TJipyo_Sigma::CalcJipyo(TZQList* data, TZQList* out, int32_t)
-{
-    TTermLists L(out, 4);
-    BrevanMath::SigmaFromData(L[0], L[2], L[3], data, P(0), P(2));
-    SignalLine(L, P(1));
-    L.Report(P(3));
-    L.Report(1);
-}
-
+DOVANTRIX_SIGNAL_LINE(TJipyo_ADX, 8, 20 * P(0) + P(1), P(1), P(2),
+                      BrevanMath::ADXFromData(L[0], L[2], L[3], L[4], L[5], L[6], L[7], data, P(0)))
+DOVANTRIX_SIGNAL_LINE(TJipyo_MFI, 2, P(0) + P(1), P(1), P(2),
+                      BrevanMath::MFIFromData(L[0], data, P(0)))
+DOVANTRIX_SIGNAL_LINE(TJipyo_NCO, 2, P(0) + P(2), P(2), P(3),
+                      BrevanMath::MOFromData(L[0], data, P(0), P(1), 1))
+DOVANTRIX_SIGNAL_LINE(TJipyo_ROC, 2, P(0) + P(2), P(2), P(3),
+                      BrevanMath::MOFromData(L[0], data, P(0), P(1), 3))
+DOVANTRIX_SIGNAL_LINE(TJipyo_OBV, 2, P(0) + 50, P(0), P(1),
+                      BrevanMath::OBVFromList(L[0], data, 0))
+DOVANTRIX_SIGNAL_LINE(TJipyo_RSI, 3, P(0) + P(1) + 50, P(1), P(2),
+                      BrevanMath::RSIFromData(L[0], data, L[2], P(0), P(3)))
+DOVANTRIX_SIGNAL_LINE(TJipyo_Sigma, 4, 2 * P(0), P(1), P(3),
+                      BrevanMath::SigmaFromData(L[0], L[2], L[3], data, P(0), P(2)))
 int32_t TJipyo_SMI::CalcTerm()
 {
     return NeedBars = ToInt(std::max({PD(0), PD(1), PD(2)})) + P(3) + 50;
@@ -137,61 +87,16 @@ void TJipyo_SMI::CalcJipyo(TZQList* data, TZQList* out, int32_t)
     L.Report(1);
 }
 
-int32_t TJipyo_Sonar::CalcTerm() { return NeedBars = ToInt(std::max(PD(0), PD(1))) + P(2) + 50; }
-
-void TJipyo_Sonar::CalcJipyo(TZQList* data, TZQList* out, int32_t)
-{
-    TTermLists L(out, 4);
-    BrevanMath::SONARFromList(L[0], data, L[2], P(0), P(1), P(3), P(4));
-    SignalLine(L, P(2));
-    L.Report(P(5));
-    L.Report(1);
-}
-
-int32_t TJipyo_TRIX::CalcTerm() { return NeedBars = 3 * P(0) + P(1) + 50; }
-
-void TJipyo_TRIX::CalcJipyo(TZQList* data, TZQList* out, int32_t)
-{
-    TTermLists L(out, 5);
-    BrevanMath::TRIXFromList(L[0], data, L[2], L[3], L[4], P(0), P(3));
-    SignalLine(L, P(1));
-    L.Report(P(2));
-    L.Report(1);
-}
-
-int32_t TJipyo_NVI::CalcTerm() { return NeedBars = P(0); }
-
-void TJipyo_NVI::CalcJipyo(TZQList* data, TZQList* out, int32_t)
-{
-    TTermLists L(out, 2);
-    BrevanMath::NVIFromData(L[0], data);
-    SignalLine(L, P(0));
-    L.Report(P(1));
-    L.Report(1);
-}
-
-int32_t TJipyo_PVI::CalcTerm() { return NeedBars = P(0); }
-
-void TJipyo_PVI::CalcJipyo(TZQList* data, TZQList* out, int32_t)
-{
-    TTermLists L(out, 2);
-    BrevanMath::PVIFromData(L[0], data);
-    SignalLine(L, P(0));
-    L.Report(P(1));
-    L.Report(1);
-}
-
-int32_t TJipyo_PVT::CalcTerm() { return NeedBars = P(0) + 50; }
-
-void TJipyo_PVT::CalcJipyo(TZQList* data, TZQList* out, int32_t)
-{
-    TTermLists L(out, 2);
-    BrevanMath::PVTFromData(L[0], data);
-    SignalLine(L, P(0));
-    L.Report(P(1));
-    L.Report(1);
-}
-
+DOVANTRIX_SIGNAL_LINE(TJipyo_Sonar, 4, ToInt(std::max(PD(0), PD(1))) + P(2) + 50, P(2), P(5),
+                      BrevanMath::SONARFromList(L[0], data, L[2], P(0), P(1), P(3), P(4)))
+DOVANTRIX_SIGNAL_LINE(TJipyo_TRIX, 5, 3 * P(0) + P(1) + 50, P(1), P(2),
+                      BrevanMath::TRIXFromList(L[0], data, L[2], L[3], L[4], P(0), P(3)))
+DOVANTRIX_SIGNAL_LINE(TJipyo_NVI, 2, P(0), P(0), P(1),
+                      BrevanMath::NVIFromData(L[0], data))
+DOVANTRIX_SIGNAL_LINE(TJipyo_PVI, 2, P(0), P(0), P(1),
+                      BrevanMath::PVIFromData(L[0], data))
+DOVANTRIX_SIGNAL_LINE(TJipyo_PVT, 2, P(0) + 50, P(0), P(1),
+                      BrevanMath::PVTFromData(L[0], data))
 int32_t TJipyo_MACD::CalcTerm()
 {
     Ordered(Search, 0, 1);
@@ -387,14 +292,32 @@ void TJipyo_TSF::CalcJipyo(TZQList* data, TZQList* out, int32_t)
 
 // ---- single-series terms ------------------------------------------------------------
 
-int32_t TJipyo_CCI::CalcTerm() { return NeedBars = 2 * P(0); }
+// Terms of one reported line: the call fills L0, the other lists are its work lists.
+#define DOVANTRIX_ONE_LINE(Name, Lists, Need, Shown, Call)            \
+    int32_t Name::CalcTerm() { return NeedBars = (Need); }            \
+    void Name::CalcJipyo(TZQList* data, TZQList* out, int32_t)        \
+    {                                                                 \
+        TTermLists L(out, Lists);                                     \
+        Call;                                                         \
+        L.Report(Shown);                                              \
+    }
 
-void TJipyo_CCI::CalcJipyo(TZQList* data, TZQList* out, int32_t)
-{
-    TTermLists L(out, 2);
-    BrevanMath::CCIFromData(L[0], data, L[1], P(0));
-    L.Report(0);
-}
+DOVANTRIX_ONE_LINE(TJipyo_CCI, 2, 2 * P(0), 0, BrevanMath::CCIFromData(L[0], data, L[1], P(0)))
+DOVANTRIX_ONE_LINE(TJipyo_Invesment, 1, P(0), 0,
+                   BrevanMath::InvesmentFromData(L[0], data, P(0), P(1)))
+DOVANTRIX_ONE_LINE(TJipyo_NewInvesment, 1, P(0), 0,
+                   BrevanMath::NewInvesmentFromData(L[0], data, P(0), P(1)))
+DOVANTRIX_ONE_LINE(TJipyo_VHF, 1, P(0), 0, BrevanMath::VHFFromData(L[0], data, P(1), P(0)))
+DOVANTRIX_ONE_LINE(TJipyo_VR, 1, P(0), 0, BrevanMath::VRFromData(L[0], data, P(0)))
+DOVANTRIX_ONE_LINE(TJipyo_VROC, 1, P(0), 0, BrevanMath::VROCFromData(L[0], data, P(0)))
+DOVANTRIX_ONE_LINE(TJipyo_Momentum, 1, P(0), 0, BrevanMath::MomentumFromData(L[0], data, P(1), P(0)))
+DOVANTRIX_ONE_LINE(TJipyo_SwingIndex, 1, 10, 0, BrevanMath::SwingIndexFromData(L[0], data, PD(0)))
+DOVANTRIX_ONE_LINE(TJipyo_ATR, 1, P(0), 0, BrevanMath::ATRFromData(L[0], data, P(0), false))
+DOVANTRIX_ONE_LINE(TJipyo_ChaikinVola, 2, P(0) + P(1), 0,
+                   BrevanMath::ChaikinVolFromData(L[0], data, L[1], P(0), P(1)))
+// The three periods are fixed; the parameters enter only the bar need.
+DOVANTRIX_ONE_LINE(TJipyo_Coppock, 2, ToInt(std::max(PD(0), PD(1))) + P(2), 0,
+                   BrevanMath::CoppockFromData(L[0], data, L[1], 14, 11, 10))
 
 int32_t TJipyo_MA_OSC::CalcTerm()
 {
@@ -436,87 +359,6 @@ void TJipyo_FastMACD_OSC::CalcJipyo(TZQList* data, TZQList* out, int32_t)
     L.Report(0);
 }
 
-int32_t TJipyo_Invesment::CalcTerm() { return NeedBars = P(0); }
-
-void TJipyo_Invesment::CalcJipyo(TZQList* data, TZQList* out, int32_t)
-{
-    TTermLists L(out, 1);
-    BrevanMath::InvesmentFromData(L[0], data, P(0), P(1));
-    L.Report(0);
-}
-
-int32_t TJipyo_NewInvesment::CalcTerm() { return NeedBars = P(0); }
-
-void TJipyo_NewInvesment::CalcJipyo(TZQList* data, TZQList* out, int32_t)
-{
-    TTermLists L(out, 1);
-    BrevanMath::NewInvesmentFromData(L[0], data, P(0), P(1));
-    L.Report(0);
-}
-
-int32_t TJipyo_VHF::CalcTerm() { return NeedBars = P(0); }
-
-void TJipyo_VHF::CalcJipyo(TZQList* data, TZQList* out, int32_t)
-{
-    TTermLists L(out, 1);
-    BrevanMath::VHFFromData(L[0], data, P(1), P(0));
-    L.Report(0);
-}
-
-int32_t TJipyo_VR::CalcTerm() { return NeedBars = P(0); }
-
-void TJipyo_VR::CalcJipyo(TZQList* data, TZQList* out, int32_t)
-{
-    TTermLists L(out, 1);
-    BrevanMath::VRFromData(L[0], data, P(0));
-    L.Report(0);
-}
-
-int32_t TJipyo_VROC::CalcTerm() { return NeedBars = P(0); }
-
-void TJipyo_VROC::CalcJipyo(TZQList* data, TZQList* out, int32_t)
-{
-    TTermLists L(out, 1);
-    BrevanMath::VROCFromData(L[0], data, P(0));
-    L.Report(0);
-}
-
-int32_t TJipyo_Momentum::CalcTerm() { return NeedBars = P(0); }
-
-void TJipyo_Momentum::CalcJipyo(TZQList* data, TZQList* out, int32_t)
-{
-    TTermLists L(out, 1);
-    BrevanMath::MomentumFromData(L[0], data, P(1), P(0));
-    L.Report(0);
-}
-
-int32_t TJipyo_SwingIndex::CalcTerm() { return NeedBars = 10; }
-
-void TJipyo_SwingIndex::CalcJipyo(TZQList* data, TZQList* out, int32_t)
-{
-    TTermLists L(out, 1);
-    BrevanMath::SwingIndexFromData(L[0], data, PD(0));
-    L.Report(0);
-}
-
-int32_t TJipyo_ATR::CalcTerm() { return NeedBars = P(0); }
-
-void TJipyo_ATR::CalcJipyo(TZQList* data, TZQList* out, int32_t)
-{
-    TTermLists L(out, 1);
-    BrevanMath::ATRFromData(L[0], data, P(0), false);
-    L.Report(0);
-}
-
-int32_t TJipyo_ChaikinVola::CalcTerm() { return NeedBars = P(0) + P(1); }
-
-void TJipyo_ChaikinVola::CalcJipyo(TZQList* data, TZQList* out, int32_t)
-{
-    TTermLists L(out, 2);
-    BrevanMath::ChaikinVolFromData(L[0], data, L[1], P(0), P(1));
-    L.Report(0);
-}
-
 int32_t TJipyo_PriceOSC::CalcTerm()
 {
     Ordered(Search, 0, 1);
@@ -543,15 +385,6 @@ void TJipyo_VolumeOSC::CalcJipyo(TZQList* data, TZQList* out, int32_t)
     L.Report(0);
 }
 
-int32_t TJipyo_Coppock::CalcTerm() { return NeedBars = ToInt(std::max(PD(0), PD(1))) + P(2); }
-
-void TJipyo_Coppock::CalcJipyo(TZQList* data, TZQList* out, int32_t)
-{
-    TTermLists L(out, 2);
-    BrevanMath::CoppockFromData(L[0], data, L[1], 14, 11, 10);
-    L.Report(0);
-}
-
 int32_t TJipyo_BinaryWave::CalcTerm() { return NeedBars = 50; }
 
 void TJipyo_BinaryWave::CalcJipyo(TZQList* data, TZQList* out, int32_t)
@@ -567,24 +400,16 @@ void TJipyo_BinaryWave::CalcJipyo(TZQList* data, TZQList* out, int32_t)
     L.Report(0);
 }
 
-// ---- composite finders --------------------------------------------------------------
+// ---- composite finders: one line, which p1 must select --------------------------------
 
-#define DOVANTRIX_FINDER(Name, Need, Call)                            \
-    int32_t Name::CalcTerm() { return NeedBars = (Need); }            \
-    void Name::CalcJipyo(TZQList* data, TZQList* out, int32_t)        \
-    {                                                                 \
-        TTermLists L(out, 1);                                         \
-        Call;                                                         \
-        L.Report(P(1));                                               \
-    }
+DOVANTRIX_ONE_LINE(TJipyo_YR_UmChinA, 1, P(0) + 32, P(1), BrevanMath::YR_UmChinAFromData(L[0], data))
+DOVANTRIX_ONE_LINE(TJipyo_YR_OneAlive, 1, P(0) + 16, P(1), BrevanMath::YR_OneAliveFromData(L[0], data))
+DOVANTRIX_ONE_LINE(TJipyo_YR_JiMotMi, 1, P(0) + 15, P(1), BrevanMath::YR_JiMotMiFromData(L[0], data))
+DOVANTRIX_ONE_LINE(TJipyo_YR_BBFind1, 1, 12, P(1), BrevanMath::YR_BBFind1(L[0], data))
+DOVANTRIX_ONE_LINE(TJipyo_YR_BBFind2, 1, 12, P(1), BrevanMath::YR_BBFind2(L[0], data, 0))
+DOVANTRIX_ONE_LINE(TJipyo_YR_BBFind3, 1, 12, P(1), BrevanMath::YR_BBFind3(L[0], data, 3))
+DOVANTRIX_ONE_LINE(TJipyo_YR_BBFind4, 1, 14, P(1), BrevanMath::YR_BBFind4(L[0], data))
+DOVANTRIX_ONE_LINE(TJipyo_PZ_Noollim, 1, 26, P(1), BrevanMath::PZ_Noollim(L[0], data))
 
-DOVANTRIX_FINDER(TJipyo_YR_UmChinA, P(0) + 32, BrevanMath::YR_UmChinAFromData(L[0], data))
-DOVANTRIX_FINDER(TJipyo_YR_OneAlive, P(0) + 16, BrevanMath::YR_OneAliveFromData(L[0], data))
-DOVANTRIX_FINDER(TJipyo_YR_JiMotMi, P(0) + 15, BrevanMath::YR_JiMotMiFromData(L[0], data))
-DOVANTRIX_FINDER(TJipyo_YR_BBFind1, 12, BrevanMath::YR_BBFind1(L[0], data))
-DOVANTRIX_FINDER(TJipyo_YR_BBFind2, 12, BrevanMath::YR_BBFind2(L[0], data, 0))
-DOVANTRIX_FINDER(TJipyo_YR_BBFind3, 12, BrevanMath::YR_BBFind3(L[0], data, 3))
-DOVANTRIX_FINDER(TJipyo_YR_BBFind4, 14, BrevanMath::YR_BBFind4(L[0], data))
-DOVANTRIX_FINDER(TJipyo_PZ_Noollim, 26, BrevanMath::PZ_Noollim(L[0], data))
-
-#undef DOVANTRIX_FINDER
+#undef DOVANTRIX_ONE_LINE
+#undef DOVANTRIX_SIGNAL_LINE

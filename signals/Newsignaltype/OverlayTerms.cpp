@@ -118,6 +118,16 @@ void Cloud(const _SearchStructer& s, TTermLists& L, TZQList* data, bool trim)
     }
 }
 
+// The price and the two leading spans.
+void CloudSpans(const _SearchStructer& s, TZQList* data, TZQList* out, int32_t n, bool trim)
+{
+    TTermLists L(out, 5);
+    Cloud(s, L, data, trim);
+    L.ReportNew(Field(data, ToInt(s.JipyoParam[5]), n, 0));
+    L.Report(3);
+    L.Report(4);
+}
+
 }  // namespace
 
 // ---- moving averages ------------------------------------------------------------
@@ -367,19 +377,11 @@ void TJipyo_ilmok_Line::CalcJipyo(TZQList* data, TZQList* out, int32_t n)
     else L.Report(P(6));
 }
 
-int32_t TJipyo_ilmok_Croud::CalcTerm()
-{
-    NeedBars = CloudCroudRule(Search);
-    return NeedBars - 1;
-}
+int32_t TJipyo_ilmok_Croud::CalcTerm() { return (NeedBars = CloudCroudRule(Search)) - 1; }
 
 void TJipyo_ilmok_Croud::CalcJipyo(TZQList* data, TZQList* out, int32_t n)
 {
-    TTermLists L(out, 5);
-    Cloud(Search, L, data, true);
-    L.ReportNew(Field(data, P(5), n, 0));
-    L.Report(3);
-    L.Report(4);
+    CloudSpans(Search, data, out, n, true);
 }
 
 int32_t TJipyo_ilmok_Average::CalcTerm()
@@ -403,11 +405,7 @@ void TJipyo_ilmok_Average::CalcJipyo(TZQList* data, TZQList* out, int32_t)
     }
 }
 
-int32_t TJipyo_ilmok2_Line::CalcTerm()
-{
-    NeedBars = CloudCroudRule(Search);
-    return NeedBars - 1;
-}
+int32_t TJipyo_ilmok2_Line::CalcTerm() { return (NeedBars = CloudCroudRule(Search)) - 1; }
 
 void TJipyo_ilmok2_Line::CalcJipyo(TZQList* data, TZQList* out, int32_t)
 {
@@ -417,19 +415,11 @@ void TJipyo_ilmok2_Line::CalcJipyo(TZQList* data, TZQList* out, int32_t)
     L.Report(P(6));
 }
 
-int32_t TJipyo_ilmok2_Croud::CalcTerm()
-{
-    NeedBars = CloudCroudRule(Search);
-    return NeedBars - 1;
-}
+int32_t TJipyo_ilmok2_Croud::CalcTerm() { return (NeedBars = CloudCroudRule(Search)) - 1; }
 
 void TJipyo_ilmok2_Croud::CalcJipyo(TZQList* data, TZQList* out, int32_t n)
 {
-    TTermLists L(out, 5);
-    Cloud(Search, L, data, false);
-    L.ReportNew(Field(data, P(5), n, 0));
-    L.Report(3);
-    L.Report(4);
+    CloudSpans(Search, data, out, n, false);
 }
 
 // ---- levels, parabolic, zigzag --------------------------------------------------
