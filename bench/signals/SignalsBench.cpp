@@ -47,7 +47,8 @@ void Days(TZQList& days, int n)
     for (size_t i = bars.size(); i-- > 0;) days.Add(bars[i]);  // newest first
 }
 
-void BM_FourSlots(benchmark::State& state)
+// mode: true evaluates every bar, false only the newest (a real-time tick).
+void Run(benchmark::State& state, bool all)
 {
     int n = static_cast<int>(state.range(0));
     std::unique_ptr<TSearch_DataInfo[]> slots(new TSearch_DataInfo[4]());
@@ -72,14 +73,23 @@ void BM_FourSlots(benchmark::State& state)
     for (int i = 0; i < n; ++i) result.Add(0.0);
     manager.Set_Data(&days, &result);
     for (auto _ : state) {
-        manager.Calculate(true);
+        manager.Calculate(all);
         benchmark::DoNotOptimize(result.Items(0));
     }
-    state.SetItemsProcessed(state.iterations() * n);
-    state.counters["bars/s"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate);
+    if (all) {
+        state.SetItemsProcessed(state.iterations() * n);
+        state.counters["bars/s"] =
+            benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate);
+    } else {
+        state.counters["ticks/s"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
+    }
 }
 
-BENCHMARK(BM_FourSlots)->Arg(100000)->Unit(benchmark::kMillisecond);
+void BM_FourSlotsAllBars(benchmark::State& state) { Run(state, true); }
+void BM_FourSlotsNewestBar(benchmark::State& state) { Run(state, false); }
+
+BENCHMARK(BM_FourSlotsAllBars)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FourSlotsNewestBar)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

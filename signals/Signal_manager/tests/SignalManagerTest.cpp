@@ -316,6 +316,53 @@ TEST_F(SignalManagerTest, ParameterNameTableOnRawBytes)
     EXPECT_EQ(manager_->ParamCount(), 100);
 }
 
+TEST_F(SignalManagerTest, RandomDefinitionsNeitherCrashNorReadOutside)
+{
+    std::mt19937 rng(20240102);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const std::string letters = "ABCDEFGHIJKLMNO!&| ";
+    const int32_t values[] = {0, 1, 2, 5, 14, 26, -1, -100, 100000, 2147483647, -2147483647};
+    int evaluated = 0, terms = 0;
+    for (int round = 0; round < 40; ++round) {
+        TSlot slots[4];
+        for (TSlot& slot : slots) {
+            for (int c = pick(0, 12); c > 0; --c) slot.expression += letters[static_cast<size_t>(pick(0, 18))];
+            for (int k = pick(0, 3); k > 0; --k) {
+                TTermRecord t;
+                t.Codes(static_cast<int8_t>(pick(-5, 125)), static_cast<int8_t>(pick(-3, 50)),
+                        static_cast<int8_t>(pick(-3, 50)));
+                for (int i = 0; i < 12; ++i) {
+                    t.IndParam(pick(0, 1), i, static_cast<int8_t>(pick(0, 6)), pick(-2, 40));
+                    t.CondParam(pick(0, 1), i, static_cast<int8_t>(pick(0, 6)), pick(-2, 40));
+                }
+                for (int v = 0; v < 16; ++v) t.Text1(v, std::to_string(pick(0, 60)));
+                for (int v = 0; v < 15; ++v) t.Text2(v, std::to_string(pick(0, 5)));
+                for (int v = 0; v < 4; ++v) t.Name3(v, pick(0, 1), v % 2 ? "Less" : "Greater");
+                t.Selector(static_cast<int8_t>(pick(-2, 3)));
+                t.BarsAgo(static_cast<int8_t>(pick(-5, 5)));
+                t.Lookback(values[pick(0, 10)]);
+                slot.terms[pick(1, 14)] = t;
+            }
+        }
+        std::vector<uint8_t> bytes = FileBytes(slots);
+        bytes.resize(static_cast<size_t>(pick(0, static_cast<int>(bytes.size()))) + (round % 3 ? 0 : bytes.size()));
+        try {
+            Load(bytes);
+        } catch (const ESignalConvertError&) {
+            continue;  // a number text the random record made invalid
+        }
+        manager_->Calculate(true);
+        manager_->Calculate(false);
+        for (int j = 0; j < kBars; ++j)
+            for (int s = 0; s < 4; ++s) ASSERT_LE(Byte(j, s), 1);
+        ++evaluated;
+        for (int s = 0; s < 4; ++s)
+            for (int k = 1; k < 15; ++k) terms += manager_->Slot(s).Flags[k] != 0;
+    }
+    EXPECT_GT(evaluated, 20);
+    EXPECT_GT(terms, 40);
+}
+
 TEST(SignalManagerFolders, BinFolderIsLeftOut)
 {
     TSignalManager m("/opt/dovantrix/BIN");
