@@ -179,31 +179,28 @@ void TJipyo_YearMaxMin::CalcJipyo(TZQList* data, TZQList* out, int32_t n)
         TZQList* Lo = L[L.Add(Field(data, P(3), need + n, 0))];
         int inc = PD(4) != 0.0 ? 1 : 0;
         long long la = Length(A), lh = Length(H), ll = Length(Lo);
+        std::vector<double> hiH, loH, hiL, loL;
+        WindowExtremes(H, need, hiH, loH);
+        WindowExtremes(Lo, need, hiL, loL);
         for (long long i = la - 1; i >= 0; --i) {
             double a = At(A, la - i - 1);
-            long long h0 = lh - i - 1 + inc, l0 = ll - i - 1 + inc;
-            double hi = 0.0, lo = 99999999.0;
-            for (long long b = 1; b <= need; ++b) {
-                if (b <= h0) hi = std::max(hi, At(H, h0 - b));
-                if (b <= l0) lo = std::min(lo, At(Lo, l0 - b));
-                if (b > h0 && b > l0) break;
-            }
+            // The window is the need items before h0 (l0), which is the bar itself with inc.
+            long long h0 = std::clamp<long long>(lh - i - 1 + inc, 0, lh);
+            long long l0 = std::clamp<long long>(ll - i - 1 + inc, 0, ll);
+            double hi = hiH[static_cast<size_t>(h0)], lo = loL[static_cast<size_t>(l0)];
             series->Add(hi - lo == 0 ? 0.0 : (a - lo) / (hi - lo) * 100);
         }
     } else {
         TZQList* A = L[L.Add(Field(data, P(1), n, 0))];
         TZQList* H = IND == 4 ? L[L.Add(Field(data, P(3), need + n, 0))] : nullptr;
         long long la = Length(A), lh = Length(H);
+        std::vector<double> hi, lo;
+        if (H) WindowExtremes(H, need, hi, lo);
         for (long long i = la - 1; i >= 0; --i) {
             double a = At(A, la - i - 1), ref = PD(2);
             if (H) {
-                double hi = 0.0, lo = 99999999.0;
-                long long h0 = lh - i - 1;
-                for (long long b = 1; b <= need && b <= h0; ++b) {
-                    hi = std::max(hi, At(H, h0 - b));
-                    lo = std::min(lo, At(H, h0 - b));
-                }
-                ref = P(0) == 0 ? hi : lo;
+                size_t h0 = static_cast<size_t>(std::clamp<long long>(lh - i - 1, 0, lh));
+                ref = P(0) == 0 ? hi[h0] : lo[h0];
             }
             series->Add(PercentChange(a, ref));
         }
@@ -328,17 +325,16 @@ void TJipyo_Volume_Aver_Vari::CalcJipyo(TZQList* data, TZQList* out, int32_t n)
     SignalRules::MovingMean(M, V, P(1));
     TZQList* s = L.New();
     long long lv = Length(V), lm = Length(M);
+    std::vector<double> hi, lo;
+    WindowExtremes(V, w, hi, lo);
+    int sel = P(0);
     for (long long i = std::min<long long>(n, lm) - 1; i >= 0; --i) {
-        double avg = At(M, lm - i - 1);
-        double hi = 0.0, lo = 99999999.0, last = 0.0;
-        for (long long b = 0; b < w && lv - i - 1 - b >= 0; ++b) {
-            last = At(V, lv - i - 1 - b);
-            hi = std::max(hi, last);
-            lo = std::min(lo, last);
-        }
-        int sel = P(0);
-        double compared = sel == 0 ? At(V, lv - i - 1) : sel == 1 ? hi : sel == 2 ? lo : last;
-        s->Add(PercentChange(compared, avg));
+        long long x = lv - i - 1;  // bar i; its window is x - w + 1 .. x
+        // The last volume read is the one w - 1 bars back, or the oldest there is.
+        double last = w > 0 ? At(V, std::max<long long>(x - (w - 1), 0)) : 0.0;
+        size_t e = static_cast<size_t>(x + 1);
+        double compared = sel == 0 ? At(V, x) : sel == 1 ? hi[e] : sel == 2 ? lo[e] : last;
+        s->Add(PercentChange(compared, At(M, lm - i - 1)));
     }
     L.Report(2);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <deque>
 
 namespace SignalTerms {
 
@@ -75,6 +76,27 @@ TZQList* Field(TZQList* data, int type, long long count, int start)
     SignalRules::CopyDayField(list, data, static_cast<int>(std::clamp<long long>(count, 0, INT_MAX)),
                               type, start);
     return list;
+}
+
+void WindowExtremes(const TZQList* series, long long w, std::vector<double>& hi, std::vector<double>& lo)
+{
+    long long n = Length(series);
+    hi.assign(static_cast<size_t>(n + 1), 0.0);
+    lo.assign(static_cast<size_t>(n + 1), 99999999.0);
+    if (w <= 0) return;
+    std::deque<long long> up, down;  // indexes of decreasing and increasing values
+    for (long long e = 1; e <= n; ++e) {
+        long long j = e - 1;  // the item entering the window [e - w, e - 1]
+        double x = At(series, j);
+        while (!up.empty() && At(series, up.back()) <= x) up.pop_back();
+        up.push_back(j);
+        while (!down.empty() && At(series, down.back()) >= x) down.pop_back();
+        down.push_back(j);
+        while (up.front() < e - w) up.pop_front();
+        while (down.front() < e - w) down.pop_front();
+        hi[static_cast<size_t>(e)] = std::max(0.0, At(series, up.front()));
+        lo[static_cast<size_t>(e)] = std::min(99999999.0, At(series, down.front()));
+    }
 }
 
 void AlignedChange(TZQList* out, const TZQList* a, const TZQList* b, long long m)

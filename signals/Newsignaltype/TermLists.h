@@ -57,6 +57,10 @@ inline int Bars(const TZQList* data)
 }
 // Field t of bars start + count - 1 down to start, oldest first, into a new list.
 TZQList* Field(TZQList* data, int type, long long count, int start);
+// Extremes of the windows of a series: hi[e] and lo[e] are the largest and smallest of
+// the items max(0, e - w) .. e - 1, for e = 0 .. length, starting from 0.0 and
+// 99,999,999.0 (so an empty window gives those). One pass with monotonic queues.
+void WindowExtremes(const TZQList* series, long long w, std::vector<double>& hi, std::vector<double>& lo);
 // PercentChange of b against a over the last m items of each, oldest first.
 void AlignedChange(TZQList* out, const TZQList* a, const TZQList* b, long long m);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "signals/Brevanmath.h"
+#include "signals/Newsignaltype/TermLists.h"
 
 namespace {
 
@@ -396,6 +397,32 @@ TEST(OscillatorTerms, SelectorsAndConditions)
     TTerm<TJipyo_YR_UmChinA> finder;
     EXPECT_EQ(finder(116, {{0, 3}}, &days.list, 1).Count(), 1);
     EXPECT_EQ(finder.run->need, 35);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TermHelpers, WindowExtremesMatchARescan)
+{
+    std::mt19937 rng(3);
+    std::uniform_int_distribution<int> value(-5, 5);
+    TZQList s;
+    for (int i = 0; i < 200; ++i) s.Add(static_cast<double>(value(rng)) * 3);
+    for (long long w : {0LL, 1LL, 2LL, 7LL, 50LL, 500LL}) {
+        std::vector<double> hi, lo;
+        SignalTerms::WindowExtremes(&s, w, hi, lo);
+        ASSERT_EQ(hi.size(), 201u);
+        for (long long e = 0; e <= 200; ++e) {
+            double h = 0.0, l = 99999999.0;
+            for (long long j = std::max(0LL, e - w); j < e; ++j) {
+                h = std::max(h, s.DoubleAt(static_cast<int>(j)));
+                l = std::min(l, s.DoubleAt(static_cast<int>(j)));
+            }
+            ASSERT_EQ(hi[static_cast<size_t>(e)], h) << w << " " << e;
+            ASSERT_EQ(lo[static_cast<size_t>(e)], l) << w << " " << e;
+        }
+    }
 }
 
 }  // namespace
