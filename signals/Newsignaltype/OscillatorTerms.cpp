@@ -30,6 +30,13 @@ void Ordered(_SearchStructer& s, int a, int b)
     if (s.JipyoParam[a] > s.JipyoParam[b]) std::swap(s.JipyoParam[a], s.JipyoParam[b]);
 }
 
+// Oscillators of two averages: the longer period, plus 50 bars for a non-simple average.
+int TwoAverageNeed(_SearchStructer& s, int typeParam)
+{
+    Ordered(s, 0, 1);
+    return ToInt(s.JipyoParam[1]) + (ToInt(s.JipyoParam[typeParam]) > 0 ? 50 : 0);
+}
+
 bool PairCondition(int cond) { return cond == 0 || cond == 6; }
 
 int MacdNeed(const _SearchStructer& s, bool fast)
@@ -319,11 +326,7 @@ DOVANTRIX_ONE_LINE(TJipyo_ChaikinVola, 2, P(0) + P(1), 0,
 DOVANTRIX_ONE_LINE(TJipyo_Coppock, 2, ToInt(std::max(PD(0), PD(1))) + P(2), 0,
                    BrevanMath::CoppockFromData(L[0], data, L[1], 14, 11, 10))
 
-int32_t TJipyo_MA_OSC::CalcTerm()
-{
-    Ordered(Search, 0, 1);
-    return NeedBars = P(1) + (P(3) > 0 ? 50 : 0);
-}
+int32_t TJipyo_MA_OSC::CalcTerm() { return NeedBars = TwoAverageNeed(Search, 3); }
 
 void TJipyo_MA_OSC::CalcJipyo(TZQList* data, TZQList* out, int32_t)
 {
@@ -359,11 +362,7 @@ void TJipyo_FastMACD_OSC::CalcJipyo(TZQList* data, TZQList* out, int32_t)
     L.Report(0);
 }
 
-int32_t TJipyo_PriceOSC::CalcTerm()
-{
-    Ordered(Search, 0, 1);
-    return NeedBars = P(1) + (P(2) > 0 ? 50 : 0);
-}
+int32_t TJipyo_PriceOSC::CalcTerm() { return NeedBars = TwoAverageNeed(Search, 2); }
 
 void TJipyo_PriceOSC::CalcJipyo(TZQList* data, TZQList* out, int32_t)
 {
@@ -372,11 +371,7 @@ void TJipyo_PriceOSC::CalcJipyo(TZQList* data, TZQList* out, int32_t)
     L.Report(0);
 }
 
-int32_t TJipyo_VolumeOSC::CalcTerm()
-{
-    Ordered(Search, 0, 1);
-    return NeedBars = P(1) + (P(2) > 0 ? 50 : 0);
-}
+int32_t TJipyo_VolumeOSC::CalcTerm() { return NeedBars = TwoAverageNeed(Search, 2); }
 
 void TJipyo_VolumeOSC::CalcJipyo(TZQList* data, TZQList* out, int32_t)
 {
