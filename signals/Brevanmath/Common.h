@@ -99,6 +99,46 @@ inline std::vector<double> Prices(const TZQList* dayData, int type)
     return v;
 }
 
+// Sum and weighted sum (the newest weighing n, the oldest 1) of the prices of the newest
+// n bars, with independent partial sums so that a tick costs a few cycles per bar.
+inline double SumOfNewest(const Bars& bars, int type, int n)
+{
+    double r = 0.0;
+    WithPriceType(type, [&](auto t) {
+        const DAYDATA* p = bars.newest;
+        double a0 = 0, a1 = 0, a2 = 0, a3 = 0;
+        int i = 0;
+        for (; i + 4 <= n; i += 4) {
+            a0 += PriceOf<decltype(t)::value>(p[i]);
+            a1 += PriceOf<decltype(t)::value>(p[i + 1]);
+            a2 += PriceOf<decltype(t)::value>(p[i + 2]);
+            a3 += PriceOf<decltype(t)::value>(p[i + 3]);
+        }
+        for (; i < n; ++i) a0 += PriceOf<decltype(t)::value>(p[i]);
+        r = (a0 + a1) + (a2 + a3);
+    });
+    return r;
+}
+
+inline double WeightedSumOfNewest(const Bars& bars, int type, int n)
+{
+    double r = 0.0;
+    WithPriceType(type, [&](auto t) {
+        const DAYDATA* p = bars.newest;
+        double a0 = 0, a1 = 0, a2 = 0, a3 = 0, w = n;
+        int i = 0;
+        for (; i + 4 <= n; i += 4, w -= 4) {
+            a0 += w * PriceOf<decltype(t)::value>(p[i]);
+            a1 += (w - 1) * PriceOf<decltype(t)::value>(p[i + 1]);
+            a2 += (w - 2) * PriceOf<decltype(t)::value>(p[i + 2]);
+            a3 += (w - 3) * PriceOf<decltype(t)::value>(p[i + 3]);
+        }
+        for (; i < n; ++i, w -= 1) a0 += w * PriceOf<decltype(t)::value>(p[i]);
+        r = (a0 + a1) + (a2 + a3);
+    });
+    return r;
+}
+
 // Series values, oldest first, as a read-only view.
 struct Values {
     const double* v = nullptr;

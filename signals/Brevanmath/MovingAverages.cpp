@@ -146,9 +146,7 @@ void SMAUpdateData(TZQList* out, TZQList* dayData, int priceType, int n, int fla
 {
     Bars bars(dayData);
     if (n < 1 || bars.count < n) return;
-    double s = 0.0;
-    for (int p = bars.count - n; p < bars.count; ++p) s += Price(bars[p], priceType);
-    Put(out, s / n, (flag & 1) != 0);  // odd appends, even overwrites
+    Put(out, SumOfNewest(bars, priceType, n) / n, (flag & 1) != 0);  // odd appends, even overwrites
 }
 
 void SMAUpdateList(TZQList* out, TZQList* series, int n, int flag)
@@ -213,10 +211,7 @@ void WMAUpdateData(TZQList* out, TZQList* dayData, int priceType, int n, int fla
     if (n < 1) n = 1;  // as the whole-series form takes it
     Bars bars(dayData);
     if (bars.count < n) return;
-    double s = 0.0;
-    int w = 1;
-    for (int p = bars.count - n; p < bars.count; ++p, ++w) s += w * Price(bars[p], priceType);
-    Put(out, s / (n * (n + 1) / 2.0), flag != 0);
+    Put(out, WeightedSumOfNewest(bars, priceType, n) / (n * (n + 1) / 2.0), flag != 0);
 }
 
 void WMAUpdateList(TZQList* out, TZQList* series, int n, int flag)

@@ -1,6 +1,8 @@
 // Stochastics, momentum and MACD oscillators.
 #include "signals/Brevanmath/Common.h"
 
+#include <algorithm>
+
 namespace BrevanMath {
 
 using namespace detail;
@@ -72,11 +74,27 @@ void RsiWindows(TZQList* out, const double* c, int count, int n)
     }
 }
 
+// Branch-free over the window so that a tick vectorises.
 double RsiOfLast(const double* c, int count, int n)
 {
-    UpDown w;
-    for (int i = count - n; i < count; ++i) w.Add(c[i]);
-    return w.Rsi();
+    double u0 = 0, u1 = 0, u2 = 0, u3 = 0, d0 = 0, d1 = 0, d2 = 0, d3 = 0;
+    int i = count - n;
+    for (; i + 4 <= count; i += 4) {
+        u0 += std::max(c[i], 0.0);
+        d0 += std::max(-c[i], 0.0);
+        u1 += std::max(c[i + 1], 0.0);
+        d1 += std::max(-c[i + 1], 0.0);
+        u2 += std::max(c[i + 2], 0.0);
+        d2 += std::max(-c[i + 2], 0.0);
+        u3 += std::max(c[i + 3], 0.0);
+        d3 += std::max(-c[i + 3], 0.0);
+    }
+    for (; i < count; ++i) {
+        u0 += std::max(c[i], 0.0);
+        d0 += std::max(-c[i], 0.0);
+    }
+    const double up = (u0 + u1) + (u2 + u3), down = (d0 + d1) + (d2 + d3);
+    return up + down == 0.0 ? 0.0 : up / (up + down) * 100.0;
 }
 
 // MACD by the whole-series MA mapping (0 simple, 2 weighted, other exponential).
