@@ -250,6 +250,11 @@ void AverageFromData(TZQList* out, TZQList* dayData, int type, int n, int maType
 // MA-type mapping of the update forms that leave other types alone: 0 S, 1 E, 2 W.
 void AverageUpdateData3(TZQList* out, TZQList* dayData, int type, int n, int maType, int flag);
 
+// The exponential average of the price, of that average and of the second one, each
+// updated with the flag (the triple average and TRIX).
+void TripleEmaUpdate(TZQList* e1, TZQList* e2, TZQList* e3, TZQList* dayData, int priceType, int n,
+                     int flag);
+
 // True range of the bar at a position against the close before it, and its n-bar mean
 // ending there (0 for n <= 0 or a position before n - 1).
 double TrueRange(TZQList* dayData, int position);

@@ -306,9 +306,7 @@ void TEMAFromList(TZQList* out, TZQList* dayData, TZQList* e1, TZQList* e2, TZQL
 void TEMAUpdate(TZQList* out, TZQList* dayData, TZQList* e1, TZQList* e2, TZQList* e3, int n,
                 int priceType, int flag)
 {
-    EMAUpdateData(e1, dayData, priceType, n, flag);
-    EMAUpdateList(e2, e1, n, flag);
-    EMAUpdateList(e3, e2, n, flag);
+    TripleEmaUpdate(e1, e2, e3, dayData, priceType, n, flag);
     if (Count(e3) < 2) return;
     Put(out, 3.0 * Last(e1) - 3.0 * Last(e2) + Last(e3), flag != 0);
 }
@@ -348,6 +346,16 @@ void HullMAUpdate(TZQList* out, TZQList* dayData, TZQList* w, TZQList* h, TZQLis
     Put(d, 2.0 * Last(h) - Last(w), flag != 0);
     WMAUpdateList(out, d, static_cast<int>(std::sqrt(static_cast<double>(n))), flag);
 }
+
+namespace detail {
+void TripleEmaUpdate(TZQList* e1, TZQList* e2, TZQList* e3, TZQList* dayData, int priceType, int n,
+                     int flag)
+{
+    EMAUpdateData(e1, dayData, priceType, n, flag);
+    EMAUpdateList(e2, e1, n, flag);
+    EMAUpdateList(e3, e2, n, flag);
+}
+}  // namespace detail
 
 void HighestHigh(TZQList* out, TZQList* dayData, int n) { Extremes(out, dayData, n, true); }
 void LowestLow(TZQList* out, TZQList* dayData, int n) { Extremes(out, dayData, n, false); }

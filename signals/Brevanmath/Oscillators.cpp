@@ -33,6 +33,17 @@ void EnsureExtremes(TZQList* hh, TZQList* ll, TZQList* dayData, int n)
     if (Count(ll) == 0) LowestLow(ll, dayData, n);
 }
 
+// How many HH and LL pairs a stochastic window reads (0 when it cannot start); fills
+// the extremes when the caller left them empty.
+int StochPairs(TZQList* hh, TZQList* ll, TZQList* dayData, int n)
+{
+    const int bars = Bars(dayData).count;
+    if (n < 1 || bars < n || !hh || !ll) return 0;
+    EnsureExtremes(hh, ll, dayData, n);
+    const int c = Count(hh) < Count(ll) ? Count(hh) : Count(ll);
+    return c < bars - n + 1 ? c : bars - n + 1;
+}
+
 double StochRatio(double close, double hh, double ll)
 {
     return hh == ll ? 0.0 : (close - ll) / (hh - ll);
@@ -132,10 +143,7 @@ std::vector<double> Changes(const std::vector<double>& x, int lag)
 void FastKFromData(TZQList* k, TZQList* hh, TZQList* ll, TZQList* dayData, int n)
 {
     Bars bars(dayData);
-    if (n < 1 || bars.count < n || !hh || !ll) return;
-    EnsureExtremes(hh, ll, dayData, n);
-    int c = Count(hh) < Count(ll) ? Count(hh) : Count(ll);
-    if (c > bars.count - n + 1) c = bars.count - n + 1;
+    const int c = StochPairs(hh, ll, dayData, n);
     double* o = Grow(k, c);
     if (!o) return;
     for (int i = 0; i < c; ++i)
@@ -152,11 +160,9 @@ void FastKUpdate(TZQList* k, TZQList* hh, TZQList* ll, TZQList* dayData, int fla
 void FastDFromData(TZQList* d, TZQList* hh, TZQList* ll, TZQList* dayData, int n, int m)
 {
     Bars bars(dayData);
-    if (n < 1 || m < 1 || bars.count < n || !hh || !ll) return;
-    EnsureExtremes(hh, ll, dayData, n);
-    int c = Count(hh) < Count(ll) ? Count(hh) : Count(ll);
-    if (c > bars.count - n + 1) c = bars.count - n + 1;
-    if (c < m) return;
+    if (m < 1) return;
+    const int c = StochPairs(hh, ll, dayData, n);
+    if (c < m || c == 0) return;
     double* o = Grow(d, c - m + 1);
     if (!o) return;
     std::vector<double> r(static_cast<size_t>(c));
@@ -295,10 +301,7 @@ void ModifiedStochasticOSCUpdateData(TZQList* out, TZQList* e1Work, TZQList* dWo
 void WilliamRFromData(TZQList* out, TZQList* hh, TZQList* ll, TZQList* dayData, int n)
 {
     Bars bars(dayData);
-    if (n < 1 || bars.count < n || !hh || !ll) return;
-    EnsureExtremes(hh, ll, dayData, n);
-    int c = Count(hh) < Count(ll) ? Count(hh) : Count(ll);
-    if (c > bars.count - n + 1) c = bars.count - n + 1;
+    const int c = StochPairs(hh, ll, dayData, n);
     double* o = Grow(out, c);
     if (!o) return;
     for (int i = 0; i < c; ++i) {
@@ -594,9 +597,7 @@ void TRIXFromList(TZQList* out, TZQList* dayData, TZQList* e1, TZQList* e2, TZQL
 void TRIXUpdate(TZQList* out, TZQList* dayData, TZQList* e1, TZQList* e2, TZQList* e3, int n,
                 int priceType, int flag)
 {
-    EMAUpdateData(e1, dayData, priceType, n, flag);
-    EMAUpdateList(e2, e1, n, flag);
-    EMAUpdateList(e3, e2, n, flag);
+    TripleEmaUpdate(e1, e2, e3, dayData, priceType, n, flag);
     if (Count(e3) < 2) return;
     Put(out, Ratio(Last(e3) - Last(e3, 1), Last(e3, 1)) * 100.0, flag != 0);
 }
