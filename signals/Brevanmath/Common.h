@@ -184,6 +184,27 @@ inline void AppendAll(TZQList* out, const std::vector<double>& v)
         for (size_t i = 0; i < v.size(); ++i) p[i] = v[i];
 }
 
+// The values of a list from index `from` on as a series of their own: the list itself
+// when the call found it empty (the usual case, no copy), else a copy of the tail, so
+// that what a call computes never mixes with what a caller left in a work list.
+class Tail {
+public:
+    Tail(TZQList* list, int from) : list_(list)
+    {
+        if (list && from > 0) {
+            const int n = list->GetCount() - from;
+            if (double* p = Grow(&copy_, n))
+                for (int i = 0; i < n; ++i) p[i] = list->DoubleAt(from + i);
+            list_ = &copy_;
+        }
+    }
+    TZQList* get() { return list_; }
+
+private:
+    TZQList copy_;
+    TZQList* list_;
+};
+
 // a / b, 0 when b is 0: the library's rule for every ratio.
 inline double Ratio(double a, double b) { return b == 0.0 ? 0.0 : a / b; }
 

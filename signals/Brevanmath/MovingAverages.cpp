@@ -262,7 +262,7 @@ void DEMAFromList(TZQList* out, TZQList* dayData, TZQList* e1, TZQList* e2, int 
     const int base1 = Count(e1);
     EMAFromData(e1, dayData, priceType, n);
     const int base2 = Count(e2);
-    EMAFromList(e2, e1, bars.count - n + 1, n);
+    EMAFromList(e2, Tail(e1, base1).get(), bars.count - n + 1, n);
     const int c2 = Count(e2) - base2;
     if (c2 < 2) return;
     double* o = Grow(out, c2 - 1);
@@ -290,9 +290,9 @@ void TEMAFromList(TZQList* out, TZQList* dayData, TZQList* e1, TZQList* e2, TZQL
     const int base1 = Count(e1);
     EMAFromData(e1, dayData, priceType, n);
     const int base2 = Count(e2);
-    EMAFromList(e2, e1, bars.count - n + 1, n);
+    EMAFromList(e2, Tail(e1, base1).get(), bars.count - n + 1, n);
     const int base3 = Count(e3);
-    EMAFromList(e3, e2, bars.count - 2 * n + 2, n);
+    EMAFromList(e3, Tail(e2, base2).get(), bars.count - 2 * n + 2, n);
     const int c3 = Count(e3) - base3;
     if (c3 < 2) return;
     double* o = Grow(out, c3 - 1);

@@ -357,11 +357,12 @@ void SMIFromData(TZQList* out, TZQList* dayData, int n, int r, int s, TZQList* d
 {
     Bars bars(dayData);
     if (n < 1 || bars.count < n || !hh || !ll || !distance || !range) return;
+    const int h0 = Count(hh), l0 = Count(ll);
     HighestHigh(hh, dayData, n);
     LowestLow(ll, dayData, n);
-    const int c = Count(hh) < Count(ll) ? Count(hh) : Count(ll);
+    const int c = bars.count - n + 1;  // this call's extremes, one per window
     for (int i = 0; i < c; ++i) {
-        const double h = hh->DoubleAt(i), l = ll->DoubleAt(i);
+        const double h = hh->DoubleAt(h0 + i), l = ll->DoubleAt(l0 + i);
         distance->Add(bars[n - 1 + i].close - (h + l) * 0.5);
         range->Add(h - l);
     }
@@ -549,7 +550,7 @@ void DynamicMomentumFromData(TZQList* out, TZQList* dayData, TZQList* changeWork
     AppendAll(changeWork, c);
     const int d0 = Count(devWork), s0 = Count(smoothedWork);
     DeviationFromData(devWork, dayData, devAverageWork, 5, 0);
-    SMAFromList(smoothedWork, devWork, Count(devWork), 10);
+    SMAFromList(smoothedWork, Tail(devWork, d0).get(), Count(devWork) - d0, 10);
     const int dc = Count(devWork) - d0, sc = Count(smoothedWork) - s0;
     double* o = Grow(out, sc);
     if (!o) return;
