@@ -178,6 +178,12 @@ inline double* Grow(TZQList* out, int count)
     return out && count > 0 ? out->Grow(count) : nullptr;
 }
 
+// For loops that write every value: no zeroing pass first.
+inline double* Extend(TZQList* out, int count)
+{
+    return out && count > 0 ? out->Extend(count) : nullptr;
+}
+
 inline void AppendAll(TZQList* out, const std::vector<double>& v)
 {
     if (double* p = Grow(out, static_cast<int>(v.size())))

@@ -62,7 +62,7 @@ void FromBars(TZQList* out, TZQList* dayData, int type, int n, Loop loop)
 {
     Bars bars(dayData);
     if (n < 1 || bars.count < n) return;
-    double* o = Grow(out, bars.count - n + 1);
+    double* o = Extend(out, bars.count - n + 1);
     if (!o) return;
     const DAYDATA* newest = bars.newest + (bars.count - 1);
     WithPriceType(type, [&](auto t) {
@@ -75,7 +75,7 @@ void FromValues(TZQList* out, TZQList* series, int n, Loop loop)
 {
     Values v(series);
     if (n < 1 || v.count < n) return;
-    double* o = Grow(out, v.count - n + 1);
+    double* o = Extend(out, v.count - n + 1);
     if (!o) return;
     const double* x = v.v;
     loop(v.count, n, [x](int i) { return x[i]; }, o);
@@ -105,6 +105,65 @@ void EmaUpdate(TZQList* out, int count, int n, int flag, Get x)
         const double prev = out->DoubleAt(outs - 2);
         out->SetLast((x(count - 1) - prev) * k + prev);
     }
+}
+
+// One exponential average fed value by value, with the whole-series start and reset:
+// the same operations in the same order as EmaLoop, so chained averages can run in
+// one pass over the bars.
+struct EmaStep {
+    double k, e = 0.0;
+    int n, fed = 0;
+    explicit EmaStep(int period) : k(2.0 / (period + 1)), n(period) {}
+    // True when the value fed is emitted (then in e).
+    bool Feed(double x)
+    {
+        if (fed++ == 0) {
+            e = x;
+            return false;
+        }
+        e = (x - e) * k + e;
+        if (fed < n) return false;
+        if (e > -0.0005 && e < 0.0005) e = 0.0;
+        return true;
+    }
+};
+
+// Double (depth 2) or triple (depth 3) exponential average in one pass: the averages go
+// to their work lists, the combination to out, its first aligned value left out.
+bool ChainedEma(TZQList* out, TZQList* dayData, TZQList* e1, TZQList* e2, TZQList* e3, int n,
+                int priceType, int depth)
+{
+    Bars bars(dayData);
+    const int c1 = bars.count - n + 1, c2 = c1 - n + 1, c3 = c2 - n + 1;
+    const int last = depth == 2 ? c2 : c3;
+    if (n < 2 || last < 2 || Count(e1) || Count(e2) || (depth == 3 && Count(e3))) return false;
+    double* o1 = Extend(e1, c1);
+    double* o2 = Extend(e2, c2);
+    double* o3 = depth == 3 ? Extend(e3, c3) : nullptr;
+    double* o = Extend(out, last - 1);
+    if (!o1 || !o2 || (depth == 3 && !o3) || !o) return true;
+    EmaStep a(n), b(n), c(n);
+    int i2 = 0, i3 = 0;
+    WithPriceType(priceType, [&](auto t) {
+        const DAYDATA* newest = bars.newest + (bars.count - 1);
+        for (int p = 0; p < bars.count; ++p) {
+            if (!a.Feed(PriceOf<decltype(t)::value>(newest[-p]))) continue;
+            *o1++ = a.e;
+            if (!b.Feed(a.e)) continue;
+            o2[i2] = b.e;
+            if (depth == 2) {
+                if (i2 >= 1) o[i2 - 1] = 2.0 * a.e - b.e;
+                ++i2;
+                continue;
+            }
+            ++i2;
+            if (!c.Feed(b.e)) continue;
+            o3[i3] = c.e;
+            if (i3 >= 1) o[i3 - 1] = 3.0 * a.e - 3.0 * b.e + c.e;
+            ++i3;
+        }
+    });
+    return true;
 }
 
 void Extremes(TZQList* out, TZQList* dayData, int n, bool high)
@@ -259,6 +318,7 @@ void DEMAFromList(TZQList* out, TZQList* dayData, TZQList* e1, TZQList* e2, int 
 {
     Bars bars(dayData);
     if (n < 1 || bars.count < n) return;
+    if (ChainedEma(out, dayData, e1, e2, nullptr, n, priceType, 2)) return;
     const int base1 = Count(e1);
     EMAFromData(e1, dayData, priceType, n);
     const int base2 = Count(e2);
@@ -287,6 +347,7 @@ void TEMAFromList(TZQList* out, TZQList* dayData, TZQList* e1, TZQList* e2, TZQL
 {
     Bars bars(dayData);
     if (n < 1 || bars.count < n) return;
+    if (ChainedEma(out, dayData, e1, e2, e3, n, priceType, 3)) return;
     const int base1 = Count(e1);
     EMAFromData(e1, dayData, priceType, n);
     const int base2 = Count(e2);
