@@ -166,6 +166,64 @@ bool ChainedEma(TZQList* out, TZQList* dayData, TZQList* e1, TZQList* e2, TZQLis
     return true;
 }
 
+// A weighted average fed value by value: the operations of WmaLoop in its order.
+struct WmaStep {
+    int n, fed = 0, at = 0;
+    double anchor = 0.0, w = 0.0, s = 0.0, div;
+    std::vector<double> ring;
+    explicit WmaStep(int period) : n(period), div(period * (period + 1) / 2.0), ring(static_cast<size_t>(period)) {}
+    bool Feed(double x, double& value)
+    {
+        if (fed == 0) anchor = x;
+        const double y = x - anchor;
+        double& slot = ring[static_cast<size_t>(at)];
+        if (++at == n) at = 0;
+        if (fed < n) {
+            w += (fed + 1) * y;
+            s += y;
+        } else {
+            w += n * y - s;
+            s += y - slot;
+        }
+        slot = y;
+        ++fed;
+        if (fed < n) return false;
+        value = anchor + w / div;
+        return true;
+    }
+};
+
+// The Hull average in one pass: both weighted averages, their difference and its
+// short average, each into its list.
+bool HullOnePass(TZQList* out, TZQList* dayData, TZQList* w, TZQList* h, TZQList* d, int n, int s,
+                 int priceType)
+{
+    Bars bars(dayData);
+    const int half = n / 2 < 1 ? 1 : n / 2;
+    const int cw = bars.count - n + 1, ch = bars.count - half + 1, co = cw - s + 1;
+    if (Count(w) || Count(h) || Count(d) || co < 1) return false;
+    double* ow = Extend(w, cw);
+    double* oh = Extend(h, ch);
+    double* od = Extend(d, cw);
+    double* oo = Extend(out, co);
+    if (!ow || !oh || !od || !oo) return true;
+    WmaStep sw(n), sh(half), sd(s);
+    double hv = 0.0, v = 0.0;
+    WithPriceType(priceType, [&](auto t) {
+        const DAYDATA* newest = bars.newest + (bars.count - 1);
+        for (int p = 0; p < bars.count; ++p) {
+            const double x = PriceOf<decltype(t)::value>(newest[-p]);
+            if (sh.Feed(x, hv)) *oh++ = hv;
+            if (!sw.Feed(x, v)) continue;
+            *ow++ = v;
+            const double dv = 2.0 * hv - v;
+            *od++ = dv;
+            if (sd.Feed(dv, v)) *oo++ = v;
+        }
+    });
+    return true;
+}
+
 void Extremes(TZQList* out, TZQList* dayData, int n, bool high)
 {
     Bars bars(dayData);
@@ -379,6 +437,7 @@ void HullMAFromData(TZQList* out, TZQList* dayData, TZQList* w, TZQList* h, TZQL
     if (n < 1 || !w || !h || !d) return;
     const int s = static_cast<int>(std::sqrt(static_cast<double>(n)));
     if (bars.count < n + s - 1) return;
+    if (HullOnePass(out, dayData, w, h, d, n, s, priceType)) return;
     const int bw = Count(w), bh = Count(h);
     WMAFromData(w, dayData, priceType, n);
     WMAFromData(h, dayData, priceType, n / 2);
