@@ -1,5 +1,7 @@
 #include "outside/ZQBaseLib/Zqbaselib.h"
 
+#include <algorithm>
+
 bool TZQList::Accept(TItemKind kind)
 {
     if (kind_ == ikNone || count_ == 0) {
@@ -92,13 +94,20 @@ void TZQList::PopLast()
     if (count_ > 0) Delete(count_ - 1);
 }
 
-double* TZQList::Grow(int count)
+double* TZQList::Extend(int count)
 {
     if (count <= 0 || !Accept(ikDouble)) return nullptr;
     const size_t at = doubles_.size();
     doubles_.resize(at + static_cast<size_t>(count));
     count_ += count;
     return doubles_.data() + at;
+}
+
+double* TZQList::Grow(int count)
+{
+    double* p = Extend(count);
+    if (p) std::fill(p, p + count, 0.0);
+    return p;
 }
 
 void TZQList::Reserve(int capacity)

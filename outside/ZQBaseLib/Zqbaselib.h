@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #pragma pack(push, 1)
@@ -50,6 +51,23 @@ static_assert(offsetof(DAYDATA, open) == 16 && offsetof(DAYDATA, close) == 40);
 static_assert(offsetof(DAYDATA, carried) == 56 && offsetof(DAYDATA, value1) == 64);
 static_assert(offsetof(DAYDATA, newsMark) == 96 && offsetof(DAYDATA, adjustText) == 104);
 static_assert(sizeof(FORECASTSTRUCT) == 144);
+
+// An allocator that leaves new doubles uninitialised on resize, so that bulk output is
+// written once instead of zeroed first.
+template <class T>
+struct TDefaultInitAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = TDefaultInitAllocator<U>;
+    };
+    using std::allocator<T>::allocator;
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+        if constexpr (sizeof...(Args) == 0) ::new (static_cast<void*>(p)) U;
+        else ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
 
 // Ordered items by zero-based index. A list holds one kind of item: doubles, DAYDATA
 // records (both stored as the list's own copies, contiguously) or pointers to lists
@@ -98,6 +116,8 @@ public:
     // Appends count zeroed doubles and gives the first of them (null when the list
     // holds another kind): bulk output without a call per value.
     double* Grow(int count);
+    // The same without zeroing: the caller writes every one of the count values.
+    double* Extend(int count);
 
     // Per-list real-time record; the chart component owns its layout and sets it.
     void* RealData = nullptr;
@@ -107,7 +127,7 @@ private:
 
     TItemKind kind_ = ikNone;
     int count_ = 0;
-    std::vector<double> doubles_;
+    std::vector<double, TDefaultInitAllocator<double>> doubles_;
     std::vector<DAYDATA> days_;
     std::vector<TZQList*> lists_;
 };

@@ -99,6 +99,46 @@ inline std::vector<double> Prices(const TZQList* dayData, int type)
     return v;
 }
 
+// Sum and weighted sum (the newest weighing n, the oldest 1) of the prices of the newest
+// n bars, with independent partial sums so that a tick costs a few cycles per bar.
+inline double SumOfNewest(const Bars& bars, int type, int n)
+{
+    double r = 0.0;
+    WithPriceType(type, [&](auto t) {
+        const DAYDATA* p = bars.newest;
+        double a0 = 0, a1 = 0, a2 = 0, a3 = 0;
+        int i = 0;
+        for (; i + 4 <= n; i += 4) {
+            a0 += PriceOf<decltype(t)::value>(p[i]);
+            a1 += PriceOf<decltype(t)::value>(p[i + 1]);
+            a2 += PriceOf<decltype(t)::value>(p[i + 2]);
+            a3 += PriceOf<decltype(t)::value>(p[i + 3]);
+        }
+        for (; i < n; ++i) a0 += PriceOf<decltype(t)::value>(p[i]);
+        r = (a0 + a1) + (a2 + a3);
+    });
+    return r;
+}
+
+inline double WeightedSumOfNewest(const Bars& bars, int type, int n)
+{
+    double r = 0.0;
+    WithPriceType(type, [&](auto t) {
+        const DAYDATA* p = bars.newest;
+        double a0 = 0, a1 = 0, a2 = 0, a3 = 0, w = n;
+        int i = 0;
+        for (; i + 4 <= n; i += 4, w -= 4) {
+            a0 += w * PriceOf<decltype(t)::value>(p[i]);
+            a1 += (w - 1) * PriceOf<decltype(t)::value>(p[i + 1]);
+            a2 += (w - 2) * PriceOf<decltype(t)::value>(p[i + 2]);
+            a3 += (w - 3) * PriceOf<decltype(t)::value>(p[i + 3]);
+        }
+        for (; i < n; ++i, w -= 1) a0 += w * PriceOf<decltype(t)::value>(p[i]);
+        r = (a0 + a1) + (a2 + a3);
+    });
+    return r;
+}
+
 // Series values, oldest first, as a read-only view.
 struct Values {
     const double* v = nullptr;
@@ -138,11 +178,38 @@ inline double* Grow(TZQList* out, int count)
     return out && count > 0 ? out->Grow(count) : nullptr;
 }
 
+// For loops that write every value: no zeroing pass first.
+inline double* Extend(TZQList* out, int count)
+{
+    return out && count > 0 ? out->Extend(count) : nullptr;
+}
+
 inline void AppendAll(TZQList* out, const std::vector<double>& v)
 {
     if (double* p = Grow(out, static_cast<int>(v.size())))
         for (size_t i = 0; i < v.size(); ++i) p[i] = v[i];
 }
+
+// The values of a list from index `from` on as a series of their own: the list itself
+// when the call found it empty (the usual case, no copy), else a copy of the tail, so
+// that what a call computes never mixes with what a caller left in a work list.
+class Tail {
+public:
+    Tail(TZQList* list, int from) : list_(list)
+    {
+        if (list && from > 0) {
+            const int n = list->GetCount() - from;
+            if (double* p = Grow(&copy_, n))
+                for (int i = 0; i < n; ++i) p[i] = list->DoubleAt(from + i);
+            list_ = &copy_;
+        }
+    }
+    TZQList* get() { return list_; }
+
+private:
+    TZQList copy_;
+    TZQList* list_;
+};
 
 // a / b, 0 when b is 0: the library's rule for every ratio.
 inline double Ratio(double a, double b) { return b == 0.0 ? 0.0 : a / b; }
@@ -209,6 +276,11 @@ void AverageUpdateList(TZQList* out, TZQList* series, int n, int maType, int fla
 void AverageFromData(TZQList* out, TZQList* dayData, int type, int n, int maType);  // 0 S, 2 W, else E
 // MA-type mapping of the update forms that leave other types alone: 0 S, 1 E, 2 W.
 void AverageUpdateData3(TZQList* out, TZQList* dayData, int type, int n, int maType, int flag);
+
+// The exponential average of the price, of that average and of the second one, each
+// updated with the flag (the triple average and TRIX).
+void TripleEmaUpdate(TZQList* e1, TZQList* e2, TZQList* e3, TZQList* dayData, int priceType, int n,
+                     int flag);
 
 // True range of the bar at a position against the close before it, and its n-bar mean
 // ending there (0 for n <= 0 or a position before n - 1).

@@ -39,14 +39,24 @@ double DX(double plus, double minus)
 // Newest value of the Welles recursion over a series. Older values weigh
 // ((n-1)/n)^k, so a bounded tail of the series reaches the full value within 1e-12
 // of it: the update costs O(period), not O(bars).
-double WellesNewest(const TZQList* series, int n)
+void WellesNewest3(const TZQList* a, const TZQList* b, const TZQList* c, int n, double& ra,
+                   double& rb, double& rc)
 {
-    Values v(series);
-    const int tail = 30 * n + 32;
-    const int from = v.count > tail ? v.count - tail : 0;
-    double w = v[from];
-    for (int i = from + 1; i < v.count; ++i) w = ((n - 1) * w + v[i]) / n;
-    return w;
+    Values va(a), vb(b), vc(c);
+    const int count = va.count < vb.count ? (va.count < vc.count ? va.count : vc.count)
+                                          : (vb.count < vc.count ? vb.count : vc.count);
+    const int tail = 28 * n + 32;
+    const int from = count > tail ? count - tail : 0;
+    const int oa = va.count - count, ob = vb.count - count, oc = vc.count - count;
+    double wa = va[oa + from], wb = vb[ob + from], wc = vc[oc + from];
+    for (int i = from + 1; i < count; ++i) {  // three independent chains
+        wa = ((n - 1) * wa + va[oa + i]) / n;
+        wb = ((n - 1) * wb + vb[ob + i]) / n;
+        wc = ((n - 1) * wc + vc[oc + i]) / n;
+    }
+    ra = wa;
+    rb = wb;
+    rc = wc;
 }
 
 void DmiWork(TZQList* plusDM, TZQList* minusDM, TZQList* tr, const Bars& bars)
@@ -158,9 +168,10 @@ void DMIUpdate(TZQList* plusDI, TZQList* minusDI, TZQList* plusDM, TZQList* minu
     if (n < 1 || !DmiUpdateWork(plusDM, minusDM, tr, bars, flag)) return;
     if (Count(plusDM) < n || Count(minusDM) < n) return;
     if (Count(plusDM) <= (n > 1 ? n - 1 : 1)) return;  // the smoothing emits nothing yet
-    const double s = WellesNewest(tr, n);
-    Put(plusDI, DI(WellesNewest(plusDM, n), s), flag == 1);
-    Put(minusDI, DI(WellesNewest(minusDM, n), s), flag == 1);
+    double s, p, m;
+    WellesNewest3(tr, plusDM, minusDM, n, s, p, m);
+    Put(plusDI, DI(p, s), flag == 1);
+    Put(minusDI, DI(m, s), flag == 1);
 }
 
 void DMIUpdate(TZQList* plusDI, TZQList* minusDI, TZQList* plusDM, TZQList* minusDM,

@@ -213,9 +213,10 @@ void CCIUpdate(TZQList* out, TZQList* dayData, TZQList* averageWork, int n, int 
     SMAUpdateData(averageWork, dayData, 4, n, flag);
     Bars bars(dayData);
     if (Count(averageWork) == 0 || n < 1 || bars.count < n) return;
-    const auto tp = Typical(dayData);
+    std::vector<double> tp(static_cast<size_t>(n));  // the newest n typical prices only
+    for (int j = 0; j < n; ++j) tp[static_cast<size_t>(j)] = Price(bars[bars.count - n + j], 4);
     const double a = Last(averageWork);
-    Put(out, Cci(tp.back(), a, MeanDeviationOfLast(tp.data(), bars.count, n, a)), flag == 1);
+    Put(out, Cci(tp.back(), a, MeanDeviationOfLast(tp.data(), n, n, a)), flag == 1);
 }
 
 void RAVIFromData(TZQList* out, TZQList* dayData, TZQList* firstMA, TZQList* secondMA,

@@ -62,7 +62,7 @@ void FromBars(TZQList* out, TZQList* dayData, int type, int n, Loop loop)
 {
     Bars bars(dayData);
     if (n < 1 || bars.count < n) return;
-    double* o = Grow(out, bars.count - n + 1);
+    double* o = Extend(out, bars.count - n + 1);
     if (!o) return;
     const DAYDATA* newest = bars.newest + (bars.count - 1);
     WithPriceType(type, [&](auto t) {
@@ -75,7 +75,7 @@ void FromValues(TZQList* out, TZQList* series, int n, Loop loop)
 {
     Values v(series);
     if (n < 1 || v.count < n) return;
-    double* o = Grow(out, v.count - n + 1);
+    double* o = Extend(out, v.count - n + 1);
     if (!o) return;
     const double* x = v.v;
     loop(v.count, n, [x](int i) { return x[i]; }, o);
@@ -105,6 +105,123 @@ void EmaUpdate(TZQList* out, int count, int n, int flag, Get x)
         const double prev = out->DoubleAt(outs - 2);
         out->SetLast((x(count - 1) - prev) * k + prev);
     }
+}
+
+// One exponential average fed value by value, with the whole-series start and reset:
+// the same operations in the same order as EmaLoop, so chained averages can run in
+// one pass over the bars.
+struct EmaStep {
+    double k, e = 0.0;
+    int n, fed = 0;
+    explicit EmaStep(int period) : k(2.0 / (period + 1)), n(period) {}
+    // True when the value fed is emitted (then in e).
+    bool Feed(double x)
+    {
+        if (fed++ == 0) {
+            e = x;
+            return false;
+        }
+        e = (x - e) * k + e;
+        if (fed < n) return false;
+        if (e > -0.0005 && e < 0.0005) e = 0.0;
+        return true;
+    }
+};
+
+// Double (depth 2) or triple (depth 3) exponential average in one pass: the averages go
+// to their work lists, the combination to out, its first aligned value left out.
+bool ChainedEma(TZQList* out, TZQList* dayData, TZQList* e1, TZQList* e2, TZQList* e3, int n,
+                int priceType, int depth)
+{
+    Bars bars(dayData);
+    const int c1 = bars.count - n + 1, c2 = c1 - n + 1, c3 = c2 - n + 1;
+    const int last = depth == 2 ? c2 : c3;
+    if (n < 2 || last < 2 || Count(e1) || Count(e2) || (depth == 3 && Count(e3))) return false;
+    double* o1 = Extend(e1, c1);
+    double* o2 = Extend(e2, c2);
+    double* o3 = depth == 3 ? Extend(e3, c3) : nullptr;
+    double* o = Extend(out, last - 1);
+    if (!o1 || !o2 || (depth == 3 && !o3) || !o) return true;
+    EmaStep a(n), b(n), c(n);
+    int i2 = 0, i3 = 0;
+    WithPriceType(priceType, [&](auto t) {
+        const DAYDATA* newest = bars.newest + (bars.count - 1);
+        for (int p = 0; p < bars.count; ++p) {
+            if (!a.Feed(PriceOf<decltype(t)::value>(newest[-p]))) continue;
+            *o1++ = a.e;
+            if (!b.Feed(a.e)) continue;
+            o2[i2] = b.e;
+            if (depth == 2) {
+                if (i2 >= 1) o[i2 - 1] = 2.0 * a.e - b.e;
+                ++i2;
+                continue;
+            }
+            ++i2;
+            if (!c.Feed(b.e)) continue;
+            o3[i3] = c.e;
+            if (i3 >= 1) o[i3 - 1] = 3.0 * a.e - 3.0 * b.e + c.e;
+            ++i3;
+        }
+    });
+    return true;
+}
+
+// A weighted average fed value by value: the operations of WmaLoop in its order.
+struct WmaStep {
+    int n, fed = 0, at = 0;
+    double anchor = 0.0, w = 0.0, s = 0.0, div;
+    std::vector<double> ring;
+    explicit WmaStep(int period) : n(period), div(period * (period + 1) / 2.0), ring(static_cast<size_t>(period)) {}
+    bool Feed(double x, double& value)
+    {
+        if (fed == 0) anchor = x;
+        const double y = x - anchor;
+        double& slot = ring[static_cast<size_t>(at)];
+        if (++at == n) at = 0;
+        if (fed < n) {
+            w += (fed + 1) * y;
+            s += y;
+        } else {
+            w += n * y - s;
+            s += y - slot;
+        }
+        slot = y;
+        ++fed;
+        if (fed < n) return false;
+        value = anchor + w / div;
+        return true;
+    }
+};
+
+// The Hull average in one pass: both weighted averages, their difference and its
+// short average, each into its list.
+bool HullOnePass(TZQList* out, TZQList* dayData, TZQList* w, TZQList* h, TZQList* d, int n, int s,
+                 int priceType)
+{
+    Bars bars(dayData);
+    const int half = n / 2 < 1 ? 1 : n / 2;
+    const int cw = bars.count - n + 1, ch = bars.count - half + 1, co = cw - s + 1;
+    if (Count(w) || Count(h) || Count(d) || co < 1) return false;
+    double* ow = Extend(w, cw);
+    double* oh = Extend(h, ch);
+    double* od = Extend(d, cw);
+    double* oo = Extend(out, co);
+    if (!ow || !oh || !od || !oo) return true;
+    WmaStep sw(n), sh(half), sd(s);
+    double hv = 0.0, v = 0.0;
+    WithPriceType(priceType, [&](auto t) {
+        const DAYDATA* newest = bars.newest + (bars.count - 1);
+        for (int p = 0; p < bars.count; ++p) {
+            const double x = PriceOf<decltype(t)::value>(newest[-p]);
+            if (sh.Feed(x, hv)) *oh++ = hv;
+            if (!sw.Feed(x, v)) continue;
+            *ow++ = v;
+            const double dv = 2.0 * hv - v;
+            *od++ = dv;
+            if (sd.Feed(dv, v)) *oo++ = v;
+        }
+    });
+    return true;
 }
 
 void Extremes(TZQList* out, TZQList* dayData, int n, bool high)
@@ -146,9 +263,7 @@ void SMAUpdateData(TZQList* out, TZQList* dayData, int priceType, int n, int fla
 {
     Bars bars(dayData);
     if (n < 1 || bars.count < n) return;
-    double s = 0.0;
-    for (int p = bars.count - n; p < bars.count; ++p) s += Price(bars[p], priceType);
-    Put(out, s / n, (flag & 1) != 0);  // odd appends, even overwrites
+    Put(out, SumOfNewest(bars, priceType, n) / n, (flag & 1) != 0);  // odd appends, even overwrites
 }
 
 void SMAUpdateList(TZQList* out, TZQList* series, int n, int flag)
@@ -213,10 +328,7 @@ void WMAUpdateData(TZQList* out, TZQList* dayData, int priceType, int n, int fla
     if (n < 1) n = 1;  // as the whole-series form takes it
     Bars bars(dayData);
     if (bars.count < n) return;
-    double s = 0.0;
-    int w = 1;
-    for (int p = bars.count - n; p < bars.count; ++p, ++w) s += w * Price(bars[p], priceType);
-    Put(out, s / (n * (n + 1) / 2.0), flag != 0);
+    Put(out, WeightedSumOfNewest(bars, priceType, n) / (n * (n + 1) / 2.0), flag != 0);
 }
 
 void WMAUpdateList(TZQList* out, TZQList* series, int n, int flag)
@@ -264,10 +376,11 @@ void DEMAFromList(TZQList* out, TZQList* dayData, TZQList* e1, TZQList* e2, int 
 {
     Bars bars(dayData);
     if (n < 1 || bars.count < n) return;
+    if (ChainedEma(out, dayData, e1, e2, nullptr, n, priceType, 2)) return;
     const int base1 = Count(e1);
     EMAFromData(e1, dayData, priceType, n);
     const int base2 = Count(e2);
-    EMAFromList(e2, e1, bars.count - n + 1, n);
+    EMAFromList(e2, Tail(e1, base1).get(), bars.count - n + 1, n);
     const int c2 = Count(e2) - base2;
     if (c2 < 2) return;
     double* o = Grow(out, c2 - 1);
@@ -292,12 +405,13 @@ void TEMAFromList(TZQList* out, TZQList* dayData, TZQList* e1, TZQList* e2, TZQL
 {
     Bars bars(dayData);
     if (n < 1 || bars.count < n) return;
+    if (ChainedEma(out, dayData, e1, e2, e3, n, priceType, 3)) return;
     const int base1 = Count(e1);
     EMAFromData(e1, dayData, priceType, n);
     const int base2 = Count(e2);
-    EMAFromList(e2, e1, bars.count - n + 1, n);
+    EMAFromList(e2, Tail(e1, base1).get(), bars.count - n + 1, n);
     const int base3 = Count(e3);
-    EMAFromList(e3, e2, bars.count - 2 * n + 2, n);
+    EMAFromList(e3, Tail(e2, base2).get(), bars.count - 2 * n + 2, n);
     const int c3 = Count(e3) - base3;
     if (c3 < 2) return;
     double* o = Grow(out, c3 - 1);
@@ -311,9 +425,7 @@ void TEMAFromList(TZQList* out, TZQList* dayData, TZQList* e1, TZQList* e2, TZQL
 void TEMAUpdate(TZQList* out, TZQList* dayData, TZQList* e1, TZQList* e2, TZQList* e3, int n,
                 int priceType, int flag)
 {
-    EMAUpdateData(e1, dayData, priceType, n, flag);
-    EMAUpdateList(e2, e1, n, flag);
-    EMAUpdateList(e3, e2, n, flag);
+    TripleEmaUpdate(e1, e2, e3, dayData, priceType, n, flag);
     if (Count(e3) < 2) return;
     Put(out, 3.0 * Last(e1) - 3.0 * Last(e2) + Last(e3), flag != 0);
 }
@@ -325,6 +437,7 @@ void HullMAFromData(TZQList* out, TZQList* dayData, TZQList* w, TZQList* h, TZQL
     if (n < 1 || !w || !h || !d) return;
     const int s = static_cast<int>(std::sqrt(static_cast<double>(n)));
     if (bars.count < n + s - 1) return;
+    if (HullOnePass(out, dayData, w, h, d, n, s, priceType)) return;
     const int bw = Count(w), bh = Count(h);
     WMAFromData(w, dayData, priceType, n);
     WMAFromData(h, dayData, priceType, n / 2);
@@ -353,6 +466,16 @@ void HullMAUpdate(TZQList* out, TZQList* dayData, TZQList* w, TZQList* h, TZQLis
     Put(d, 2.0 * Last(h) - Last(w), flag != 0);
     WMAUpdateList(out, d, static_cast<int>(std::sqrt(static_cast<double>(n))), flag);
 }
+
+namespace detail {
+void TripleEmaUpdate(TZQList* e1, TZQList* e2, TZQList* e3, TZQList* dayData, int priceType, int n,
+                     int flag)
+{
+    EMAUpdateData(e1, dayData, priceType, n, flag);
+    EMAUpdateList(e2, e1, n, flag);
+    EMAUpdateList(e3, e2, n, flag);
+}
+}  // namespace detail
 
 void HighestHigh(TZQList* out, TZQList* dayData, int n) { Extremes(out, dayData, n, true); }
 void LowestLow(TZQList* out, TZQList* dayData, int n) { Extremes(out, dayData, n, false); }

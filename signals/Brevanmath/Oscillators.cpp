@@ -1,6 +1,8 @@
 // Stochastics, momentum and MACD oscillators.
 #include "signals/Brevanmath/Common.h"
 
+#include <algorithm>
+
 namespace BrevanMath {
 
 using namespace detail;
@@ -29,6 +31,17 @@ void EnsureExtremes(TZQList* hh, TZQList* ll, TZQList* dayData, int n)
 {
     if (Count(hh) == 0) HighestHigh(hh, dayData, n);
     if (Count(ll) == 0) LowestLow(ll, dayData, n);
+}
+
+// How many HH and LL pairs a stochastic window reads (0 when it cannot start); fills
+// the extremes when the caller left them empty.
+int StochPairs(TZQList* hh, TZQList* ll, TZQList* dayData, int n)
+{
+    const int bars = Bars(dayData).count;
+    if (n < 1 || bars < n || !hh || !ll) return 0;
+    EnsureExtremes(hh, ll, dayData, n);
+    const int c = Count(hh) < Count(ll) ? Count(hh) : Count(ll);
+    return c < bars - n + 1 ? c : bars - n + 1;
 }
 
 double StochRatio(double close, double hh, double ll)
@@ -72,11 +85,27 @@ void RsiWindows(TZQList* out, const double* c, int count, int n)
     }
 }
 
+// Branch-free over the window so that a tick vectorises.
 double RsiOfLast(const double* c, int count, int n)
 {
-    UpDown w;
-    for (int i = count - n; i < count; ++i) w.Add(c[i]);
-    return w.Rsi();
+    double u0 = 0, u1 = 0, u2 = 0, u3 = 0, d0 = 0, d1 = 0, d2 = 0, d3 = 0;
+    int i = count - n;
+    for (; i + 4 <= count; i += 4) {
+        u0 += std::max(c[i], 0.0);
+        d0 += std::max(-c[i], 0.0);
+        u1 += std::max(c[i + 1], 0.0);
+        d1 += std::max(-c[i + 1], 0.0);
+        u2 += std::max(c[i + 2], 0.0);
+        d2 += std::max(-c[i + 2], 0.0);
+        u3 += std::max(c[i + 3], 0.0);
+        d3 += std::max(-c[i + 3], 0.0);
+    }
+    for (; i < count; ++i) {
+        u0 += std::max(c[i], 0.0);
+        d0 += std::max(-c[i], 0.0);
+    }
+    const double up = (u0 + u1) + (u2 + u3), down = (d0 + d1) + (d2 + d3);
+    return up + down == 0.0 ? 0.0 : up / (up + down) * 100.0;
 }
 
 // MACD by the whole-series MA mapping (0 simple, 2 weighted, other exponential).
@@ -114,10 +143,7 @@ std::vector<double> Changes(const std::vector<double>& x, int lag)
 void FastKFromData(TZQList* k, TZQList* hh, TZQList* ll, TZQList* dayData, int n)
 {
     Bars bars(dayData);
-    if (n < 1 || bars.count < n || !hh || !ll) return;
-    EnsureExtremes(hh, ll, dayData, n);
-    int c = Count(hh) < Count(ll) ? Count(hh) : Count(ll);
-    if (c > bars.count - n + 1) c = bars.count - n + 1;
+    const int c = StochPairs(hh, ll, dayData, n);
     double* o = Grow(k, c);
     if (!o) return;
     for (int i = 0; i < c; ++i)
@@ -134,11 +160,9 @@ void FastKUpdate(TZQList* k, TZQList* hh, TZQList* ll, TZQList* dayData, int fla
 void FastDFromData(TZQList* d, TZQList* hh, TZQList* ll, TZQList* dayData, int n, int m)
 {
     Bars bars(dayData);
-    if (n < 1 || m < 1 || bars.count < n || !hh || !ll) return;
-    EnsureExtremes(hh, ll, dayData, n);
-    int c = Count(hh) < Count(ll) ? Count(hh) : Count(ll);
-    if (c > bars.count - n + 1) c = bars.count - n + 1;
-    if (c < m) return;
+    if (m < 1) return;
+    const int c = StochPairs(hh, ll, dayData, n);
+    if (c < m || c == 0) return;
     double* o = Grow(d, c - m + 1);
     if (!o) return;
     std::vector<double> r(static_cast<size_t>(c));
@@ -277,10 +301,7 @@ void ModifiedStochasticOSCUpdateData(TZQList* out, TZQList* e1Work, TZQList* dWo
 void WilliamRFromData(TZQList* out, TZQList* hh, TZQList* ll, TZQList* dayData, int n)
 {
     Bars bars(dayData);
-    if (n < 1 || bars.count < n || !hh || !ll) return;
-    EnsureExtremes(hh, ll, dayData, n);
-    int c = Count(hh) < Count(ll) ? Count(hh) : Count(ll);
-    if (c > bars.count - n + 1) c = bars.count - n + 1;
+    const int c = StochPairs(hh, ll, dayData, n);
     double* o = Grow(out, c);
     if (!o) return;
     for (int i = 0; i < c; ++i) {
@@ -336,11 +357,12 @@ void SMIFromData(TZQList* out, TZQList* dayData, int n, int r, int s, TZQList* d
 {
     Bars bars(dayData);
     if (n < 1 || bars.count < n || !hh || !ll || !distance || !range) return;
+    const int h0 = Count(hh), l0 = Count(ll);
     HighestHigh(hh, dayData, n);
     LowestLow(ll, dayData, n);
-    const int c = Count(hh) < Count(ll) ? Count(hh) : Count(ll);
+    const int c = bars.count - n + 1;  // this call's extremes, one per window
     for (int i = 0; i < c; ++i) {
-        const double h = hh->DoubleAt(i), l = ll->DoubleAt(i);
+        const double h = hh->DoubleAt(h0 + i), l = ll->DoubleAt(l0 + i);
         distance->Add(bars[n - 1 + i].close - (h + l) * 0.5);
         range->Add(h - l);
     }
@@ -528,7 +550,7 @@ void DynamicMomentumFromData(TZQList* out, TZQList* dayData, TZQList* changeWork
     AppendAll(changeWork, c);
     const int d0 = Count(devWork), s0 = Count(smoothedWork);
     DeviationFromData(devWork, dayData, devAverageWork, 5, 0);
-    SMAFromList(smoothedWork, devWork, Count(devWork), 10);
+    SMAFromList(smoothedWork, Tail(devWork, d0).get(), Count(devWork) - d0, 10);
     const int dc = Count(devWork) - d0, sc = Count(smoothedWork) - s0;
     double* o = Grow(out, sc);
     if (!o) return;
@@ -576,9 +598,7 @@ void TRIXFromList(TZQList* out, TZQList* dayData, TZQList* e1, TZQList* e2, TZQL
 void TRIXUpdate(TZQList* out, TZQList* dayData, TZQList* e1, TZQList* e2, TZQList* e3, int n,
                 int priceType, int flag)
 {
-    EMAUpdateData(e1, dayData, priceType, n, flag);
-    EMAUpdateList(e2, e1, n, flag);
-    EMAUpdateList(e3, e2, n, flag);
+    TripleEmaUpdate(e1, e2, e3, dayData, priceType, n, flag);
     if (Count(e3) < 2) return;
     Put(out, Ratio(Last(e3) - Last(e3, 1), Last(e3, 1)) * 100.0, flag != 0);
 }

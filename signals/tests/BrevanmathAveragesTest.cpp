@@ -209,45 +209,30 @@ TEST(BrevanMathAverages, ExponentialFromListCopiesOrIgnoresM)
 TEST(BrevanMathAverages, UpdatesMatchWholeSeriesBarByBar)
 {
     const auto bars = RandomWalk(80);
-    struct Case {
-        const char* name;
-        int lists;
-        WholeFn whole;
-        UpdateFn update;
-        int newFlag;
-        bool sameLength;
-    };
-    const std::vector<Case> cases = {
-        {"SMA", 1, [](Lists& l, TZQList* d) { SMAFromData(l[0], d, 4, 14); },
-         [](Lists& l, TZQList* d, int f) { SMAUpdateData(l[0], d, 4, 14, f); }, 1, true},
-        {"EMA", 1, [](Lists& l, TZQList* d) { EMAFromData(l[0], d, 0, 10); },
-         [](Lists& l, TZQList* d, int f) { EMAUpdateData(l[0], d, 0, 10, f); }, 1, true},
-        {"WMA", 1, [](Lists& l, TZQList* d) { WMAFromData(l[0], d, 0, 9); },
-         [](Lists& l, TZQList* d, int f) { WMAUpdateData(l[0], d, 0, 9, f); }, 1, true},
-        {"DEMA", 3, [](Lists& l, TZQList* d) { DEMAFromList(l[0], d, l[1], l[2], 6, 0); },
-         [](Lists& l, TZQList* d, int f) { DEMAUpdate(l[0], d, l[1], l[2], 6, 0, f); }, 1, true},
-        {"TEMA", 4, [](Lists& l, TZQList* d) { TEMAFromList(l[0], d, l[1], l[2], l[3], 5, 0); },
-         [](Lists& l, TZQList* d, int f) { TEMAUpdate(l[0], d, l[1], l[2], l[3], 5, 0, f); }, 1, true},
-        {"Hull", 4, [](Lists& l, TZQList* d) { HullMAFromData(l[0], d, l[1], l[2], l[3], 16, 0); },
-         [](Lists& l, TZQList* d, int f) { HullMAUpdate(l[0], d, l[1], l[2], l[3], 16, 0, f); }, 1, true},
-        {"highest", 1, [](Lists& l, TZQList* d) { HighestHigh(l[0], d, 7); },
-         [](Lists& l, TZQList* d, int f) { HighestHighUpdate(l[0], d, 7, f); }, 1, true},
-        {"lowest", 1, [](Lists& l, TZQList* d) { LowestLow(l[0], d, 7); },
-         [](Lists& l, TZQList* d, int f) { LowestLowUpdate(l[0], d, 7, f); }, 1, true},
-        {"Welles over closes", 2,
+    // The exponential seed sees only the first arrival of a bar: start after it.
+    const std::vector<UpdateCase> cases = {
+        {"SMA", 1, 1, [](Lists& l, TZQList* d) { SMAFromData(l[0], d, 4, 14); },
+         [](Lists& l, TZQList* d, int f) { SMAUpdateData(l[0], d, 4, 14, f); }},
+        {"EMA", 1, 1, [](Lists& l, TZQList* d) { EMAFromData(l[0], d, 0, 10); },
+         [](Lists& l, TZQList* d, int f) { EMAUpdateData(l[0], d, 0, 10, f); }},
+        {"WMA", 1, 1, [](Lists& l, TZQList* d) { WMAFromData(l[0], d, 0, 9); },
+         [](Lists& l, TZQList* d, int f) { WMAUpdateData(l[0], d, 0, 9, f); }},
+        {"DEMA", 3, 1, [](Lists& l, TZQList* d) { DEMAFromList(l[0], d, l[1], l[2], 6, 0); },
+         [](Lists& l, TZQList* d, int f) { DEMAUpdate(l[0], d, l[1], l[2], 6, 0, f); }},
+        {"TEMA", 4, 1, [](Lists& l, TZQList* d) { TEMAFromList(l[0], d, l[1], l[2], l[3], 5, 0); },
+         [](Lists& l, TZQList* d, int f) { TEMAUpdate(l[0], d, l[1], l[2], l[3], 5, 0, f); }},
+        {"Hull", 4, 1, [](Lists& l, TZQList* d) { HullMAFromData(l[0], d, l[1], l[2], l[3], 16, 0); },
+         [](Lists& l, TZQList* d, int f) { HullMAUpdate(l[0], d, l[1], l[2], l[3], 16, 0, f); }},
+        {"highest", 1, 1, [](Lists& l, TZQList* d) { HighestHigh(l[0], d, 7); },
+         [](Lists& l, TZQList* d, int f) { HighestHighUpdate(l[0], d, 7, f); }},
+        {"lowest", 1, 1, [](Lists& l, TZQList* d) { LowestLow(l[0], d, 7); },
+         [](Lists& l, TZQList* d, int f) { LowestLowUpdate(l[0], d, 7, f); }},
+        {"Welles over closes", 2, 1,
          [](Lists& l, TZQList* d) { EMAFromData(l[1], d, 0, 1); WellesMA(l[0], l[1], 5); },
          [](Lists& l, TZQList* d, int f) { EMAUpdateData(l[1], d, 0, 1, f); WellesMAUpdate(l[0], l[1], 5, f); },
-         1, true},
+        },
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        UpdateCheck check;
-        check.lists = c.lists;
-        check.newFlag = c.newFlag;
-        check.sameLength = c.sameLength;
-        check.warmup = 20;
-        ExpectUpdateMatchesWhole(bars, c.whole, c.update, check);
-    }
+    ExpectUpdatesMatchWhole(bars, cases, 20);
 }
 
 }  // namespace

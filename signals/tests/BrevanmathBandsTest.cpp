@@ -94,13 +94,7 @@ TEST(BrevanMathBands, AverageRatioAlignsTheShorterPeriod)
 TEST(BrevanMathBands, UpdatesMatchWholeSeriesBarByBar)
 {
     const auto bars = RandomWalk(70, 11);
-    struct Case {
-        const char* name;
-        int lists, outputs;
-        WholeFn whole;
-        UpdateFn update;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<UpdateCase> cases = {
         {"deviation", 2, 2, [](Lists& l, TZQList* d) { DeviationFromData(l[0], d, l[1], 10, 0); },
          [](Lists& l, TZQList* d, int f) { DeviationUpdate(l[0], d, l[1], 10, 0, f); }},
         {"Bollinger", 4, 3, [](Lists& l, TZQList* d) { BollingerFromData(l[0], l[1], l[2], d, l[3], 10, 2, 4); },
@@ -137,15 +131,7 @@ TEST(BrevanMathBands, UpdatesMatchWholeSeriesBarByBar)
         {"per-mille line change", 2, 2, [](Lists& l, TZQList* d) { BREVANLRSFromData(l[0], l[1], d, 9, 0); },
          [](Lists& l, TZQList* d, int f) { BREVANLRSUpdate(l[0], l[1], d, 9, 0, f); }},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        UpdateCheck check;
-        check.lists = c.lists;
-        check.outputs = c.outputs;
-        check.sameLength = true;
-        check.warmup = 15;  // the exponential seed sees only the first arrival of a bar
-        ExpectUpdateMatchesWhole(bars, c.whole, c.update, check);
-    }
+    ExpectUpdatesMatchWhole(bars, cases, 15);
 }
 
 }  // namespace

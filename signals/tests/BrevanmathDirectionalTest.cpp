@@ -191,57 +191,41 @@ TEST(BrevanMathDirectional, ZigZagTurningPointsLinesAndUpdates)
 TEST(BrevanMathDirectional, UpdatesMatchWholeSeriesBarByBar)
 {
     const auto bars = RandomWalk(120, 13);
-    struct Case {
-        const char* name;
-        int lists, outputs;
-        WholeFn whole;
-        UpdateFn update;
-        int newFlag;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<UpdateCase> cases = {
         {"DMI", 5, 5, [](Lists& l, TZQList* d) { DMIFromData(l[0], l[1], l[2], l[3], l[4], d, 14); },
-         [](Lists& l, TZQList* d, int f) { DMIUpdate(l[0], l[1], l[2], l[3], l[4], d, 14, f); }, 1},
+         [](Lists& l, TZQList* d, int f) { DMIUpdate(l[0], l[1], l[2], l[3], l[4], d, 14, f); }},
         {"DMI with smoothed lists", 8, 8,
          [](Lists& l, TZQList* d) { DMIFromData(l[0], l[1], l[2], l[3], l[4], d, 14, l[5], l[6], l[7]); },
-         [](Lists& l, TZQList* d, int f) { DMIUpdate(l[0], l[1], l[2], l[3], l[4], d, 14, f, l[5], l[6], l[7]); }, 1},
+         [](Lists& l, TZQList* d, int f) { DMIUpdate(l[0], l[1], l[2], l[3], l[4], d, 14, f, l[5], l[6], l[7]); }},
         {"ADX", 7, 2, [](Lists& l, TZQList* d) { ADXFromData(l[0], l[1], l[2], l[3], l[4], l[5], l[6], d, 10); },
-         [](Lists& l, TZQList* d, int f) { ADXUpdate(l[0], l[1], l[2], l[3], l[4], l[5], l[6], d, 10, f); }, 1},
+         [](Lists& l, TZQList* d, int f) { ADXUpdate(l[0], l[1], l[2], l[3], l[4], l[5], l[6], d, 10, f); }},
         {"ADXR", 8, 1,
          [](Lists& l, TZQList* d) { ADXFromData(l[1], l[2], l[3], l[4], l[5], l[6], l[7], d, 5); ADXRFromData(l[0], l[1], 5); },
-         [](Lists& l, TZQList* d, int f) { ADXUpdate(l[1], l[2], l[3], l[4], l[5], l[6], l[7], d, 5, f); ADXRUpdate(l[0], l[1], 5, f); }, 1},
+         [](Lists& l, TZQList* d, int f) { ADXUpdate(l[1], l[2], l[3], l[4], l[5], l[6], l[7], d, 5, f); ADXRUpdate(l[0], l[1], 5, f); }},
         {"VHF", 1, 1, [](Lists& l, TZQList* d) { VHFFromData(l[0], d, 0, 28); },
-         [](Lists& l, TZQList* d, int f) { VHFUpdate(l[0], d, 0, 28, f); }, 1},
+         [](Lists& l, TZQList* d, int f) { VHFUpdate(l[0], d, 0, 28, f); }},
         {"ATR plain", 1, 1, [](Lists& l, TZQList* d) { ATRFromData(l[0], d, 14, true); },
-         [](Lists& l, TZQList* d, int f) { ATRUpdateData(l[0], d, 14, f, true); }, 1},
+         [](Lists& l, TZQList* d, int f) { ATRUpdateData(l[0], d, 14, f, true); }},
         {"ATR smoothed", 1, 1, [](Lists& l, TZQList* d) { ATRFromData(l[0], d, 14, false); },
-         [](Lists& l, TZQList* d, int f) { ATRUpdateData(l[0], d, 14, f, false); }, 1},
+         [](Lists& l, TZQList* d, int f) { ATRUpdateData(l[0], d, 14, f, false); }},
         {"Chaikin volatility", 2, 2, [](Lists& l, TZQList* d) { ChaikinVolFromData(l[0], d, l[1], 10, 10); },
-         [](Lists& l, TZQList* d, int f) { ChaikinVolUpdateData(l[0], d, l[1], 10, 10, f); }, 1},
+         [](Lists& l, TZQList* d, int f) { ChaikinVolUpdateData(l[0], d, l[1], 10, 10, f); }},
         {"volatility", 2, 2, [](Lists& l, TZQList* d) { VolatilityFromData(l[0], d, l[1], 10, 0, 1); },
-         [](Lists& l, TZQList* d, int f) { VolatilityUpdateData(l[0], d, l[1], 10, 0, 1, f); }, 1},
+         [](Lists& l, TZQList* d, int f) { VolatilityUpdateData(l[0], d, l[1], 10, 0, 1, f); }},
         {"weighted close", 1, 1, [](Lists& l, TZQList* d) { WCloseFromData(l[0], d); },
-         [](Lists& l, TZQList* d, int f) { WCloseUpdate(l[0], d, f); }, 1},
+         [](Lists& l, TZQList* d, int f) { WCloseUpdate(l[0], d, f); }},
         {"pivot", 5, 5, [](Lists& l, TZQList* d) { auto a = Array(l, 0, 5); PivotFromData(a.data(), d); },
-         [](Lists& l, TZQList* d, int f) { auto a = Array(l, 0, 5); PivotUpdate(a.data(), d, f); }, 1},
+         [](Lists& l, TZQList* d, int f) { auto a = Array(l, 0, 5); PivotUpdate(a.data(), d, f); }},
         {"extended pivot", 11, 11, [](Lists& l, TZQList* d) { auto a = Array(l, 0, 11); PivotExFromData(a.data(), d); },
-         [](Lists& l, TZQList* d, int f) { auto a = Array(l, 0, 11); PivotExUpdate(a.data(), d, f); }, 1},
+         [](Lists& l, TZQList* d, int f) { auto a = Array(l, 0, 11); PivotExUpdate(a.data(), d, f); }},
         {"DeMark", 3, 3, [](Lists& l, TZQList* d) { auto a = Array(l, 0, 3); DemarkFromData(a.data(), d); },
-         [](Lists& l, TZQList* d, int f) { auto a = Array(l, 0, 3); DemarkUpdate(a.data(), d, f); }, 1},
+         [](Lists& l, TZQList* d, int f) { auto a = Array(l, 0, 3); DemarkUpdate(a.data(), d, f); }},
         {"cloud", 5, 5, [](Lists& l, TZQList* d) { auto a = Array(l, 0, 5); IlmokFromData(a.data(), d, 26, 9, 26, 0, 52); },
-         [](Lists& l, TZQList* d, int f) { auto a = Array(l, 0, 5); IlmokUpdate(a.data(), d, 0, 9, 26, 0, 52, f); }, 1},
+         [](Lists& l, TZQList* d, int f) { auto a = Array(l, 0, 5); IlmokUpdate(a.data(), d, 0, 9, 26, 0, 52, f); }},
         {"cloud, longer first line", 5, 5, [](Lists& l, TZQList* d) { auto a = Array(l, 0, 5); IlmokFromData(a.data(), d, 0, 26, 9, 0, 52); },
-         [](Lists& l, TZQList* d, int f) { auto a = Array(l, 0, 5); IlmokUpdate(a.data(), d, 0, 26, 9, 0, 52, f); }, 1},
+         [](Lists& l, TZQList* d, int f) { auto a = Array(l, 0, 5); IlmokUpdate(a.data(), d, 0, 26, 9, 0, 52, f); }},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        UpdateCheck check;
-        check.lists = c.lists;
-        check.outputs = c.outputs;
-        check.newFlag = c.newFlag;
-        check.sameLength = true;
-        check.warmup = 60;
-        ExpectUpdateMatchesWhole(bars, c.whole, c.update, check);
-    }
+    ExpectUpdatesMatchWhole(bars, cases, 60);
 }
 
 }  // namespace

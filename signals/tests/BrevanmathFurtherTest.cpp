@@ -116,13 +116,7 @@ TEST(BrevanMathFurther, BinaryWaveAtEveryThresholdGivesMinusFour)
 TEST(BrevanMathFurther, UpdatesMatchWholeSeriesBarByBar)
 {
     const auto bars = RandomWalk(120, 21);
-    struct Case {
-        const char* name;
-        int lists, outputs;
-        WholeFn whole;
-        UpdateFn update;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<UpdateCase> cases = {
         {"CCI", 2, 1, [](Lists& l, TZQList* d) { CCIFromData(l[0], d, l[1], 14); },
          [](Lists& l, TZQList* d, int f) { CCIUpdate(l[0], d, l[1], 14, f); }},
         {"RAVI", 3, 1, [](Lists& l, TZQList* d) { RAVIFromData(l[0], d, l[1], l[2], 0, 7, 4, 30); },
@@ -160,15 +154,7 @@ TEST(BrevanMathFurther, UpdatesMatchWholeSeriesBarByBar)
          },
          [](Lists& l, TZQList* d, int f) { BinaryWaveUpdate(l[0], d, l[1], l[2], l[3], l[4], l[5], l[6], l[7], l[8], l[9], l[10], f); }},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        UpdateCheck check;
-        check.lists = c.lists;
-        check.outputs = c.outputs;
-        check.sameLength = true;
-        check.warmup = 60;
-        ExpectUpdateMatchesWhole(bars, c.whole, c.update, check);
-    }
+    ExpectUpdatesMatchWhole(bars, cases, 60);
 }
 
 }  // namespace

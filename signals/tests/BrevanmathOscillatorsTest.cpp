@@ -143,13 +143,7 @@ TEST(BrevanMathOscillators, UpdatesMatchWholeSeriesBarByBar)
     // whole-series reset band, which the update forms do not apply.
     auto bars = RandomWalk(120, 5);
     for (auto& b : bars) { b.o *= 1000; b.h *= 1000; b.l *= 1000; b.c *= 1000; }
-    struct Case {
-        const char* name;
-        int lists, outputs;
-        WholeFn whole;
-        UpdateFn update;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<UpdateCase> cases = {
         {"fast stochastic", 4, 4, [](Lists& l, TZQList* d) { FastStochcast(l[0], l[1], l[2], l[3], d, 9, 3); },
          [](Lists& l, TZQList* d, int f) { FastStochcastUpdate(l[0], l[1], l[2], l[3], d, 9, 3, f); }},
         {"slow stochastic", 4, 2, [](Lists& l, TZQList* d) { SlowStochcast(l[0], l[1], l[2], l[3], d, 9, 3, 3); },
@@ -204,15 +198,7 @@ TEST(BrevanMathOscillators, UpdatesMatchWholeSeriesBarByBar)
         {"McClellan", 4, 1, [](Lists& l, TZQList* d) { McClellanOSCFromData(l[0], d, l[1], l[2], l[3], 19, 39, 1, 1); },
          [](Lists& l, TZQList* d, int f) { McClellanOSCUpdate(l[0], d, l[1], l[2], l[3], 19, 39, 1, 1, f); }},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        UpdateCheck check;
-        check.lists = c.lists;
-        check.outputs = c.outputs;
-        check.sameLength = true;
-        check.warmup = 60;
-        ExpectUpdateMatchesWhole(bars, c.whole, c.update, check);
-    }
+    ExpectUpdatesMatchWhole(bars, cases, 60);
 }
 
 }  // namespace

@@ -164,4 +164,27 @@ inline void ExpectUpdateMatchesWhole(const std::vector<Ohlcv>& bars, const Whole
     }
 }
 
+// A table of update forms, each checked against its whole-series form over the same
+// bars; the first `warmup` bars are given to the whole-series form first.
+struct UpdateCase {
+    const char* name;
+    int lists, outputs;
+    WholeFn whole;
+    UpdateFn update;
+};
+
+inline void ExpectUpdatesMatchWhole(const std::vector<Ohlcv>& bars,
+                                    const std::vector<UpdateCase>& cases, int warmup)
+{
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdateCheck check;
+        check.lists = c.lists;
+        check.outputs = c.outputs;
+        check.sameLength = true;
+        check.warmup = warmup;
+        ExpectUpdateMatchesWhole(bars, c.whole, c.update, check);
+    }
+}
+
 }  // namespace bmtest

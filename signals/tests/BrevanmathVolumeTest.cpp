@@ -91,13 +91,7 @@ TEST(BrevanMathVolume, UpdateFlagAndStartRules)
 TEST(BrevanMathVolume, UpdatesMatchWholeSeriesBarByBar)
 {
     const auto bars = RandomWalk(100, 17);
-    struct Case {
-        const char* name;
-        int lists, outputs;
-        WholeFn whole;
-        UpdateFn update;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<UpdateCase> cases = {
         {"OBV", 1, 1, [](Lists& l, TZQList* d) { OBVFromList(l[0], d, 4); },
          [](Lists& l, TZQList* d, int f) { OBVUpdate(l[0], d, 4, f); }},
         {"Williams A/D", 1, 1, [](Lists& l, TZQList* d) { WilliamADFromData(l[0], d); },
@@ -137,15 +131,7 @@ TEST(BrevanMathVolume, UpdatesMatchWholeSeriesBarByBar)
         {"force index", 1, 1, [](Lists& l, TZQList* d) { ForceIndexFromData(l[0], d, 13); },
          [](Lists& l, TZQList* d, int f) { ForceIndexUpdate(l[0], d, 13, f); }},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        UpdateCheck check;
-        check.lists = c.lists;
-        check.outputs = c.outputs;
-        check.sameLength = true;
-        check.warmup = 40;
-        ExpectUpdateMatchesWhole(bars, c.whole, c.update, check);
-    }
+    ExpectUpdatesMatchWhole(bars, cases, 40);
 }
 
 }  // namespace
