@@ -190,7 +190,13 @@ void TSignalManager::CalcData(bool* out, int32_t n)
             TOperand top = std::move(stack.back());
             stack.pop_back();
             TOperand& below = stack.back();
-            ResultOperator(below.a.get(), top.a.get(), c, std::min(below.len, top.len));
+            // A bar one operand does not cover is false for it, as a missing value is for
+            // every condition: "and" is false there, "or" takes the other operand, in
+            // either order of the operands.
+            if (c == '|' && top.len > below.len) std::swap(below, top);
+            int common = std::min(below.len, top.len);
+            ResultOperator(below.a.get(), top.a.get(), c, common);
+            if (c == '&') std::fill(below.a.get() + common, below.a.get() + below.len, false);
         }
     }
     if (!out || n <= 0) return;

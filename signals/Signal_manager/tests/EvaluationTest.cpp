@@ -59,6 +59,18 @@ TEST_F(EvaluationTest, OperatorsOverLetters)
     notA.flip();
     EXPECT_EQ(Run("A!", {a}), notA);
     EXPECT_EQ(Run("A B & ", {a, b}), Newest(1));  // other characters are skipped
+
+    // Operands of different lengths: a bar only one covers is false for "and" and takes
+    // that operand for "or", in either order.
+    _SearchStructer older = CloseTerm(4, 3);  // the oldest two bars, closes 1 and 2
+    _SearchStructer rising{};
+    rising.JipyoCode = 0;
+    rising.CalcCode = 8;  // one rise: needs the bar before
+    rising.CalcParam[1] = 1;
+    EXPECT_EQ(Run("AB&", {older, rising}), (std::vector<bool>{0, 0, 0, 0, 0, 0, 0, 0, 1, 0}));
+    EXPECT_EQ(Run("BA&", {older, rising}), (std::vector<bool>{0, 0, 0, 0, 0, 0, 0, 0, 1, 0}));
+    EXPECT_EQ(Run("AB|", {older, rising}), std::vector<bool>(10, true));
+    EXPECT_EQ(Run("BA|", {older, rising}), std::vector<bool>(10, true));
     // The newest value of the last letter's series is handed out.
     Run("AB&", {a, b});
     ASSERT_EQ(values_.GetCount(), 1);

@@ -100,8 +100,8 @@ TEST_F(SignalManagerTest, EvaluatesTheFourSlotsOverEveryBar)
     int trues[4] = {};
     for (int j = 0; j < kBars; ++j) {
         bool a = Close(j) > 120;
-        // B needs the bar before; on the oldest bar the lower operand keeps its own value.
-        bool slot0 = j < kBars - 1 ? a && Close(j + 1) < Close(j) : a;
+        // B needs the bar before, so the oldest bar is false whatever A says.
+        bool slot0 = j < kBars - 1 && a && Close(j + 1) < Close(j);
         bool widened = a;
         if (j < kBars - 2) widened = a || Close(j + 1) > 120 || Close(j + 2) > 120;
         ASSERT_EQ(Byte(j, 0), slot0 ? 1 : 0) << j;
