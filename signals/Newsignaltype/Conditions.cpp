@@ -226,7 +226,7 @@ void TCalc_Gap::CalcData(TZQList* series, int32_t count, bool* out, bool)
     long long n = NeedBars;
     Evaluate(series, count, out, 1, [&](const TSeriesView& v, long long i) {
         double x;
-        if (!valid || n < 1 || !v.X(0, i + n - 1, x)) return false;
+        if (!valid || n < 0 || !v.X(0, i + std::max(n - 1, 0LL), x)) return false;
         for (long long b = 0; b < n; ++b) {
             if (!v.X(0, i + b, x) || !Cmp(x, 0, op)) return false;
             if (sized && !Cmp(std::fabs(x), std::fabs(CP(4)), CP(5))) return false;
@@ -596,7 +596,7 @@ void TCalc_ParabolicTrend::CalcData(TZQList* series, int32_t count, bool* out, b
     long long n = NeedBars;
     Evaluate(series, count, out, 2, [&](const TSeriesView& v, long long i) {
         double a, b;
-        if (n < 1 || !v.X(0, i, a)) return false;
+        if (n < 0 || !v.X(0, i, a) || !v.X(1, i, a)) return false;
         for (long long k = 0; k < n; ++k)
             if (!v.X(1, i + k, a) || !v.X(0, i + k, b) || !Cmp(a, b, op)) return false;
         return true;
