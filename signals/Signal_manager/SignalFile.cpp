@@ -276,20 +276,20 @@ void TSignalManager::Set_TextParam()
     paramCount_ = 0;
     int group = 0;
     size_t pos = 0;
-    // Pieces of at most 19 bytes, each ending at a line end (kept) or after the 19th byte.
+    // Chunks of at most 19 bytes, each ending at a line end (kept) or after the 19th byte.
     while (pos < bytes.size() && paramCount_ < 100) {
         size_t end = pos;
         while (end < bytes.size() && end - pos < 19 && bytes[end] != '\n') ++end;
         if (end < bytes.size() && end - pos < 19 && bytes[end] == '\n') ++end;
-        std::string piece = bytes.substr(pos, end - pos);
+        std::string chunk = bytes.substr(pos, end - pos);
         pos = end;
-        if (piece == "////" || piece == "////\n") break;
-        if (piece == "\n") {
+        if (chunk == "////" || chunk == "////\n") break;
+        if (chunk == "\n") {
             group = 0;
             continue;
         }
-        if (!piece.empty() && piece.back() == '\n') piece.pop_back();
-        paramNames_[paramCount_] = piece;
+        if (!chunk.empty() && chunk.back() == '\n') chunk.pop_back();
+        paramNames_[paramCount_] = chunk;
         paramValues_[paramCount_] = group;
         ++paramCount_;
         ++group;

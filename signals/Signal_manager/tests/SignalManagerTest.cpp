@@ -266,7 +266,7 @@ TEST_F(SignalManagerTest, ParameterKindsAndSetSelection)
     EXPECT_EQ(p[6], 0.0);
     EXPECT_EQ(p[7], 1.0);  // the selector byte
     EXPECT_EQ(p[8], 0.0);
-    EXPECT_EQ(p[9], 1.0);  // the 19-byte piece of a long name, second of its group
+    EXPECT_EQ(p[9], 1.0);  // the 19-byte chunk of a long name, second of its group
     EXPECT_EQ(s.Search.CalcParam[0], 2.0);
 
     // A kind-5 first condition entry pins everything to set 0.
