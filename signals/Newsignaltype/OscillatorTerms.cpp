@@ -318,7 +318,7 @@ DOVANTRIX_ONE_LINE(TJipyo_VHF, 1, P(0), 0, BrevanMath::VHFFromData(L[0], data, P
 DOVANTRIX_ONE_LINE(TJipyo_VR, 1, P(0), 0, BrevanMath::VRFromData(L[0], data, P(0)))
 DOVANTRIX_ONE_LINE(TJipyo_VROC, 1, P(0), 0, BrevanMath::VROCFromData(L[0], data, P(0)))
 DOVANTRIX_ONE_LINE(TJipyo_Momentum, 1, P(0), 0, BrevanMath::MomentumFromData(L[0], data, P(1), P(0)))
-DOVANTRIX_ONE_LINE(TJipyo_SwingIndex, 1, 10, 0, BrevanMath::SwingIndexFromData(L[0], data, PD(0)))
+DOVANTRIX_ONE_LINE(TJipyo_SwingIndex, 1, 10, 0, BrevanMath::SwingIndexFromData(L[0], data, static_cast<double>(P(0))))
 DOVANTRIX_ONE_LINE(TJipyo_ATR, 1, P(0), 0, BrevanMath::ATRFromData(L[0], data, P(0), false))
 DOVANTRIX_ONE_LINE(TJipyo_ChaikinVola, 2, P(0) + P(1), 0,
                    BrevanMath::ChaikinVolFromData(L[0], data, L[1], P(0), P(1)))

@@ -342,6 +342,33 @@ TEST(OverlayTerms, CloudAndLevels)
     EXPECT_EQ(sar(52, {{0, 0.02}, {1, 0.2}}, &days.list, 1).Values(0), first);  // same start each time
 }
 
+// Thresholds of the zigzag and the swing index are whole numbers: 5.9 works as 5.
+TEST(OverlayTerms, ThresholdParametersAreTruncated)
+{
+    TDays days(Walk(200, 11));
+    auto zigzagLine = [&](double threshold) {
+        TZQList points, values, line, direction;
+        BrevanMath::ZigZagFromData(&points, &values, &days.list, &line, &direction, threshold, 0);
+        TValues v;
+        for (int i = 0; i < line.GetCount(); ++i) v.push_back(line.DoubleAt(i));
+        return v;
+    };
+    ASSERT_NE(zigzagLine(1.0), zigzagLine(1.9));
+    TTerm<TJipyo_ZIGZAG> zz;
+    EXPECT_EQ(zz(66, {{0, 1.9}}, &days.list, 1).Values(0), zigzagLine(1.0));
+
+    auto swing = [&](double limit) {
+        TZQList out;
+        BrevanMath::SwingIndexFromData(&out, &days.list, limit);
+        TValues v;
+        for (int i = 0; i < out.GetCount(); ++i) v.push_back(out.DoubleAt(i));
+        return v;
+    };
+    ASSERT_NE(swing(5.0), swing(5.9));
+    TTerm<TJipyo_SwingIndex> si;
+    EXPECT_EQ(si(0, {{0, 5.9}}, &days.list, 1).Values(0), swing(5.0));
+}
+
 TEST(OscillatorTerms, BarNeedsAndExchangedPeriods)
 {
     TDays days(Walk(150));
