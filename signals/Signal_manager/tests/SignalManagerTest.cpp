@@ -222,7 +222,7 @@ TEST_F(SignalManagerTest, NumberTextsAndTheirErrors)
     }
     std::setlocale(LC_NUMERIC, saved.c_str());
 
-    for (const char* bad : {"12a", "", "1,5", "--1", "+"}) {
+    for (const char* bad : {"12a", "", "1,5", "--1", "+", "nan", "inf", "-Infinity", "1e999"}) {
         slots[0].terms[1] = CloseAgainst(0, bad);
         EXPECT_THROW(Load(FileBytes(slots)), ESignalConvertError) << bad;
     }
