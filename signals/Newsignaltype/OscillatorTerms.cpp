@@ -1,5 +1,6 @@
 // Indicator terms of the oscillator and volume panels and the composite finders.
 #include <algorithm>
+#include <climits>
 #include <utility>
 
 #include "signals/Brevanmath.h"
@@ -276,7 +277,10 @@ int32_t TJipyo_TSF::CalcTerm()
     t4 = P(2);
     t5 = P(11);
     NeedBars = t0;
-    if (t5 == 0) NeedBars = (t1 - 1) * t4 + t0;
+    if (t5 == 0) {
+        long long need = (static_cast<long long>(t1) - 1) * t4 + t0;
+        NeedBars = static_cast<int32_t>(std::clamp<long long>(need, INT_MIN, INT_MAX));
+    }
     else if (t5 == 1) NeedBars = std::max(t0, t1) - 1;
     return NeedBars;
 }
