@@ -342,31 +342,27 @@ TEST(OverlayTerms, CloudAndLevels)
     EXPECT_EQ(sar(52, {{0, 0.02}, {1, 0.2}}, &days.list, 1).Values(0), first);  // same start each time
 }
 
-// Thresholds of the zigzag and the swing index are whole numbers: 5.9 works as 5.
+// Thresholds of the zigzag and the swing index are whole numbers: 1.9 works as 1.
 TEST(OverlayTerms, ThresholdParametersAreTruncated)
 {
     TDays days(Walk(200, 11));
+    auto values = [](const TZQList& l) { return TValues(l.Doubles(), l.Doubles() + l.GetCount()); };
     auto zigzagLine = [&](double threshold) {
-        TZQList points, values, line, direction;
-        BrevanMath::ZigZagFromData(&points, &values, &days.list, &line, &direction, threshold, 0);
-        TValues v;
-        for (int i = 0; i < line.GetCount(); ++i) v.push_back(line.DoubleAt(i));
-        return v;
+        TZQList points, turns, line, direction;
+        BrevanMath::ZigZagFromData(&points, &turns, &days.list, &line, &direction, threshold, 0);
+        return values(line);
     };
-    ASSERT_NE(zigzagLine(1.0), zigzagLine(1.9));
-    TTerm<TJipyo_ZIGZAG> zz;
-    EXPECT_EQ(zz(66, {{0, 1.9}}, &days.list, 1).Values(0), zigzagLine(1.0));
-
     auto swing = [&](double limit) {
         TZQList out;
         BrevanMath::SwingIndexFromData(&out, &days.list, limit);
-        TValues v;
-        for (int i = 0; i < out.GetCount(); ++i) v.push_back(out.DoubleAt(i));
-        return v;
+        return values(out);
     };
-    ASSERT_NE(swing(5.0), swing(5.9));
+    ASSERT_NE(zigzagLine(1.0), zigzagLine(1.9));
+    ASSERT_NE(swing(1.0), swing(1.9));
+    TTerm<TJipyo_ZIGZAG> zz;
+    EXPECT_EQ(zz(66, {{0, 1.9}}, &days.list, 1).Values(0), zigzagLine(1.0));
     TTerm<TJipyo_SwingIndex> si;
-    EXPECT_EQ(si(0, {{0, 5.9}}, &days.list, 1).Values(0), swing(5.0));
+    EXPECT_EQ(si(0, {{0, 1.9}}, &days.list, 1).Values(0), swing(1.0));
 }
 
 TEST(OscillatorTerms, BarNeedsAndExchangedPeriods)
