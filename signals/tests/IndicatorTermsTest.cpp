@@ -232,6 +232,8 @@ TEST(DataTerms, VolumeTerms)
     EXPECT_EQ(mid.Values(1), (TValues{50}));
     vt.term.Clock = [] { return 160000; };
     EXPECT_EQ(vt(110, {}, &intraday.list, 1).Values(1), (TValues{500}));
+    // A scheduled time far past the close compares the two volumes as after the close.
+    EXPECT_DOUBLE_EQ(vt(113, {{2, 1e9}}, &intraday.list, 1).Last(0), (80 - 500) / 500.0 * 100);
 }
 
 TEST(DataTerms, DataAndErrorTerms)
