@@ -170,6 +170,34 @@ TEST(DataTerms, PricesGapsAndPositions)
     EXPECT_EQ(pos(8, {{2, 5}}, &doji.list, 1).Count(), 1);  // reference bar missing: no value
 }
 
+TEST(DataTerms, DealPricesAndRanges)
+{
+    // One traded value per bar, newest first, reported in millions.
+    TZQList deals;
+    for (double v : {4e6, 2e6, 1e6, 1e6}) deals.Add(v);
+    TTerm<TJipyo_DealPrice> deal;
+    EXPECT_EQ(deal(16, {}, &deals, 1).Values(0), (TValues{1, 1, 2, 4}));
+    TRun& shifted = deal(17, {{0, 1}}, &deals, 1);
+    EXPECT_EQ(shifted.Values(0), (TValues{1, 1, 2}));
+    EXPECT_EQ(shifted.Values(1), (TValues{1, 1, 2, 4}));
+    EXPECT_EQ(deal(18, {{0, 2}}, &deals, 1).Values(0), (TValues{1, 1.5, 3}));
+    EXPECT_EQ(deal(19, {{0, 1}}, &deals, 1).Values(0), (TValues{0, 100, 100}));
+
+    // Ranges of 40 %, 20 % and 10 % of the low, oldest first, after an older bar of 50 %.
+    TDays days({Bar(0, 150, 100, 0), Bar(0, 140, 100, 0), Bar(0, 120, 100, 0), Bar(0, 110, 100, 0)});
+    TTerm<TJipyo_Price_Variation> var;
+    TRun& earlier = var(9, {{0, 0}, {1, 2}}, &days.list, 2);
+    EXPECT_EQ(earlier.need, 2);
+    EXPECT_EQ(earlier.Values(0), (TValues{50, 40}));
+    EXPECT_EQ(earlier.Values(1), (TValues{20, 10}));
+    EXPECT_EQ(var(9, {{0, 1}, {1, 2}}, &days.list, 2).Values(0), (TValues{30, 15}));
+    EXPECT_EQ(var(10, {}, &days.list, 3).Values(0), (TValues{40, 20, 10}));
+    // Highest high against lowest low over two bars, and the high alone.
+    TDays span({Bar(0, 130, 90, 0), Bar(0, 120, 100, 0)});
+    EXPECT_DOUBLE_EQ(var(11, {{0, 4}, {1, 2}, {2, 2}, {3, 3}}, &span.list, 1).Last(0), (130 - 90) / 90.0 * 100);
+    EXPECT_DOUBLE_EQ(var(11, {{0, 0}, {1, 2}, {2, 2}}, &span.list, 1).Last(0), (130 - 120) / 120.0 * 100);
+}
+
 TEST(DataTerms, YearHighLowWindow)
 {
     // The current close equals the high of the window including it.
