@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -316,6 +317,21 @@ TEST(OverlayTerms, MovingAverageSelections)
     TTerm<TJipyo_MaxMin_PriceMA> mm;
     TRun& r = mm(24, {{1, 3}, {4, 5}, {6, 5}, {7, 0}}, &days.list, 4);
     EXPECT_EQ(r.Values(0).size(), 4u);
+    TZQList first3, sma5;
+    BrevanMath::SMAFromData(&first3, &days.list, 0, 3);
+    BrevanMath::SMAFromData(&sma5, &days.list, 0, 5);
+    const double* a = first3.Doubles() + first3.GetCount() - 5;
+    double highest = *std::max_element(a, a + 5);
+    EXPECT_DOUBLE_EQ(r.Last(0), SignalRules::PercentChange(sma5.DoubleAt(sma5.GetCount() - 1), highest));
+
+    // The open now against the four-bar average of the close.
+    TTerm<TJipyo_MA_and_Price> mp;
+    TRun& vs = mp(27, {{0, 0}, {1, 4}, {2, 0}, {3, 1}}, &days.list, 3);
+    TZQList sma4;
+    BrevanMath::SMAFromData(&sma4, &days.list, 0, 4);
+    ASSERT_EQ(vs.Values(0).size(), 3u);
+    EXPECT_DOUBLE_EQ(vs.Last(0), SignalRules::PercentChange(days.list.DayAt(0).open,
+                                                            sma4.DoubleAt(sma4.GetCount() - 1)));
 }
 
 TEST(OverlayTerms, BandsAndEnvelopes)
