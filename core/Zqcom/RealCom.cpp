@@ -65,6 +65,25 @@ void TZQPacketCollector::Feed(const uint8_t* Bytes, size_t Count, const TSink& S
 {
     const uint64_t resets = FResets;
     while (Count > 0) {
+        // A whole sound frame at the start of the bytes goes out from where it lies; only
+        // frames cut by a read, and bad ones, pass through the buffer.
+        if (FCount == 0 && !FSkipping && Count >= kMinFrame) {
+            // The header check, inline: this runs once per packet.
+            int32_t total32 = LE::GetI32(Bytes + 4);
+            size_t total = static_cast<size_t>(total32);
+            if (total32 >= static_cast<int32_t>(kMinFrame) && total <= Count && total32 <= BufferSize &&
+                LE::Get16(Bytes) != 0 && LE::Get16(Bytes + 2) >= 8 && Bytes[total - 3] == 0xFF &&
+                Bytes[total - 2] == 0x0D && Bytes[total - 1] == 0x0A) {
+                if (Count > total + 256)
+                    __builtin_prefetch(Bytes + total + 256);
+                Sink(Bytes, static_cast<int>(total));
+                Bytes += total;
+                Count -= total;
+                if (FResets != resets)
+                    return;
+                continue;
+            }
+        }
         bool failed = false;
         size_t used = Step(Bytes, Count, Sink, failed);
         Bytes += used;
@@ -356,51 +375,58 @@ void TZQRealCom::ReadEvent(int Source)
 
 void TZQRealCom::HandlePacket(int Source, const uint8_t* Bytes, int Length)
 {
-    TR_HEADER h = TR_HEADER::Read(Bytes);
+    uint16_t tr = LE::Get16(Bytes);
     Capture(Source, CapturePacket, Bytes, Length);
-    if (h.TRCode == HelloTR) {
+    if (tr == HelloTR) {
         Capture(Source, CaptureHello, Bytes, Length);
         if (Source == SourceBrevan && LinkInfo)
             StoreHelloReply(Bytes, Length);
         return;
     }
-    if (h.TRCode == HeartbeatTR) {
+    if (tr == HeartbeatTR) {
         Capture(Source, CaptureHeartbeat, Bytes, Length);
         if (Source == SourceBrevan)
             ForwardHeartbeat(Bytes, Length, true);
         return;
     }
+    if (!OnPacket)
+        return;
 
-    std::unique_ptr<TSockQueueData> own;
-    TSockQueueData* data = &FPacket;
-    if (FPacketBusy) {
-        own = std::make_unique<TSockQueueData>();
-        data = own.get();
+    // A free slot that holds a block of this size already, else any free one.
+    int slot = -1;
+    for (int i = 0; i < PacketSlots && slot < 0; ++i)
+        if (!FPacketBusy[i] && FPackets[i].Length() == Length)
+            slot = i;
+    for (int i = 0; i < PacketSlots && slot < 0; ++i) {
+        int k = (FNextSlot + i) % PacketSlots;
+        if (!FPacketBusy[k]) {
+            slot = k;
+            FNextSlot = (k + 1) % PacketSlots;
+        }
     }
+    std::unique_ptr<TSockQueueData> own;
+    TSockQueueData* data = slot >= 0 ? &FPackets[slot] : (own = std::make_unique<TSockQueueData>()).get();
     if (data->Length() != Length)
         data->SetLength(Length);
     std::memcpy(data->Buffer(), Bytes, static_cast<size_t>(Length));
     data->Source = Source;
-    data->TR = h.TRCode;
-    data->BCode = h.BCode;
-    data->Detail = h.Detail;
+    data->TR = tr;
+    data->BCode = LE::GetI32(Bytes + 8);
+    data->Detail = LE::GetI32(Bytes + 12);
     data->HeaderLength = 0;
     data->BodyLength = 0;
-    Deliver(data);
+    Deliver(data, slot);
 }
 
-void TZQRealCom::Deliver(TSockQueueData* Data)
+void TZQRealCom::Deliver(TSockQueueData* Data, int Slot)
 {
-    if (!OnPacket)
-        return;
-    bool shared = Data == &FPacket;
-    if (shared)
-        FPacketBusy = true;
+    if (Slot >= 0)
+        FPacketBusy[Slot] = true;
     // A handler's exception goes to the application's handler; the packets after it in
     // the same read are still handed out.
     CallProtected(this, [this, Data] { OnPacket(Data); });
-    if (shared)
-        FPacketBusy = false;
+    if (Slot >= 0)
+        FPacketBusy[Slot] = false;
 }
 
 void TZQRealCom::StoreHelloReply(const uint8_t* Bytes, int Length)

@@ -72,7 +72,8 @@ struct CLIENT_LINKINFO {
 class TZQPacketCollector {
 public:
     static constexpr int BufferSize = 102400;
-    // A whole frame; the bytes are valid during the call only.
+    // A whole frame; the bytes (in the fed bytes or the collector) are valid during the call
+    // only, and Feed must not be called again from inside it.
     using TSink = std::function<void(const uint8_t* Packet, int Length)>;
 
     TZQPacketCollector();
@@ -195,7 +196,7 @@ private:
     void HandlePacket(int Source, const uint8_t* Bytes, int Length);
     void StoreHelloReply(const uint8_t* Bytes, int Length);
     void ForwardHeartbeat(const uint8_t* Bytes, int Length, bool WithCapture);
-    void Deliver(TSockQueueData* Data);
+    void Deliver(TSockQueueData* Data, int Slot);
     void ReadEvent(int Source);
     void BrevanConnected();
     void UserConnected();
@@ -210,10 +211,13 @@ private:
     TZQPacketCollector FBrevanIn;
     TZQPacketCollector FUserIn;
     std::unique_ptr<uint8_t[]> FReadBuffer[2]; // one per connection: a handler may read the other
-    // One packet object reused while no handler holds it (a handler that pumps messages
-    // may receive the next packet meanwhile; that one gets its own).
-    TSockQueueData FPacket;
-    bool FPacketBusy = false;
+    // Packet objects reused while no handler holds them, so that a steady feed of a few
+    // packet sizes allocates nothing (a handler that pumps messages may receive the next
+    // packet meanwhile; that one gets a free slot or its own object).
+    static constexpr int PacketSlots = 4;
+    TSockQueueData FPackets[PacketSlots];
+    bool FPacketBusy[PacketSlots] = {};
+    int FNextSlot = 0;
     bool FReading[3] = {};
     bool FReadAgain[3] = {};
     bool FRepointing = false; // UserSock moves to a new address: no disconnect chain
