@@ -182,9 +182,21 @@ TEST(RealComAtStandIns, HandshakeHeartbeatsAndFeed)
         EXPECT_NE(tr, 10011);
         EXPECT_EQ(static_cast<int>(bytes.size()), LE::GetI32(bytes.data() + 4));
     }
+    // A remote log line, and a registration whose count disagrees with its bytes.
+    Bytes line = Packet(11010, 324);
+    std::memset(line.data() + 16, 0, 305);
+    WriteCp949Field(line.data() + 16, 16, "Scene");
+    WriteCp949Field(line.data() + 32, 32, "0100dev");
+    WriteCp949Field(line.data() + 64, 257, "화면 열림");
+    link.com.SendUserData(line.data(), 324);
+    Bytes lying = Registration({{10000002, 0}}, 1);
+    LE::PutI32(lying.data() + 16, 1000);
+    link.com.SendUserData(lying.data(), static_cast<int>(lying.size()));
+    ASSERT_TRUE(WaitFor([&] { return server.Log().find("bad registration") != std::string::npos; }));
     std::string log = server.Log();
     EXPECT_NE(log.find("userd: hello key=0100dev value=9 host=127.0.0.1 word1=7 word2=8"), std::string::npos) << log;
     EXPECT_NE(log.find("userd: register n=2 10000001=0,40000001=3"), std::string::npos) << log;
+    EXPECT_NE(log.find("userd: log source=Scene key=0100dev text=화면 열림"), std::string::npos) << log;
 
     link.com.Disconnect();
     EXPECT_EQ(link.disconnects, 1);
