@@ -1,7 +1,6 @@
 #include "core/Zqcom.h"
 
-#include "core/Zqcommon/Packet.h"
-#include "platform/Endian.h"
+#include "Frames.h"
 
 #include <gtest/gtest.h>
 
@@ -9,27 +8,7 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-// A frame of `total` bytes whose body is a running pattern (no trailer bytes in it).
-Bytes Frame(uint16_t tr, size_t total, int32_t code = 0, int32_t claimed = -1)
-{
-    Bytes p(total);
-    for (size_t i = 16; i + 3 < total; ++i)
-        p[i] = static_cast<uint8_t>(i % 200);
-    ZQCommon::PutTRFrame(p.data(), total, tr, code);
-    if (claimed >= 0)
-        LE::PutI32(p.data() + 4, claimed);
-    return p;
-}
-
-Bytes Join(std::initializer_list<Bytes> parts)
-{
-    Bytes all;
-    for (const Bytes& b : parts)
-        all.insert(all.end(), b.begin(), b.end());
-    return all;
-}
+using namespace testframes;
 
 struct Collected {
     std::vector<Bytes> packets;

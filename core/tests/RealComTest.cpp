@@ -1,5 +1,6 @@
 #include "core/Zqcom.h"
 
+#include "Frames.h"
 #include "Peers.h"
 #include "core/Zqcommon/Packet.h"
 #include "platform/Codec.h"
@@ -16,9 +17,9 @@
 #include <tuple>
 #include <vector>
 
+using namespace testframes;
 using namespace testpeers;
 using ZQCommon::CLIENT_LINKINFO;
-using Bytes = std::vector<uint8_t>;
 
 namespace {
 
@@ -40,17 +41,10 @@ void Settle(int ms = 150)
     WaitFor([] { return false; }, ms);
 }
 
-Bytes Packet(uint16_t tr, size_t total, int32_t code = 0, int32_t detail = 0)
-{
-    Bytes p(total, 0x20);
-    ZQCommon::PutTRFrame(p.data(), total, tr, code, detail);
-    return p;
-}
-
 Bytes HelloReply(int userPort, const std::string& host = "127.0.0.1", int32_t value = 5, uint16_t w1 = 7,
                  uint16_t w2 = 8)
 {
-    Bytes p = Packet(10010, 96);
+    Bytes p = Frame(10010, 96);
     std::memset(p.data() + 16, 0, 77);
     LE::PutI32(p.data() + 48, value);
     LE::Put16(p.data() + 68, w1);
@@ -58,14 +52,6 @@ Bytes HelloReply(int userPort, const std::string& host = "127.0.0.1", int32_t va
     std::memcpy(p.data() + 72, host.data(), std::min<size_t>(host.size(), 16));
     LE::PutI32(p.data() + 88, userPort);
     return p;
-}
-
-Bytes Join(std::initializer_list<Bytes> parts)
-{
-    Bytes all;
-    for (const Bytes& b : parts)
-        all.insert(all.end(), b.begin(), b.end());
-    return all;
 }
 
 // A link with its record and what its events brought.
@@ -183,7 +169,7 @@ TEST(RealComAtStandIns, HandshakeHeartbeatsAndFeed)
         EXPECT_EQ(static_cast<int>(bytes.size()), LE::GetI32(bytes.data() + 4));
     }
     // A remote log line, and a registration whose count disagrees with its bytes.
-    Bytes line = Packet(11010, 324);
+    Bytes line = Frame(11010, 324);
     std::memset(line.data() + 16, 0, 305);
     WriteCp949Field(line.data() + 16, 16, "Scene");
     WriteCp949Field(line.data() + 32, 32, "0100dev");
@@ -215,12 +201,12 @@ TEST(RealComAtStandIns, HandshakeHeartbeatsAndFeed)
 
 TEST(RealComWithScriptedDaemons, PacketsArriveWholeAndOnceAcrossReads)
 {
-    Bytes a = Packet(11100, 279, 10000001), b = Packet(11110, 71, 30000001), c = Packet(11180, 195);
+    Bytes a = Frame(11100, 279, 10000001), b = Frame(11110, 71, 30000001), c = Frame(11180, 195);
     // The trailer's bytes inside a body, and a frame whose length is wrong.
     LE::PutI32(c.data() + 40, 0x000A0DFF);
-    Bytes wrong = Packet(11100, 100, 0);
+    Bytes wrong = Frame(11100, 100, 0);
     LE::PutI32(wrong.data() + 4, 150);
-    Bytes beat = Packet(10011, 23);
+    Bytes beat = Frame(10011, 23);
 
     ScriptedPeer user(96, {ScriptedPeer::ReadMore(23)});
     ScriptedPeer brevan(96, {ScriptedPeer::Send(HelloReply(user.Port())),
@@ -248,7 +234,7 @@ TEST(RealComWithScriptedDaemons, PacketsArriveWholeAndOnceAcrossReads)
 
 TEST(RealComWithScriptedDaemons, AHandlerThatThrowsLosesNoLaterPacket)
 {
-    Bytes a = Packet(11100, 50, 1), b = Packet(11100, 50, 2), c = Packet(11100, 50, 3);
+    Bytes a = Frame(11100, 50, 1), b = Frame(11100, 50, 2), c = Frame(11100, 50, 3);
     ScriptedPeer user(96, {});
     ScriptedPeer brevan(96, {ScriptedPeer::Send(HelloReply(user.Port())), ScriptedPeer::Pause(100),
                              ScriptedPeer::Send(Join({a, b, c})), ScriptedPeer::Pause(2000)});
@@ -292,7 +278,7 @@ TEST(RealComWithScriptedDaemons, EitherDaemonClosingEndsTheLinkOnce)
 
 TEST(RealComWithScriptedDaemons, AReconnectStartsFromACleanCollector)
 {
-    Bytes a = Packet(11100, 279, 10000001);
+    Bytes a = Frame(11100, 279, 10000001);
     ScriptedPeer user1(96, {});
     ScriptedPeer first(96, {ScriptedPeer::Send(HelloReply(user1.Port())), ScriptedPeer::Pause(100),
                             ScriptedPeer::Send(Bytes(a.begin(), a.begin() + 120)), ScriptedPeer::Pause(3000)});
@@ -402,4 +388,40 @@ TEST(RealCom, PeerTextsStayInsideTheirFields)
     other.DoBrevanComThreadRead(nullptr, &shortReply);
     EXPECT_EQ(untouched.UserDPort(), 0);
     EXPECT_FALSE(other.UserSock()->Connecting());
+}
+
+TEST(RealCom, EachKindOfPacketGoesItsWay)
+{
+    Link link(ClosedPort());
+    Bytes hello = HelloReply(1234), beat = Frame(10011, 23), quote = Frame(11100, 279, 10000001);
+    struct Case {
+        int source;
+        Bytes packet;
+        std::vector<std::tuple<int, int, int>> captures;
+        bool delivered;
+    } cases[] = {
+        // The user daemon's hello is not read.
+        {2, hello, {{2, 0, 10010}, {2, 4, 10010}}, false},
+        // Heartbeats go on to the user daemon only while it is connected.
+        {1, beat, {{1, 0, 10011}, {1, 5, 10011}}, false},
+        {2, beat, {{2, 0, 10011}, {2, 5, 10011}}, false},
+        {2, quote, {{2, 0, 11100}}, true},
+        {1, quote, {{1, 0, 11100}}, true},
+    };
+    for (const Case& k : cases) {
+        link.captures.clear();
+        link.packets.clear();
+        link.com.Receive(k.source, k.packet.data(), static_cast<int>(k.packet.size()));
+        EXPECT_EQ(link.captures, k.captures) << "TR " << LE::Get16(k.packet.data()) << " from " << k.source;
+        ASSERT_EQ(link.packets.size(), k.delivered ? 1u : 0u);
+        if (k.delivered) {
+            const auto& [source, tr, code, bytes] = link.packets[0];
+            EXPECT_EQ(source, k.source);
+            EXPECT_EQ(tr, 11100);
+            EXPECT_EQ(code, 10000001);
+            EXPECT_EQ(bytes, k.packet);
+        }
+    }
+    EXPECT_EQ(link.info.UserDPort(), 0);
+    EXPECT_FALSE(link.com.UserSock()->Connecting());
 }

@@ -39,22 +39,17 @@ void BrevanService::OnClose(Connection& c)
 void BrevanService::OnData(Connection& c)
 {
     auto& s = *static_cast<BrevanSession*>(c.session.get());
-    std::vector<uint8_t> packet;
-    for (;;) {
-        FrameResult r = TakeFrame(c.Input(), packet, 102400);
-        if (r == FrameResult::NeedMore)
-            return;
-        if (r == FrameResult::Bad) {
-            std::cerr << "brevand: malformed packet, closing the connection\n";
-            c.Input().clear();
-            c.CloseAfterSend();
-            return;
-        }
+    bool sound = EachFrame(c.Input(), 102400, [&](const std::vector<uint8_t>& packet) {
         uint16_t tr = LE::Get16(packet.data());
         if (tr == kHelloTR && packet.size() == kHelloSize)
             Answer(c, s, packet);
         else
             std::cerr << "brevand: packet TR " << tr << " of " << packet.size() << " bytes ignored\n";
+        return true;
+    });
+    if (!sound) {
+        std::cerr << "brevand: malformed packet, closing the connection\n";
+        c.CloseAfterSend();
     }
 }
 

@@ -32,6 +32,30 @@ int32_t RateOf(int32_t last, int32_t previous)
 
 } // namespace
 
+int32_t TodayYmd();
+int32_t NowHms();
+
+namespace {
+
+void PutDateTime(uint8_t* at)
+{
+    LE::PutI32(at, TodayYmd());
+    LE::PutI32(at + 4, NowHms());
+}
+
+// Last, open, high, low and volume, in this order as every price body holds them.
+template <class Quote>
+void PutPrices(uint8_t* at, const Quote& q)
+{
+    LE::PutI32(at, q.last);
+    LE::PutI32(at + 4, q.open);
+    LE::PutI32(at + 8, q.high);
+    LE::PutI32(at + 12, q.low);
+    LE::PutI32(at + 16, q.volume);
+}
+
+} // namespace
+
 int32_t TodayYmd()
 {
     std::tm tm = LocalNow();
@@ -73,15 +97,10 @@ std::vector<uint8_t> MarketFeed::IndexPacket(int32_t code, int32_t detail)
     Quote& q = Step(code, 1);
     std::vector<uint8_t> p = NewPacket(kIndexTR, B + 52 + kTrailerSize, code, detail);
     uint8_t* b = p.data() + B;
-    LE::PutI32(b + 0, TodayYmd());
-    LE::PutI32(b + 4, NowHms());
+    PutDateTime(b);
     LE::PutI16(b + 8, 1);
     b[10] = static_cast<uint8_t>(UpDownTag(q.last, q.previous));
-    LE::PutI32(b + 12, q.last);
-    LE::PutI32(b + 16, q.open);
-    LE::PutI32(b + 20, q.high);
-    LE::PutI32(b + 24, q.low);
-    LE::PutI32(b + 28, q.volume);
+    PutPrices(b + 12, q);
     LE::PutI32(b + 32, q.volume * 3);
     LE::PutI32(b + 36, q.last - q.previous);
     LE::PutI32(b + 40, RateOf(q.last, q.previous));
@@ -100,14 +119,9 @@ std::vector<uint8_t> MarketFeed::Price(int32_t code, int32_t detail)
         Quote& q = Step(code, 1);
         std::vector<uint8_t> p = NewPacket(kUsTR, B + 48 + kTrailerSize, code, detail);
         uint8_t* b = p.data() + B;
-        LE::PutI32(b + 0, TodayYmd());
-        LE::PutI32(b + 4, NowHms());
+        PutDateTime(b);
         b[8] = static_cast<uint8_t>(UpDownTag(q.last, q.previous));
-        LE::PutI32(b + 12, q.last);
-        LE::PutI32(b + 16, q.open);
-        LE::PutI32(b + 20, q.high);
-        LE::PutI32(b + 24, q.low);
-        LE::PutI32(b + 28, q.volume);
+        PutPrices(b + 12, q);
         LE::PutI32(b + 32, q.last - q.previous);
         LE::PutI32(b + 36, RateOf(q.last, q.previous));
         LE::PutI32(b + 40, q.seq);
@@ -128,15 +142,10 @@ std::vector<uint8_t> MarketFeed::Price(int32_t code, int32_t detail)
             LE::PutI32(row + 16, 3 + i);
             LE::PutI32(row + 20, 4 + i);
         }
-        LE::PutI32(b + 120, TodayYmd());
-        LE::PutI32(b + 124, NowHms());
+        PutDateTime(b + 120);
         LE::PutI16(b + 128, 1);
         b[130] = static_cast<uint8_t>(UpDownTag(q.last, q.previous));
-        LE::PutI32(b + 140, q.last);
-        LE::PutI32(b + 144, q.open);
-        LE::PutI32(b + 148, q.high);
-        LE::PutI32(b + 152, q.low);
-        LE::PutI32(b + 156, q.volume);
+        PutPrices(b + 140, q);
         LE::PutI32(b + 168, q.last - q.previous);
         LE::PutI32(b + 172, RateOf(q.last, q.previous));
         LE::PutI32(b + 196, q.seq);
@@ -155,15 +164,10 @@ std::vector<uint8_t> MarketFeed::Price(int32_t code, int32_t detail)
         LE::PutI32(row + 8, 100 * (i + 1));
         LE::PutI32(row + 12, 120 * (i + 1));
     }
-    LE::PutI32(b + 160, TodayYmd());
-    LE::PutI32(b + 164, NowHms());
+    PutDateTime(b + 160);
     LE::PutI16(b + 168, 1);
     b[172] = static_cast<uint8_t>(UpDownTag(q.last, q.previous));
-    LE::PutI32(b + 176, q.last);
-    LE::PutI32(b + 180, q.open);
-    LE::PutI32(b + 184, q.high);
-    LE::PutI32(b + 188, q.low);
-    LE::PutI32(b + 192, q.volume);
+    PutPrices(b + 176, q);
     LE::PutI32(b + 196, q.volume / 100);
     LE::PutI32(b + 200, q.last - q.previous);
     LE::PutI32(b + 204, RateOf(q.last, q.previous));
@@ -183,8 +187,7 @@ std::vector<uint8_t> MarketFeed::News()
     const char* title = kTitles[newsCount_++ % 3];
     std::vector<uint8_t> p = NewPacket(kNewsTR, B + 176 + kTrailerSize);
     uint8_t* b = p.data() + B;
-    LE::PutI32(b + 0, TodayYmd());
-    LE::PutI32(b + 4, NowHms());
+    PutDateTime(b);
     PutText(b + 8, 20, std::to_string(100000 + newsCount_));
     LE::PutI16(b + 28, 1);
     LE::PutI16(b + 30, 2);
@@ -199,8 +202,7 @@ std::vector<uint8_t> MarketFeed::Control(int16_t number, int16_t site, const std
     uint8_t* b = p.data() + B;
     LE::PutI16(b + 0, 0);
     LE::PutI16(b + 2, 1);
-    LE::PutI32(b + 4, TodayYmd());
-    LE::PutI32(b + 8, NowHms());
+    PutDateTime(b + 4);
     LE::PutI16(b + 12, number);
     LE::PutI16(b + 14, site);
     PutText(b + 16, 1024, CutCp949(ToCp949(utf8Text), 1023));
@@ -211,8 +213,7 @@ std::vector<uint8_t> MarketFeed::MarketState(const std::string& utf8Text)
 {
     std::vector<uint8_t> p = NewPacket(kStateTR, B + 12 + 32 + kTrailerSize);
     uint8_t* b = p.data() + B;
-    LE::PutI32(b + 4, TodayYmd());
-    LE::PutI32(b + 8, NowHms());
+    PutDateTime(b + 4);
     PutText(b + 12, 32, CutCp949(ToCp949(utf8Text), 31));
     return p;
 }

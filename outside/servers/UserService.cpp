@@ -65,17 +65,7 @@ std::set<UserService::Pair> UserService::Registered(const std::string& userKey) 
 void UserService::OnData(Connection& c)
 {
     auto& s = *static_cast<UserSession*>(c.session.get());
-    std::vector<uint8_t> packet;
-    for (;;) {
-        FrameResult r = TakeFrame(c.Input(), packet, 102400);
-        if (r == FrameResult::NeedMore)
-            return;
-        if (r == FrameResult::Bad) {
-            Record("malformed packet, closing the connection");
-            c.Input().clear();
-            c.CloseAfterSend();
-            return;
-        }
+    bool sound = EachFrame(c.Input(), 102400, [&](const std::vector<uint8_t>& packet) {
         const uint8_t* p = packet.data();
         uint16_t tr = LE::Get16(p);
         if (tr == kHelloTR && packet.size() == kHelloSize) {
@@ -94,6 +84,11 @@ void UserService::OnData(Connection& c)
         } else {
             Record("packet TR " + std::to_string(tr) + " of " + std::to_string(packet.size()) + " bytes");
         }
+        return true;
+    });
+    if (!sound) {
+        Record("malformed packet, closing the connection");
+        c.CloseAfterSend();
     }
 }
 
