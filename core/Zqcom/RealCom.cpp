@@ -28,6 +28,15 @@ namespace {
 
 constexpr size_t kMinFrame = TR_HEADER_SIZE + TR_TRAILER_SIZE;
 
+// CheckTRHeader on the raw header, inline as it runs once per packet, and a total length
+// that holds a header and a trailer and fits the buffer.
+inline bool SoundHeader(const uint8_t* p)
+{
+    int32_t total = LE::GetI32(p + 4);
+    return LE::Get16(p) != 0 && LE::Get16(p + 2) >= 8 && total >= static_cast<int32_t>(kMinFrame) &&
+           total <= TZQPacketCollector::BufferSize;
+}
+
 // The end (index just past the 0A) of the first trailer in the bytes, or 0.
 size_t FindTrailer(const uint8_t* p, size_t n)
 {
@@ -67,13 +76,9 @@ void TZQPacketCollector::Feed(const uint8_t* Bytes, size_t Count, const TSink& S
     while (Count > 0) {
         // A whole sound frame at the start of the bytes goes out from where it lies; only
         // frames cut by a read, and bad ones, pass through the buffer.
-        if (FCount == 0 && !FSkipping && Count >= kMinFrame) {
-            // The header check, inline: this runs once per packet.
-            int32_t total32 = LE::GetI32(Bytes + 4);
-            size_t total = static_cast<size_t>(total32);
-            if (total32 >= static_cast<int32_t>(kMinFrame) && total <= Count && total32 <= BufferSize &&
-                LE::Get16(Bytes) != 0 && LE::Get16(Bytes + 2) >= 8 && Bytes[total - 3] == 0xFF &&
-                Bytes[total - 2] == 0x0D && Bytes[total - 1] == 0x0A) {
+        if (FCount == 0 && !FSkipping && Count >= kMinFrame && SoundHeader(Bytes)) {
+            size_t total = LE::Get32(Bytes + 4);
+            if (total <= Count && Bytes[total - 3] == 0xFF && Bytes[total - 2] == 0x0D && Bytes[total - 1] == 0x0A) {
                 if (Count > total + 256)
                     __builtin_prefetch(Bytes + total + 256);
                 Sink(Bytes, static_cast<int>(total));
@@ -110,12 +115,11 @@ size_t TZQPacketCollector::Step(const uint8_t* Bytes, size_t Count, const TSink&
         FCount += used;
         if (FCount < TR_HEADER_SIZE)
             return used;
-        TR_HEADER h = TR_HEADER::Read(FBuffer.get());
-        if (!CheckTRHeader(h) || h.TotalLength < static_cast<int32_t>(kMinFrame) || h.TotalLength > BufferSize) {
+        if (!SoundHeader(FBuffer.get())) {
             Failed = DropFrame();
             return used;
         }
-        FTotal = static_cast<size_t>(h.TotalLength);
+        FTotal = LE::Get32(FBuffer.get() + 4);
     }
     size_t take = std::min(FTotal - FCount, Count - used);
     std::memcpy(FBuffer.get() + FCount, Bytes + used, take);
