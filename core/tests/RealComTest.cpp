@@ -255,6 +255,25 @@ TEST(RealComWithScriptedDaemons, AHandlerThatThrowsLosesNoLaterPacket)
     EXPECT_EQ(errors, 1);
 }
 
+TEST(RealComWithScriptedDaemons, AHandlerThatPumpsMessagesKeepsTheStreamInOrder)
+{
+    Bytes a = Frame(11100, 50, 1), b = Frame(11100, 50, 2), c = Frame(11100, 50, 3);
+    ScriptedPeer user(96, {});
+    ScriptedPeer brevan(96, {ScriptedPeer::Send(HelloReply(user.Port())), ScriptedPeer::Pause(100),
+                             ScriptedPeer::Send(Join({a, b})), ScriptedPeer::Pause(100), ScriptedPeer::Send(c),
+                             ScriptedPeer::Pause(2000)});
+    Link link(brevan.Port());
+    auto record = link.com.OnPacket;
+    link.com.OnPacket = [&](TSockQueueData* d) {
+        record(d);
+        if (d->BCode == 1)
+            Settle(400); // the next read arrives meanwhile
+    };
+    link.com.Connect();
+    ASSERT_TRUE(WaitFor([&] { return link.packets.size() == 3; }));
+    EXPECT_EQ(link.Received(), (std::vector<Bytes>{a, b, c}));
+}
+
 TEST(RealComWithScriptedDaemons, EitherDaemonClosingEndsTheLinkOnce)
 {
     for (bool userCloses : {false, true}) {
