@@ -137,7 +137,10 @@ int main(int argc, char** argv)
             }
         }
         host = Env("DOVANTRIX_LOGIN_HOST", settings.Get("login", "host", "127.0.0.1"));
-        port = std::stoi(Env("DOVANTRIX_LOGIN_PORT", std::to_string(settings.GetInt("login", "port", 14000))));
+        std::string portText = Env("DOVANTRIX_LOGIN_PORT", std::to_string(settings.GetInt("login", "port", 14000)));
+        port = StrToIntDef(portText, -1);
+        if (port <= 0 || port > 65535)
+            throw std::runtime_error("not a port number: " + portText);
         site = static_cast<int>(settings.GetInt("login", "site", 100));
     } catch (const std::exception& e) {
         std::cerr << "Dovantrix: " << e.what() << "\n";

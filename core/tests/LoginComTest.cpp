@@ -438,3 +438,22 @@ TEST(LoginCom, ExceptionOfTheHandlerReachesTheCallerAndFreesTheInstance)
     Peer peer(88, {Peer::Send(LoginReply(0, "0100ZQabc"))});
     EXPECT_EQ(LoginAt(login, peer.Port()), LOGIN_OK);
 }
+
+TEST(LoginCom, MessagesAreHandledWhileItWaits)
+{
+    struct Probe : TZQComponent {
+        Probe()
+        {
+            SetMessageHandler(WM_USER + 5, [this](TMessage&) { handledDuringLogin = inLogin; });
+        }
+        bool inLogin = false;
+        bool handledDuringLogin = false;
+    } probe;
+    Peer peer(88, {Peer::Pause(200), Peer::Send(LoginReply(0, "0100ZQabc"))});
+    TZQLoginCom login;
+    PostMessage(probe.Handle(), WM_USER + 5);
+    probe.inLogin = true;
+    EXPECT_EQ(LoginAt(login, peer.Port()), LOGIN_OK);
+    probe.inLogin = false;
+    EXPECT_TRUE(probe.handledDuringLogin);
+}
