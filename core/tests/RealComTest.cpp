@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -162,10 +163,13 @@ TEST(RealComAtStandIns, HandshakeHeartbeatsAndFeed)
     ASSERT_TRUE(WaitFor([&] { return link.HasPacket(11180, 0); }));
     EXPECT_TRUE(link.HasPacket(10020, 0));
     EXPECT_TRUE(link.HasPacket(10021, 0));
+    // Each kind with the body its layout reads (hellos and heartbeats never get here).
+    const std::map<int, size_t> sizes = {{11100, 279}, {11120, 279}, {11110, 71}, {11180, 195},
+                                         {10020, 1059}, {10021, 63}};
     for (const auto& [source, tr, code, bytes] : link.packets) {
         EXPECT_EQ(source, 1);
-        EXPECT_NE(tr, 10010);
-        EXPECT_NE(tr, 10011);
+        ASSERT_EQ(sizes.count(tr), 1u) << "TR " << tr;
+        EXPECT_EQ(bytes.size(), sizes.at(tr)) << "TR " << tr;
         EXPECT_EQ(static_cast<int>(bytes.size()), LE::GetI32(bytes.data() + 4));
     }
     // A remote log line, and a registration whose count disagrees with its bytes.
