@@ -92,12 +92,13 @@ public:
 
 private:
     // Takes bytes into the frame under way until it is whole or dropped; answers the
-    // bytes used. Failed is set when the frame was dropped with bytes to read again
-    // (FRetry, FRetryAt).
+    // bytes used. Failed is set when the frame was dropped with bytes to read again (from
+    // FTailAt in FBuffer).
     size_t Step(const uint8_t* Bytes, size_t Count, const TSink& Sink, bool& Failed);
     // Drops the frame under way; the bytes after its first trailer are to be read again
     // (answers true), or, without a trailer in it, everything up to the next one is skipped.
     bool DropFrame();
+    // Reads the dropped frame's bytes after its first trailer again, through FRetry.
     void Rescan(const TSink& Sink);
     size_t Skip(const uint8_t* Bytes, size_t Count);
 
