@@ -8,12 +8,17 @@
 // TWinSocketStream, which waits with a time limit. The descriptor
 // (Socket()->SocketHandle()) can be read by a thread with blocking calls.
 //
+// Active is true from the connect event until the disconnect event starts. Close
+// raises OnDisconnect at once when the socket was connected; a connect still under
+// way is dropped without events, and so is a second Open while one is under way
+// (the new one replaces it).
+//
 // Errors raise the OnError event with the kind of step that failed and the system's
 // error code (errno). When the handler leaves ErrorCode non-zero, ESocketError is
-// raised afterwards; setting it to 0 suppresses that. A connection that failed or
+// raised afterwards; setting it to 0 suppresses that. A connect that failed leaves
+// the socket inactive (a blocking Open then returns, or raises); a connection that
 // broke is closed after the error event (raising OnDisconnect) unless the handler
-// closed it already. Close raises OnDisconnect at once, also for a socket that never
-// got connected.
+// closed it already. The destructor closes without raising events.
 //
 // Bytes go out and come in as they are; texts are converted by the caller.
 
@@ -101,7 +106,9 @@ public:
     int ConnectTimeout() const { return FConnectTimeout; }
     void SetConnectTimeout(int Value) { FConnectTimeout = Value; }
 
-    bool Active() const { return FSocket->FFd >= 0; }
+    bool Active() const { return FActive; }
+    // A non-blocking connect is under way.
+    bool Connecting() const { return FSocket->FFd >= 0 && !FActive; }
     void SetActive(bool Value);
     void Open();
     void Close();
@@ -119,16 +126,16 @@ private:
     friend class TCustomWinSocket;
     struct Watch;
     void Event(TSocketEvent SocketEvent);
-    // Raises the error event; answers whether the component still lives. Raises
-    // ESocketError afterwards unless the handler set the code to 0.
+    // Raises the error event, then closes (CloseAfter) and raises ESocketError
+    // unless the handler set the code to 0.
     void Error(TErrorEvent ErrorEvent, int ErrorCode, const char* Api, bool CloseAfter);
     void Disconnect();
+    void Release();
     void ConnectDone();
     void OnReadable();
     void OnWritable();
     void WantWrite(bool Value);
-    void StartWatch();
-    void StopWatch();
+    void WantRead(bool Value);
 
     std::string FHost;
     std::string FAddress;
@@ -138,6 +145,9 @@ private:
     std::unique_ptr<TCustomWinSocket> FSocket;
     std::unique_ptr<Watch> FWatch;
     std::shared_ptr<bool> FAlive;
+    bool FActive = false;
+    bool FClosing = false;
+    bool FReadTaken = false;
 };
 
 // Blocking reads and writes with a time limit (platform clock ms) on a connected
