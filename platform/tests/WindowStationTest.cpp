@@ -157,27 +157,31 @@ TEST(WindowStation, ItsFolderMustBeTheUsersOwn)
     }
 }
 
-// The peer check behind the folder's mode: with the folder and socket opened up for
-// the test, a process of another user still gets no answer, while one of ours does.
+// The peer check behind the folder's mode: with a peer's folder and socket opened up
+// for the test, a process of another user still gets no answer, while one of ours does.
 TEST(WindowStation, ConnectionsFromAnotherUserAreRefused)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs to start a process as another user";
-    Inbox inbox;
-    std::string folder = WindowStationFolder();
-    ASSERT_FALSE(folder.empty());
-    std::string socket = folder + "/w" + std::to_string((inbox.Wnd - 1) / 64 * 64 + 1) + ".sock";
-    std::string target = std::filesystem::canonical(socket).string();
+    TempDir dir;
+    std::string folder = dir.File("station");
+    PeerProcess peer({"serve", UniqueClass("TOpenedPeer"), "--life", "1500"}, {"DOVANTRIX_STATION_DIR=" + folder});
+    ASSERT_TRUE(peer.Ready());
+    std::string socket = folder + "/w" + std::to_string((peer.Handle() - 1) / 64 * 64 + 1) + ".sock";
+    ::chmod(dir.File("").c_str(), 0755);
     ::chmod(folder.c_str(), 0711);
-    ::chmod(target.c_str(), 0666);
+    ::chmod(socket.c_str(), 0666);
 
-    // A send request for the inbox, as the station's wire has it.
+    // The test message for the peer's window (it answers 2 * 20 + 2), as the station's
+    // wire has it.
     std::vector<std::uint8_t> frame(4 + 4 + 1 + 4 + 4 + 8 + 8 + 1 + 8 + 4);
     LE::Put32(frame.data(), static_cast<std::uint32_t>(frame.size() - 4));
     LE::Put32(frame.data() + 4, 0x5357515A);
     frame[8] = 1;
-    LE::Put32(frame.data() + 9, static_cast<std::uint32_t>(inbox.Wnd));
-    LE::Put32(frame.data() + 13, WM_USER);
+    LE::Put32(frame.data() + 9, static_cast<std::uint32_t>(peer.Handle()));
+    LE::Put32(frame.data() + 13, peer.Number());
+    LE::Put64(frame.data() + 17, 20);
+    LE::Put64(frame.data() + 25, 2);
     auto attempt = [&](bool asOther) {
         pid_t pid = ::fork();
         if (pid == 0) {
@@ -193,20 +197,16 @@ TEST(WindowStation, ConnectionsFromAnotherUserAreRefused)
                 ::_exit(0);   // cut off before the request was in
             timeval limit{3, 0};
             ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-            char reply[64];
-            ::_exit(::read(fd, reply, sizeof reply) > 0 ? 1 : 0);
+            std::uint8_t reply[13];
+            ssize_t n = ::recv(fd, reply, sizeof reply, MSG_WAITALL);
+            ::_exit(n == 13 && reply[4] == 0 && LE::Get64(reply + 5) == 42 ? 1 : 0);
         }
         int status = -1;
-        // The answer comes from this process's loop: pump while the child waits.
-        PumpUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, 8000);
+        ::waitpid(pid, &status, 0);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -100 - WTERMSIG(status);
     };
-    int ours = attempt(false);
-    int other = attempt(true);
-    ::chmod(target.c_str(), 0600);
-    ::chmod(folder.c_str(), 0700);
-    EXPECT_EQ(ours, 1) << "a process of the same user gets an answer";
-    EXPECT_EQ(other, 0) << "another user's process is cut off unanswered";
+    EXPECT_EQ(attempt(false), 1) << "a process of the same user gets the answer";
+    EXPECT_EQ(attempt(true), 0) << "another user's process is cut off unanswered";
 }
 
 TEST(WindowStation, RegisteredMessagesRefuseBadNames)
