@@ -211,7 +211,6 @@ TEST_F(MonitorTest, EachChannelAndKindRaisesItsEvent)
     EXPECT_EQ(raised[0].Bytes, "") << "an empty block has Length 0";
 
     EXPECT_TRUE(monitor.Connected());
-    TZQTRMonitor bare;   // no events assigned: the end record still counts
     Deliver(monitor, 9, 9, "");
     EXPECT_FALSE(monitor.Connected());
 }
