@@ -293,6 +293,7 @@ private:
     int FWake[2] = {-1, -1};
     int FEvent = -1;
     std::thread FThread;
+    std::string FOwnSocket;             // set once, before the station thread starts
     std::vector<std::string> FLinks;   // our socket and the links of later blocks
 
     std::mutex FBlockMutex;
@@ -407,6 +408,7 @@ void Station::Listen()
         return;
     }
     FListen = fd;
+    FOwnSocket = path;
     FLinks.push_back(path);
     FThread = std::thread([this] { Loop(); });
 }
@@ -664,7 +666,6 @@ std::vector<std::string> Station::PeerSockets()
     const std::string& folder = Folder();
     if (folder.empty())
         return result;
-    std::string own = FLinks.empty() ? std::string() : FLinks.front();
     if (DIR* dir = ::opendir(folder.c_str())) {
         while (dirent* e = ::readdir(dir)) {
             std::string name = e->d_name;
@@ -672,7 +673,7 @@ std::vector<std::string> Station::PeerSockets()
                 continue;
             std::string path = folder + "/" + name;
             struct stat st {};
-            if (path != own && ::lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode))
+            if (path != FOwnSocket && ::lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode))
                 result.push_back(path);
         }
         ::closedir(dir);
