@@ -218,3 +218,27 @@ TEST(WindowStation, RegisteredMessagesRefuseBadNames)
     EXPECT_NE(a, 0u);
     EXPECT_NE(a, b);
 }
+
+TEST(WindowStation, HandlesComeFromOneCounterAcrossProcessesAndRuns)
+{
+    HWND own = AllocateHWnd([](TMessage&) {});
+    HWND first = 0, second = 0;
+    {
+        PeerProcess a({"serve", UniqueClass("TCountA"), "--life", "3000"});
+        PeerProcess b({"serve", UniqueClass("TCountB"), "--life", "3000"});
+        ASSERT_TRUE(a.Ready() && b.Ready());
+        first = a.Handle();
+        second = b.Handle();
+        PostMessage(a.Handle(), WM_CLOSE);
+        PostMessage(b.Handle(), WM_CLOSE);
+    }
+    PeerProcess later({"serve", UniqueClass("TCountC")});
+    ASSERT_TRUE(later.Ready());
+    auto block = [](HWND h) { return (h - 1) / 64; };
+    EXPECT_NE(block(first), block(second));
+    EXPECT_NE(block(first), block(own));
+    EXPECT_NE(block(second), block(own));
+    EXPECT_GT(later.Handle(), std::max(first, second)) << "a later run never gets an earlier handle";
+    PostMessage(later.Handle(), WM_CLOSE);
+    DeallocateHWnd(own);
+}
