@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include <unistd.h>
+
 #include "core/Zqdebug.h"
 #include "platform/Application.h"
 #include "platform/Endian.h"
@@ -238,6 +240,20 @@ TEST_F(MonitorTest, RecordsArrivingDuringAHandlerFollowItInOrderEvenWhenItRaises
 
     Deliver(monitor, 8, 0, "later");   // the queue is not left busy
     EXPECT_EQ(order.back(), "later");
+}
+
+// A runtime that never takes the handshake has not connected anything.
+TEST_F(MonitorTest, AHandshakeThatIsNeverTakenLeavesTheMonitorUnconnected)
+{
+    PeerProcess hung({"serve", "THungRuntime" + std::to_string(::getpid()), "--hang", "--life", "1000"});
+    ASSERT_TRUE(hung.Ready());
+    WriteLink(hung.Handle());
+    SetCrossProcessSendTimeout(200);
+    TZQTRMonitor monitor;
+    monitor.Connect();
+    SetCrossProcessSendTimeout(5000);
+    EXPECT_EQ(monitor.RuntimeWindow(), hung.Handle());
+    EXPECT_FALSE(monitor.Connected());
 }
 
 // The runtime's end in a process of its own: the monitor finds it through the registry,
