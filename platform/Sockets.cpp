@@ -15,6 +15,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/Loop/Loop.h"
@@ -57,18 +59,46 @@ int PendingError(int fd)
 
 } // namespace
 
+namespace {
+
+// Notifiers of closed sockets wait here while a notifier's signal is still running
+// (the one being deleted may be it); the last signal to return frees them.
+int gNotifierDepth = 0;
+std::vector<QSocketNotifier*> gRetired;
+
+void FreeRetired()
+{
+    std::vector<QSocketNotifier*> old;
+    old.swap(gRetired);
+    for (QSocketNotifier* n : old)
+        delete n;
+}
+
+template <class F>
+void InNotifier(F&& f)
+{
+    ++gNotifierDepth;
+    f();
+    if (--gNotifierDepth == 0)
+        FreeRetired();
+}
+
+} // namespace
+
 struct TClientSocket::Watch {
     QSocketNotifier* Read = nullptr;
     QSocketNotifier* Write = nullptr;
 
     ~Watch()
     {
-        // deleteLater: the notifier may be the one whose signal is running now.
         for (QSocketNotifier* n : {Read, Write})
             if (n) {
                 n->setEnabled(false);
-                n->deleteLater();
+                QObject::disconnect(n, nullptr, nullptr, nullptr);
+                gRetired.push_back(n);
             }
+        if (gNotifierDepth == 0)
+            FreeRetired();
     }
 };
 
@@ -79,13 +109,19 @@ TCustomWinSocket::~TCustomWinSocket() = default;
 
 int TCustomWinSocket::SendBuf(const void* Buf, int Count)
 {
-    std::lock_guard lock(FLock);
-    if (!FConnected || FFd < 0 || Count <= 0)
-        return 0;
+    // The lock guards the descriptor, not the call: a thread blocked in a read must
+    // not hold up a send or a close.
+    int fd;
+    {
+        std::lock_guard lock(FLock);
+        if (!FConnected || FFd < 0 || Count <= 0)
+            return 0;
+        fd = FFd;
+    }
     bool blocking = FOwner->FClientType == ctBlocking;
     std::size_t done = 0;
     while (done < static_cast<std::size_t>(Count)) {
-        ssize_t n = ::send(FFd, static_cast<const char*>(Buf) + done, static_cast<std::size_t>(Count) - done,
+        ssize_t n = ::send(fd, static_cast<const char*>(Buf) + done, static_cast<std::size_t>(Count) - done,
                            MSG_NOSIGNAL);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
@@ -100,6 +136,8 @@ int TCustomWinSocket::SendBuf(const void* Buf, int Count)
             return -1;
         }
         int err = n < 0 ? errno : EPIPE;
+        if (SocketHandle() != fd)
+            return 0;   // closed meanwhile by another thread: nothing to report
         FOwner->Error(eeSend, err, "send", true);
         return -1;
     }
@@ -113,22 +151,29 @@ int TCustomWinSocket::SendText(const std::string& Text)
 
 int TCustomWinSocket::ReceiveBuf(void* Buf, int Count)
 {
-    std::lock_guard lock(FLock);
-    if (!FConnected || FFd < 0)
-        return 0;
     if (Count < 0)
         return ReceiveLength();
+    int fd;
+    {
+        std::lock_guard lock(FLock);
+        if (!FConnected || FFd < 0)
+            return 0;
+        fd = FFd;
+    }
     FOwner->FReadTaken = true;
     FOwner->WantRead(true);
     ssize_t n;
     do
-        n = ::recv(FFd, Buf, static_cast<std::size_t>(Count), 0);
+        n = ::recv(fd, Buf, static_cast<std::size_t>(Count), 0);
     while (n < 0 && errno == EINTR);
     if (n >= 0)
         return static_cast<int>(n);
     if (errno == EAGAIN || errno == EWOULDBLOCK)
         return -1;
-    FOwner->Error(eeReceive, errno, "recv", true);
+    int err = errno;
+    if (SocketHandle() != fd)
+        return 0;   // closed meanwhile by another thread: nothing to report
+    FOwner->Error(eeReceive, err, "recv", true);
     return -1;
 }
 
@@ -183,15 +228,34 @@ TClientSocket::~TClientSocket()
     Release();
 }
 
-void TClientSocket::SetHost(const std::string& Value) { FHost = Value; }
-void TClientSocket::SetAddress(const std::string& Value) { FAddress = Value; }
+namespace {
+[[noreturn]] void WhileActive() { throw ESocketError("Can't change value while socket is active"); }
+} // namespace
+
+void TClientSocket::SetHost(const std::string& Value)
+{
+    if (CompareText(FHost, Value) == 0)
+        return;
+    if (FActive)
+        WhileActive();
+    FHost = Value;
+}
+
+void TClientSocket::SetAddress(const std::string& Value)
+{
+    if (FAddress == Value)
+        return;
+    if (FActive)
+        WhileActive();
+    FAddress = Value;
+}
 
 void TClientSocket::SetPort(int Value)
 {
     if (FPort == Value)
         return;
-    if (Active())
-        throw ESocketError("Cannot change the port of an open socket");
+    if (FActive)
+        WhileActive();
     FPort = Value;
 }
 
@@ -200,7 +264,7 @@ void TClientSocket::SetClientType(TClientType Value)
     if (FClientType == Value)
         return;
     if (Active() || Connecting())
-        throw ESocketError("Cannot change the type of an open socket");
+        WhileActive();
     FClientType = Value;
 }
 
@@ -250,6 +314,9 @@ void TClientSocket::Error(TErrorEvent ErrorEvent, int ErrorCode, const char* Api
 void TClientSocket::Release()
 {
     FWatch.reset();
+    // Wakes a thread blocked in a read on this socket before the descriptor goes.
+    if (FSocket->FFd >= 0)
+        ::shutdown(FSocket->FFd, SHUT_RDWR);
     std::lock_guard lock(FSocket->FLock);
     if (FSocket->FFd >= 0)
         ::close(FSocket->FFd);
@@ -364,12 +431,16 @@ void TClientSocket::Open()
     FWatch->Read = new QSocketNotifier(fd, QSocketNotifier::Read);
     FWatch->Read->setEnabled(false);
     QObject::connect(FWatch->Write, &QSocketNotifier::activated, [this, alive] {
-        if (*alive)
-            CallProtected(this, [this] { OnWritable(); });
+        InNotifier([&] {
+            if (*alive)
+                CallProtected(this, [this] { OnWritable(); });
+        });
     });
     QObject::connect(FWatch->Read, &QSocketNotifier::activated, [this, alive] {
-        if (*alive)
-            CallProtected(this, [this] { OnReadable(); });
+        InNotifier([&] {
+            if (*alive)
+                CallProtected(this, [this] { OnReadable(); });
+        });
     });
 }
 
@@ -385,13 +456,14 @@ void TClientSocket::ConnectDone()
 
 void TClientSocket::WantWrite(bool Value)
 {
-    if (FWatch && FWatch->Write)
+    // Notifiers belong to the application's thread.
+    if (FWatch && FWatch->Write && zqloop::OnApplicationThread())
         FWatch->Write->setEnabled(Value);
 }
 
 void TClientSocket::WantRead(bool Value)
 {
-    if (FWatch && FWatch->Read)
+    if (FWatch && FWatch->Read && zqloop::OnApplicationThread())
         FWatch->Read->setEnabled(Value);
 }
 

@@ -331,14 +331,10 @@ int TZQPack::CompareItem(int kind, TZQPack* a, TZQPack* b)
 
 int TZQPack::CompareData(int kind, const void* data, TZQPack* item)
 {
-    if (!data || !item)
-        return -2;
-    int value = *static_cast<const int*>(data);
-    switch (kind) {
-    case 1: return Sign(static_cast<long long>(value) - item->FLowID);
-    case 2: return Sign(static_cast<long long>(value) - item->FUserIndex);
-    default: return -2;
-    }
+    if (!data || !item || (kind != 1 && kind != 2))
+        return -2;   // the key is read only for the kinds known to hold an int
+    const int value = *static_cast<const int*>(data);
+    return Sign(static_cast<long long>(value) - (kind == 1 ? item->FLowID : item->FUserIndex));
 }
 
 void TZQPack::SaveToFile(const std::string& fileName, bool flag)

@@ -52,8 +52,9 @@ void TSockQueueData::Assign(TPersistent* Source_)
 
 bool TSockQueue::Put(TSockQueueData* data)
 {
-    // Up to Capacity + 1 are held: the bound is looked at before the append.
-    if (!data || GetCount() > Capacity)
+    // Up to Capacity + 1 are held: the bound is looked at before the append. A packet that
+    // still stands in another list is not taken: two owners would free it twice.
+    if (!data || data->HasParent() || GetCount() > Capacity)
         return false;
     ReAddItem(data);
     return true;

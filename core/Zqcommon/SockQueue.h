@@ -50,7 +50,7 @@ public:
     TZQPack* Create() override { return new TSockQueue(); }
 
     // Takes the packet (the queue owns it then) while at most Capacity are held; false when
-    // full, and the packet stays with the caller.
+    // full or when the packet stands in another list, and the packet stays with the caller.
     bool Put(TSockQueueData* data);
     TSockQueueData* Peek() const;
     // The first packet, cut out of the queue and handed to the caller, who frees it.

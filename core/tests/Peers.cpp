@@ -187,11 +187,12 @@ std::vector<uint8_t> ScriptedPeer::Received()
 
 void ScriptedPeer::Run(size_t expect, std::vector<Step> steps)
 {
-    // Waits for the descriptor or the stop pipe; false when stopped or timed out.
+    // Waits for the descriptor or the stop pipe; false when stopped or timed out. Bytes
+    // that are there win over the stop, so nothing the client sent is missed.
     auto wait = [this](int fd, int ms) {
         pollfd fds[2] = {{fd, POLLIN, 0}, {stopRead_, POLLIN, 0}};
         int n = poll(fds, 2, ms);
-        return n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) && !fds[1].revents;
+        return n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR));
     };
     if (!wait(listen_, 10000))
         return;

@@ -75,6 +75,9 @@ TEST(SockQueue, FirstInFirstOutWithItsBound)
     EXPECT_EQ(first->BCode, 1);
     EXPECT_FALSE(first->HasParent());
     EXPECT_EQ(q.GetCount(), 1);
+    TSockQueue other;
+    EXPECT_FALSE(other.Put(q.Peek())); // still queued in q
+    EXPECT_EQ(other.GetCount(), 0);
 
     TSockQueue full;
     for (int i = 0; i < 1000; ++i)

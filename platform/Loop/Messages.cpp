@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "platform/Application.h"
+#include "platform/Classes/Thread.h"
 #include "platform/Clock.h"
 #include "platform/Loop/Loop.h"
 #include "platform/Station/Station.h"
@@ -66,6 +67,15 @@ public:
         if (found)
             Arm();
         return found;
+    }
+
+    // A new clock counts from elsewhere: every timer starts a fresh period on it.
+    void Rebase()
+    {
+        std::int64_t now = Clock().Milliseconds();
+        for (auto& [key, t] : FTimers)
+            t.Due = now + t.Interval;
+        Arm();
     }
 
     void KillAll(HWND wnd)
@@ -129,8 +139,12 @@ TimerService& Timers()
     return service;
 }
 
-void ClockChanged()
+void ClockChanged(bool replaced)
 {
+    if (replaced && zqloop::OnApplicationThread()) {
+        Timers().Rebase();
+        return;
+    }
     QMetaObject::invokeMethod(zqloop::Dispatcher(), [] { Timers().Check(); }, Qt::QueuedConnection);
 }
 
@@ -236,20 +250,12 @@ LRESULT SendMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
         w->Method(m);
         return m.Result;
     }
-    std::exception_ptr error;
-    QMetaObject::invokeMethod(
-        zqloop::Dispatcher(),
-        [&] {
-            try {
-                if (w->Alive)
-                    w->Method(m);
-            } catch (...) {
-                error = std::current_exception();
-            }
-        },
-        Qt::BlockingQueuedConnection);
-    if (error)
-        std::rethrow_exception(error);
+    // Through the same queue as synchronized thread calls, so an application thread
+    // that waits for this thread still answers the send.
+    TThread::Synchronize([&] {
+        if (w->Alive)
+            w->Method(m);
+    });
     return m.Result;
 }
 

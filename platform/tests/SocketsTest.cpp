@@ -68,10 +68,26 @@ public:
         }
         return got;
     }
-    void ClosePeer()
+    void ClosePeer(bool reset = false)
     {
+        if (reset) {
+            linger l{1, 0};   // close with a reset instead of an orderly end
+            ::setsockopt(FPeer, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+        }
         ::close(FPeer);
         FPeer = -1;
+    }
+    // Reads and drops whatever has arrived.
+    std::size_t Drain()
+    {
+        std::size_t total = 0;
+        char buf[65536];
+        for (;;) {
+            ssize_t n = ::recv(FPeer, buf, sizeof buf, MSG_DONTWAIT);
+            if (n <= 0)
+                return total;
+            total += static_cast<std::size_t>(n);
+        }
     }
 
 private:
@@ -136,6 +152,8 @@ TEST(Sockets, NonBlockingConnectReadWriteAndPeerClose)
     ASSERT_TRUE(PumpUntil([&] { return client.Active(); }));
     EXPECT_EQ(log.Events, (std::vector<std::string>{"connecting", "connect", "write"}));
     EXPECT_EQ(client.Socket()->RemoteAddress(), "127.0.0.1");
+    EXPECT_THROW(client.SetPort(server.Port() + 1), ESocketError);
+    client.SetHost("LOCALHOST");   // the same host: no change, no error
     EXPECT_TRUE(client.Socket()->Connected());
 
     EXPECT_EQ(client.Socket()->SendBuf("hello", 5), 5);
@@ -155,6 +173,55 @@ TEST(Sockets, NonBlockingConnectReadWriteAndPeerClose)
     EXPECT_EQ(std::count(log.Events.begin(), log.Events.end(), "disconnect"), 1);
     EXPECT_EQ(client.Socket()->SocketHandle(), -1);
     EXPECT_EQ(client.Socket()->SendBuf("x", 1), 0);   // nothing to send on
+}
+
+TEST(Sockets, ResetByThePeerRaisesTheErrorThenTheDisconnect)
+{
+    Listener server;
+    TClientSocket client;
+    EventLog log;
+    log.Wire(client);
+    client.OnError = [&](TObject*, TCustomWinSocket*, TErrorEvent e, int& code) {
+        log.Events.push_back(e == eeDisconnect && code == ECONNRESET ? "reset" : "other error");
+        code = 0;
+    };
+    client.SetAddress("127.0.0.1");
+    client.SetPort(server.Port());
+    client.Open();
+    ASSERT_TRUE(server.Accept());
+    ASSERT_TRUE(PumpUntil([&] { return client.Active(); }));
+    log.Events.clear();
+    server.ClosePeer(true);
+    ASSERT_TRUE(PumpUntil([&] { return !client.Active(); }));
+    EXPECT_EQ(log.Events, (std::vector<std::string>{"reset", "disconnect"}));
+}
+
+TEST(Sockets, AFullSendBufferRefusesAndOnWriteSaysWhenThereIsRoom)
+{
+    Listener server;
+    TClientSocket client;
+    int writes = 0;
+    client.OnWrite = [&](TObject*, TCustomWinSocket*) { ++writes; };
+    client.SetAddress("127.0.0.1");
+    client.SetPort(server.Port());
+    client.Open();
+    ASSERT_TRUE(server.Accept());
+    ASSERT_TRUE(PumpUntil([&] { return client.Active(); }));
+    ASSERT_TRUE(PumpUntil([&] { return writes == 1; }));   // room right after the connect
+    std::string chunk(65536, 'x');
+    std::size_t sent = 0;
+    int result = 0;
+    for (int i = 0; i < 10000 && (result = client.Socket()->SendBuf(chunk.data(), 65536)) > 0; ++i)
+        sent += static_cast<std::size_t>(result);
+    EXPECT_EQ(result, -1);     // nothing taken now, and no error
+    EXPECT_TRUE(client.Active());
+    Application->ProcessMessages();
+    EXPECT_EQ(writes, 1);
+    std::size_t drained = 0;
+    ASSERT_TRUE(PumpUntil([&] {
+        drained += server.Drain();
+        return writes == 2;
+    }));
 }
 
 TEST(Sockets, CloseRaisesDisconnectAtOnceAndMayBeCalledFromAnEvent)
@@ -263,7 +330,16 @@ TEST(Sockets, BlockingClientWaitsWithATimeLimit)
     reader.join();
     EXPECT_EQ(fromThread, "thread");
 
+    // Close on the application's thread wakes a thread blocked in a read.
+    int readResult = 99;
+    std::thread blocked([&] {
+        char b[8];
+        readResult = client.Socket()->ReceiveBuf(b, sizeof b);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     client.Close();
+    blocked.join();
+    EXPECT_LE(readResult, 0);
     EXPECT_EQ(log.Events.back(), "disconnect");
 }
 
