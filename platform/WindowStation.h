@@ -10,10 +10,10 @@
 //   process. Parameters travel as numbers; only WM_COPYDATA carries bytes (its
 //   record's), so a pointer in WParam or LParam means nothing on the other side.
 // - A send to another process waits at most its time limit (SendMessage:
-//   CrossProcessSendTimeout(), answering 0 on time-out). While a thread of the
-//   application waits in such a send, messages that other processes send to its
-//   windows are still handled, so two processes that send to each other do not
-//   deadlock. Posted messages wait for the loop, as usual.
+//   CrossProcessSendTimeout(), answering 0 on time-out). While the application's
+//   thread waits in such a send, messages sent to its windows (by other processes or
+//   by threads of its own) are still handled, so two processes that send to each
+//   other do not deadlock. Posted messages wait for the loop, as usual.
 //
 // Each process listens on a Unix-domain socket in the user's runtime folder (mode
 // 0700, see UserFolders.h); both ends of every connection check that the peer runs as

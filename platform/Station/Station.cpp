@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/Application.h"
+#include "platform/Classes/Thread.h"
 #include "platform/Clock.h"
 #include "platform/Endian.h"
 #include "platform/Loop/Loop.h"
@@ -644,9 +645,13 @@ bool Station::Exchange(const std::string& path, const std::string& frame, Steady
         if (bad || closed || left == 0)
             return false;
         pollfd p[2] = {{fd, POLLIN, 0}, {FEvent, POLLIN, 0}};
-        int n = ::poll(p, pump ? 2 : 1, left);
+        // Sends from this process's other threads come through the synchronize queue,
+        // which has no descriptor: it is looked at every 2 ms.
+        int n = ::poll(p, pump ? 2 : 1, pump ? std::min(left, 2) : left);
         if (n < 0 && errno != EINTR)
             return false;
+        if (pump)
+            TThread::CheckSynchronize();
         if (n <= 0)
             continue;
         if (p[0].revents)

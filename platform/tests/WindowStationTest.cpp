@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -98,12 +99,26 @@ TEST(WindowStation, SendToAReceiverThatNeverAnswersEndsAtItsLimit)
     PeerProcess peer({"serve", UniqueClass("THungPeer"), "--hang", "--life", "1000"});
     ASSERT_TRUE(peer.Ready());
     SetCrossProcessSendTimeout(300);
+    // A thread of this process sends to a window of ours meanwhile: the waiting
+    // application thread still answers it.
+    HWND local = AllocateHWnd([](TMessage& m) { m.Result = 5; });
+    std::atomic<long long> answeredAfter{-1};
     auto start = std::chrono::steady_clock::now();
+    std::thread worker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (SendMessage(local, WM_USER) == 5)
+            answeredAfter = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now() - start).count();
+    });
     EXPECT_EQ(SendMessage(peer.Handle(), WM_USER, 1, 2), 0);
     auto took = std::chrono::steady_clock::now() - start;
+    worker.join();
+    DeallocateHWnd(local);
     SetCrossProcessSendTimeout(5000);
     EXPECT_GE(took, std::chrono::milliseconds(290));
     EXPECT_LT(took, std::chrono::milliseconds(2000));
+    EXPECT_GE(answeredAfter.load(), 0);
+    EXPECT_LT(answeredAfter.load(), 250);
 
     LRESULT result = 99;
     EXPECT_EQ(SendMessageTimeout(peer.Handle(), WM_USER, 0, 0, SMTO_NORMAL, 100, &result), 0);
