@@ -52,12 +52,8 @@ int TZQTRMonitor::LoadLink()
 {
     TRegistry reg;
     reg.SetRootKey(HKEY_LOCAL_MACHINE);
-    try {
-        if (!reg.OpenKey(CaptureKey, false))
-            return 0;
-    } catch (const ERegistryException&) {
-        return 0;   // no store to open
-    }
+    if (!reg.OpenKey(CaptureKey, false))
+        return 0;
     return reg.ReadInteger(CaptureLinkValue);
 }
 

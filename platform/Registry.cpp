@@ -293,17 +293,18 @@ bool TRegistry::OpenKey(const std::string& Key, bool CanCreate)
     if (path.empty())
         return false;
     bool found = false;
-    WithStore(CanCreate, [&](Store& s) {
-        bool exists = s.Find(path) != nullptr || path.find('\\') == std::string::npos;
-        if (!exists && CanCreate) {
+    try {
+        WithStore(CanCreate, [&](Store& s) {
+            found = s.Find(path) != nullptr || path.find('\\') == std::string::npos;
+            if (found || !CanCreate)
+                return false;
             s.Make(path).Path = path;
-            exists = true;
             found = true;
             return true;
-        }
-        found = exists;
-        return false;
-    });
+        });
+    } catch (const ERegistryException&) {
+        return false;   // a store that cannot be read or written opens nothing
+    }
     if (!found)
         return false;
     std::size_t cut = path.find('\\');

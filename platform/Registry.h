@@ -42,7 +42,8 @@ public:
     const std::string& CurrentPath() const { return FCurrentPath; }
     bool HasCurrentKey() const { return FOpen; }
 
-    // False when the key does not exist (and CanCreate is false) or the path is bad.
+    // False when the key does not exist (and CanCreate is false), the path is bad or
+    // the store cannot be read or written.
     bool OpenKey(const std::string& Key, bool CanCreate);
     bool OpenKeyReadOnly(const std::string& Key);
     void CloseKey();

@@ -71,6 +71,11 @@ TEST_F(RegistryFixture, MissingKeysValuesAndWrongUseRaiseOrAnswerFalse)
     EXPECT_THROW(reg.WriteString("Name", "y"), ERegistryException);
     EXPECT_EQ(reg.ReadString("Name"), "x");
     EXPECT_FALSE(reg.OpenKey("bad]name", true));
+
+    SetRegistryFile(Dir.File("no such folder/registry.reg"));
+    TRegistry unusable;
+    EXPECT_FALSE(unusable.OpenKey("Software\\Zeqora", true)) << "a store that cannot be written";
+    EXPECT_FALSE(unusable.OpenKey("Software\\Zeqora", false));
 }
 
 TEST_F(RegistryFixture, RelativeKeysNestAndDeleteKeyTakesTheSubtree)
