@@ -85,27 +85,30 @@ void RsiWindows(TZQList* out, const double* c, int count, int n)
     }
 }
 
-// Branch-free over the window so that a tick vectorises.
+// From the plain and the absolute sums of the window: up = (S + A) / 2, down = (A - S) / 2.
+// A window without rises has S = -A exactly (the same additions with the sign turned),
+// so its up sum is an exact 0, and a flat window has A = 0.
 double RsiOfLast(const double* c, int count, int n)
 {
-    double u0 = 0, u1 = 0, u2 = 0, u3 = 0, d0 = 0, d1 = 0, d2 = 0, d3 = 0;
+    double s0 = 0, s1 = 0, s2 = 0, s3 = 0, a0 = 0, a1 = 0, a2 = 0, a3 = 0;
     int i = count - n;
     for (; i + 4 <= count; i += 4) {
-        u0 += std::max(c[i], 0.0);
-        d0 += std::max(-c[i], 0.0);
-        u1 += std::max(c[i + 1], 0.0);
-        d1 += std::max(-c[i + 1], 0.0);
-        u2 += std::max(c[i + 2], 0.0);
-        d2 += std::max(-c[i + 2], 0.0);
-        u3 += std::max(c[i + 3], 0.0);
-        d3 += std::max(-c[i + 3], 0.0);
+        s0 += c[i];
+        a0 += std::fabs(c[i]);
+        s1 += c[i + 1];
+        a1 += std::fabs(c[i + 1]);
+        s2 += c[i + 2];
+        a2 += std::fabs(c[i + 2]);
+        s3 += c[i + 3];
+        a3 += std::fabs(c[i + 3]);
     }
     for (; i < count; ++i) {
-        u0 += std::max(c[i], 0.0);
-        d0 += std::max(-c[i], 0.0);
+        s0 += c[i];
+        a0 += std::fabs(c[i]);
     }
-    const double up = (u0 + u1) + (u2 + u3), down = (d0 + d1) + (d2 + d3);
-    return up + down == 0.0 ? 0.0 : up / (up + down) * 100.0;
+    const double sum = (s0 + s1) + (s2 + s3), abs = (a0 + a1) + (a2 + a3);
+    if (abs == 0.0) return 0.0;
+    return (sum + abs) * 0.5 / abs * 100.0;
 }
 
 // MACD by the whole-series MA mapping (0 simple, 2 weighted, other exponential).
