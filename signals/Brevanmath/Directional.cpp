@@ -400,9 +400,9 @@ void VolatilityUpdateData(TZQList* out, TZQList* dayData, TZQList* maWork, int n
     else EMAUpdateData(maWork, dayData, priceType, n, flag);
     Bars bars(dayData);
     if (n < 1 || bars.count < n || Count(maWork) == 0) return;
-    const auto x = Prices(dayData, priceType);
+    const auto x = PricesFrom(dayData, priceType, bars.count - n);
     double h, l;
-    ScanExtremes(x.data(), bars.count - n, bars.count - 1, h, l);
+    ScanExtremes(x.data(), 0, n - 1, h, l);
     h = Clamped(h, l, l);
     const double m = Last(maWork);
     Put(out, m <= 0.0 ? 0.0 : (h - l) / (2 * m) * 100.0, flag != 0);
