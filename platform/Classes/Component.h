@@ -1,0 +1,107 @@
+#pragma once
+// Components: owner and owned components, names, free notification and the loading
+// protocol.
+//
+// Conventions of the whole class library: a property X is read with X() and written
+// with SetX(...); events are public std::function members (OnChange) that fire only
+// when assigned.
+//
+// Destruction: the base destructor frees the owned components last first. Virtual
+// calls made from there reach TComponent's own versions only (C++ rules), so a class
+// whose owned components call back into it while they die frees them in its own
+// destructor with DestroyComponents().
+
+#include <string>
+#include <vector>
+
+#include "platform/Classes/Persistent.h"
+
+enum TOperation { opInsert, opRemove };
+
+enum TComponentStateItem {
+    csLoading, csReading, csWriting, csDestroying, csDesigning, csAncestor, csUpdating,
+    csFixups, csFreeNotification, csInline, csDesignInstance
+};
+using TComponentState = TSet<TComponentStateItem>;
+
+using NativeInt = std::intptr_t;
+
+class TComponent : public TPersistent {
+public:
+    explicit TComponent(TComponent* AOwner = nullptr);
+    ~TComponent() override;
+    std::string ClassName() const override { return "TComponent"; }
+
+    TComponent* Owner() const { return FOwner; }
+    const std::string& Name() const { return FName; }
+    // Raises EComponentError for a name that is not an identifier or that another
+    // component of the same owner already has (names compare without case).
+    void SetName(const std::string& NewName);
+    NativeInt Tag() const { return FTag; }
+    void SetTag(NativeInt Value) { FTag = Value; }
+
+    int ComponentCount() const { return static_cast<int>(FComponents.size()); }
+    TComponent* Components(int Index) const;   // raises EListError when out of range
+    int ComponentIndex() const;                 // own index in the owner's list, -1 without owner
+    TComponent* FindComponent(const std::string& AName) const;
+    void InsertComponent(TComponent* AComponent);
+    void RemoveComponent(TComponent* AComponent);
+    void DestroyComponents();
+
+    TComponentState ComponentState() const { return FComponentState; }
+    // Sets csDestroying on this component and its owned components.
+    void Destroying();
+    void SetDesigning(bool Value, bool IncludeSubComponents = true);
+
+    // The loading protocol: BeginLoading sets csLoading here and below; EndLoading
+    // calls Loaded on the owned components (in order) and then on this one.
+    void BeginLoading();
+    void EndLoading();
+
+    // Asks to be told (Notification with opRemove) when AComponent is freed; mutual.
+    // Components of the same owner hear of each other through the owner anyway.
+    void FreeNotification(TComponent* AComponent);
+    void RemoveFreeNotification(TComponent* AComponent);
+
+protected:
+    // The base forwards the notice to every owned component and, on opRemove, forgets
+    // a free-notification link to the component that goes.
+    virtual void Notification(TComponent* AComponent, TOperation Operation);
+    // Called at the end of loading; the base clears csLoading.
+    virtual void Loaded();
+    virtual void ValidateRename(TComponent* AComponent, const std::string& CurName,
+                                const std::string& NewName);
+
+private:
+    void Insert(TComponent* AComponent);
+    void Remove(TComponent* AComponent);
+    void RemoveNotification(TComponent* AComponent);
+
+    TComponent* FOwner = nullptr;
+    std::string FName;
+    NativeInt FTag = 0;
+    std::vector<TComponent*> FComponents;
+    std::vector<TComponent*> FFreeNotifies;
+    TComponentState FComponentState;
+};
+
+// Class registry: classes looked up by name (also from other shared libraries).
+// FindClass raises EClassNotFound "Class X not found"; GetClass answers null.
+using TComponentFactory = std::function<TComponent*(TComponent* AOwner)>;
+
+struct TComponentClass {
+    std::string Name;
+    TComponentFactory Create;
+};
+
+void RegisterClass(const std::string& Name, TComponentFactory Factory);
+void UnRegisterClass(const std::string& Name);
+const TComponentClass* GetClass(const std::string& Name);
+const TComponentClass& FindClass(const std::string& Name);
+
+// RegisterComponentClass<TZQReal>("TZQReal");
+template <class T>
+void RegisterComponentClass(const std::string& Name)
+{
+    RegisterClass(Name, [](TComponent* AOwner) -> TComponent* { return new T(AOwner); });
+}

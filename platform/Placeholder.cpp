@@ -1,2 +1,0 @@
-// Removed when the first platform unit lands.
-namespace platform_placeholder { int unused = 0; }

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "platform/Codec.h"
+#include "platform/IniFiles.h"
+#include "TestUtil.h"
+
+TEST(IniFile, NamesCompareWithoutCaseAndValuesAreTrimmed)
+{
+    TempDir dir;
+    std::string file = dir.File("Dovantrix.ini");
+    WriteBytes(file,
+               "; settings\r\n"
+               "[Main]\r\n"
+               "  Debug = 1  \r\n"
+               "Quoted=\" spaced \"\r\n"
+               "Hex=0x1F\r\n"
+               "Bad=12a\r\n"
+               "Debug=2\r\n"
+               "just a line\r\n"
+               "[main]\r\n"
+               "Other=ignored\r\n");
+    TIniFile ini(file);
+    EXPECT_EQ(ini.ReadString("MAIN", "debug", "x"), "1");       // first of duplicate keys
+    EXPECT_EQ(ini.ReadString("Main", "Quoted", ""), " spaced ");
+    EXPECT_EQ(ini.ReadInteger("Main", "Hex", 0), 31);
+    EXPECT_EQ(ini.ReadInteger("Main", "Bad", -1), -1);
+    EXPECT_EQ(ini.ReadString("Main", "Other", "dflt"), "dflt");   // second [main] is not read
+    EXPECT_TRUE(ini.ReadBool("Main", "Debug", false));
+    EXPECT_TRUE(ini.ReadBool("Main", "Missing", true));
+    EXPECT_TRUE(ini.ValueExists("main", "HEX"));
+    EXPECT_FALSE(ini.ValueExists("Main", "just a line"));
+    TStringList keys;
+    ini.ReadSection("Main", keys);
+    EXPECT_EQ(keys.CommaText(), "Debug,Quoted,Hex,Bad,Debug");
+    ini.ReadSections(keys);
+    EXPECT_EQ(keys.CommaText(), "Main");
+}
+
+TEST(IniFile, WritesGoThroughAtOnceAndKeepEverythingElse)
+{
+    TempDir dir;
+    std::string file = dir.File("a.ini");
+    WriteBytes(file, "; top comment\r\n[Login]\r\nServer=a\r\n\r\n; about view\r\n[View]\r\nMode=1\r\n");
+    TIniFile ini(file);
+    ini.WriteString("LOGIN", "server", "b");          // replaced where it stands, its name kept as given
+    ini.WriteBool("Login", "Restart", true);          // after the section's last key
+    ini.WriteInteger("New", "Count", -5);             // a new section at the end
+    EXPECT_EQ(ReadBytes(file),
+              "; top comment\r\n[Login]\r\nserver=b\r\nRestart=1\r\n\r\n; about view\r\n[View]\r\nMode=1\r\n"
+              "[New]\r\nCount=-5\r\n");
+
+    // Another writer sees each write at once; so does a second object on the file.
+    TIniFile other(file);
+    EXPECT_EQ(other.ReadInteger("new", "count", 0), -5);
+    ini.DeleteKey("Login", "Restart");
+    ini.EraseSection("view");
+    // The comment before [View] stands in [Login]'s part of the file and stays.
+    EXPECT_EQ(ReadBytes(file), "; top comment\r\n[Login]\r\nserver=b\r\n\r\n; about view\r\n[New]\r\nCount=-5\r\n");
+
+    ini.WriteString("Login", "Note", "line1\r\nEvil=1");   // a value stays on its line
+    EXPECT_EQ(ini.ReadString("Login", "Note", ""), "line1  Evil=1");
+    EXPECT_FALSE(ini.ValueExists("Login", "Evil"));
+}
+
+TEST(IniFile, KoreanIsCodePage949OnDiskAndBadBytesSurviveRewrites)
+{
+    TempDir dir;
+    std::string file = dir.File("k.ini");
+    // A line with a byte that is no character, written by someone else.
+    WriteBytes(file, "[Fav]\r\nRaw=\xFF\xFE\x41\r\n");
+    TIniFile ini(file);
+    ini.WriteString("Fav", "Group", "관심종목");
+    EXPECT_EQ(ReadBytes(file), "[Fav]\r\nRaw=\xFF\xFE\x41\r\nGroup=" + ToCp949("관심종목") + "\r\n");
+    EXPECT_EQ(ini.ReadString("FAV", "group", ""), "관심종목");
+    EXPECT_THROW(ini.WriteString("Fav", "Emoji", "\xF0\x9F\x98\x80"), ECodecError);
+    EXPECT_EQ(ini.ReadString("Fav", "Emoji", "none"), "none");
+
+    // Another program's change of the same size, made right away, is seen.
+    std::string before = ReadBytes(file);
+    std::string after = before;
+    after.replace(after.find("Raw="), 4, "Rax=");
+    WriteBytes(file, after);
+    EXPECT_EQ(ini.ReadString("Fav", "Raw", "gone"), "gone");
+
+    TIniFile missing(dir.File("none/x.ini"));
+    EXPECT_EQ(missing.ReadString("a", "b", "d"), "d");
+    EXPECT_THROW(missing.WriteString("a", "b", "c"), EIniFileException);
+}
