@@ -1,3 +1,4 @@
 #pragma once
 // Unit Zqcom: the server links.
 #include "core/Zqcom/LoginCom.h"
+#include "core/Zqcom/QueryCom.h"
