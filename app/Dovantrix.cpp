@@ -1,5 +1,6 @@
 // Dovantrix, until the main frame exists: logs in at the login server and prints the main
-// fields of the login record.
+// fields of the login record; then asks the query server of that record for a few bars and
+// the news list (app/QueryCheck.h).
 //
 //   Dovantrix [--force]
 //
@@ -8,6 +9,7 @@
 // other local users can read a program's arguments. The server is the one in that file's
 // [login] section; DOVANTRIX_LOGIN_HOST and DOVANTRIX_LOGIN_PORT override it. --force takes
 // the account over when it is in use elsewhere.
+#include "QueryCheck.h"
 #include "core/Zqcom.h"
 #include "outside/servers/Settings.h"
 #include "platform/Forms.h"
@@ -117,5 +119,7 @@ int main(int argc, char** argv)
                   << "service:       " << info.ServiceHost1() << ", " << info.ServiceHost2() << " port "
                   << info.ServicePort() << "\n";
     }
-    return result == LOGIN_OK ? 0 : 1;
+    if (result != LOGIN_OK)
+        return 1;
+    return querycheck::Run(info);
 }
