@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <stdexcept>
 #include <thread>
 
@@ -496,4 +497,58 @@ TEST(QueryCom, FreshLinkAndItsLogManagerReference)
     delete diary; // the link hears of it and writes no more diary
     EXPECT_EQ(link.LogManager(), nullptr);
     link.Disconnect(false);
+}
+
+// The stand-in answers every kind with the asker's key, and its rows can be cut the way the
+// query component cuts them: (total - header length - 20) / COUNT bytes from the first-row
+// offset, all before the trailer.
+TEST_F(QueryLink, StandInAnswersEveryKindInWholeRows)
+{
+    struct Kind {
+        int n;
+        size_t requestSize, countAt, rowStart, rowSize;
+    };
+    const Kind kinds[] = {
+        {1, 44, 36, 44, 40},   {2, 28, 32, 40, 32},   {3, 40, 24, 32, 308},  {4, 40, 24, 32, 84},
+        {5, 40, 24, 32, 212},  {6, 36, 16, 24, 136},  {7, 40, 24, 32, 36},   {8, 40, 24, 32, 28},
+        {9, 40, 24, 32, 28},   {10, 40, 24, 32, 36},  {11, 40, 24, 32, 20},  {12, 84, 16, 24, 176},
+        {14, 24, 20, 28, 8},   {15, 20, 16, 24, 100}, {16, 40, 20, 28, 68},  {17, 20, 16, 24, 84},
+        {18, 24, 16, 20, 1036}, {19, 24, 16, 20, 1072},
+    };
+    StandInServer server(kStandIn);
+    Aim(server.Port("query"));
+    link.SetKeepConnection(true);
+    for (const Kind& k : kinds) {
+        Bytes q = Frame(uint16_t(12000 + 10 * (k.n - 1)), 500 + k.n, k.requestSize);
+        if (k.requestSize >= 24)
+            LE::PutI32(q.data() + 16, k.n == 18 ? 4 : 10000010);
+        if (k.requestSize >= 28)
+            LE::PutI32(q.data() + 20, 4);
+        if (k.n == 12)
+            LE::PutI32(q.data() + 72, 4);
+        ASSERT_EQ(Send(q), int(q.size())) << k.n;
+    }
+    Bytes article = Frame(12120, 513, 40);
+    std::memcpy(article.data() + 16, "N2026122100001", 14);
+    ASSERT_EQ(Send(article), 40);
+    ASSERT_TRUE(PumpUntil([&] { return got.size() == std::size(kinds) + 1; })) << server.Log();
+    EXPECT_EQ(link.QueryCount(), 0);
+
+    for (size_t i = 0; i < std::size(kinds); ++i) {
+        const Kind& k = kinds[i];
+        const Bytes& r = got[i].bytes;
+        SCOPED_TRACE(k.n);
+        EXPECT_EQ(got[i].tr, 12001 + 10 * (k.n - 1));
+        EXPECT_EQ(got[i].bcode, 500 + k.n);
+        int count = LE::GetI32(r.data() + k.countAt);
+        ASSERT_GT(count, 0);
+        int body = int(r.size()) - LE::Get16(r.data() + 2) - 20;
+        ASSERT_EQ(body % count, 0);
+        EXPECT_EQ(size_t(body / count), k.rowSize);
+        EXPECT_LE(k.rowStart + size_t(count) * k.rowSize, r.size() - 3);
+    }
+    const Bytes& a = got.back().bytes;
+    EXPECT_EQ(got.back().tr, 12121);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(a.data() + 20)), "N2026122100001");
+    EXPECT_EQ(size_t(LE::GetI32(a.data() + 40)), a.size() - 44 - 3); // the article fills the rest
 }
