@@ -46,6 +46,14 @@ bool UsableHeader(const TR_HEADER& h)
            h.TotalLength <= TZQQueryCom::MaxReplySize;
 }
 
+void Detach(TClientSocket& Socket)
+{
+    Socket.OnConnect = nullptr;
+    Socket.OnDisconnect = nullptr;
+    Socket.OnRead = nullptr;
+    Socket.OnError = nullptr;
+}
+
 } // namespace
 
 std::string QueryRequestDescription(const uint8_t* Bytes, int Count)
@@ -95,13 +103,10 @@ TZQQueryCom::~TZQQueryCom()
         FQueryCount = 0;
         // The owner may be half gone already: the socket closes without raising events.
         for (TClientSocket* s : {FSocket.get(), FBackupSocket.get()}) {
-            if (!s)
-                continue;
-            s->OnConnect = nullptr;
-            s->OnDisconnect = nullptr;
-            s->OnRead = nullptr;
-            s->OnError = nullptr;
-            s->Close();
+            if (s) {
+                Detach(*s);
+                s->Close();
+            }
         }
     }
     SetLogManager(nullptr);
@@ -240,11 +245,10 @@ void TZQQueryCom::RecreateSocket(TClientSocket* Socket)
     FCloseTimer->SetEnabled(false);
     Disconnect(false);
     FBackupSocket = std::move(FSocket);
-    // The old socket says nothing more to this link.
-    FBackupSocket->OnConnect = nullptr;
-    FBackupSocket->OnDisconnect = nullptr;
-    FBackupSocket->OnRead = nullptr;
-    FBackupSocket->OnError = nullptr;
+    // The old socket says nothing more to this link, and a connect it still had under way
+    // is dropped.
+    Detach(*FBackupSocket);
+    FBackupSocket->Close();
     FBackupSocket->SetName(Name() + "_BackupSock");
     CreateSocket();
 }
