@@ -10,6 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -551,4 +556,37 @@ TEST_F(QueryLink, StandInAnswersEveryKindInWholeRows)
     EXPECT_EQ(got.back().tr, 12121);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(a.data() + 20)), "N2026122100001");
     EXPECT_EQ(size_t(LE::GetI32(a.data() + 40)), a.size() - 44 - 3); // the article fills the rest
+}
+
+// A server whose accept queue is full never completes a connect: after seven tries the
+// request is given up, and no attempt is left under way to open a connection later on.
+TEST_F(QueryLink, ServerThatNeverAcceptsIsGivenUpAfterSevenTries)
+{
+    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    socklen_t len = sizeof a;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+    // The queue holds backlog + 1 connections; this one fills it.
+    int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    ::connect(filler, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Aim(ntohs(a.sin_port), "127.0.0.1", "127.0.0.1");
+    int connects = 0;
+    link.OnAfterConnect = [&](TObject*) { ++connects; };
+    auto clock = std::make_shared<TManualClock>(); // the 1 ms waits cost no real time
+    SetClock(clock);
+    int sent = Send(BarRequest(1));
+    SetClock(nullptr);
+    EXPECT_EQ(sent, 0);
+    EXPECT_EQ(link.HostIndex(), 1);
+    EXPECT_EQ(link.QueryCount(), 1); // no error came to reset it
+    EXPECT_FALSE(link.Socket()->Connecting()); // nothing left that could connect later
+    EXPECT_EQ(connects, 0);
+    EXPECT_EQ(Count("차트소켓 오류"), 0);
+    ::close(filler);
+    ::close(listener);
 }
