@@ -259,6 +259,10 @@ int TZQQueryCom::SendData(const uint8_t* Bytes, int Count)
 {
     Capture(CaptureQuery, KindSend, Bytes, Count);
     TLock lock(*FLock);
+    auto context = [&] {
+        return "(" + QueryRequestDescription(Bytes, Count) + ", " + SocketDescription() +
+               ", Q:" + IntToStr(FQueryCount) + ")";
+    };
     try {
         IncQuery();
         if (!FSocket->Active())
@@ -271,13 +275,11 @@ int TZQQueryCom::SendData(const uint8_t* Bytes, int Count)
                    Count - written));
         return written;
     } catch (Exception& E) {
-        E.Message += " (" + QueryRequestDescription(Bytes, Count) + ", " + SocketDescription() +
-                     ", Q:" + IntToStr(FQueryCount) + ")";
+        E.Message += " " + context();
         Log("예외발생: " + E.Message);
         throw;
     } catch (...) {
-        std::string text = "Unknown (" + QueryRequestDescription(Bytes, Count) + ", " +
-                           SocketDescription() + ", Q:" + IntToStr(FQueryCount) + ")";
+        std::string text = "Unknown " + context();
         Log("예외발생: " + text);
         throw Exception(text);
     }
