@@ -228,15 +228,34 @@ TClientSocket::~TClientSocket()
     Release();
 }
 
-void TClientSocket::SetHost(const std::string& Value) { FHost = Value; }
-void TClientSocket::SetAddress(const std::string& Value) { FAddress = Value; }
+namespace {
+[[noreturn]] void WhileActive() { throw ESocketError("Can't change value while socket is active"); }
+} // namespace
+
+void TClientSocket::SetHost(const std::string& Value)
+{
+    if (CompareText(FHost, Value) == 0)
+        return;
+    if (FActive)
+        WhileActive();
+    FHost = Value;
+}
+
+void TClientSocket::SetAddress(const std::string& Value)
+{
+    if (FAddress == Value)
+        return;
+    if (FActive)
+        WhileActive();
+    FAddress = Value;
+}
 
 void TClientSocket::SetPort(int Value)
 {
     if (FPort == Value)
         return;
-    if (Active())
-        throw ESocketError("Cannot change the port of an open socket");
+    if (FActive)
+        WhileActive();
     FPort = Value;
 }
 
@@ -245,7 +264,7 @@ void TClientSocket::SetClientType(TClientType Value)
     if (FClientType == Value)
         return;
     if (Active() || Connecting())
-        throw ESocketError("Cannot change the type of an open socket");
+        WhileActive();
     FClientType = Value;
 }
 

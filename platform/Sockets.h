@@ -93,13 +93,14 @@ public:
     std::string ClassName() const override { return "TClientSocket"; }
 
     // Host (a name, resolved with getaddrinfo) wins over Address (a numeric address).
+    // Changing Host, Address, Port or ClientType while the socket is active raises
+    // ESocketError; a new value takes effect at the next Open.
     const std::string& Host() const { return FHost; }
     void SetHost(const std::string& Value);
     const std::string& Address() const { return FAddress; }
     void SetAddress(const std::string& Value);
     int Port() const { return FPort; }
     void SetPort(int Value);
-    // Changing these while the socket is active raises ESocketError.
     TClientType ClientType() const { return FClientType; }
     void SetClientType(TClientType Value);
     // Limit of a blocking connect, in platform clock ms.

@@ -152,6 +152,8 @@ TEST(Sockets, NonBlockingConnectReadWriteAndPeerClose)
     ASSERT_TRUE(PumpUntil([&] { return client.Active(); }));
     EXPECT_EQ(log.Events, (std::vector<std::string>{"connecting", "connect", "write"}));
     EXPECT_EQ(client.Socket()->RemoteAddress(), "127.0.0.1");
+    EXPECT_THROW(client.SetPort(server.Port() + 1), ESocketError);
+    client.SetHost("LOCALHOST");   // the same host: no change, no error
     EXPECT_TRUE(client.Socket()->Connected());
 
     EXPECT_EQ(client.Socket()->SendBuf("hello", 5), 5);

@@ -90,4 +90,5 @@ TEST(SysUtils, DatesRoundTripFromTheLibraryEpoch)
     EXPECT_EQ((std::vector<int>{y, m, d, h, n, s, ms}), (std::vector<int>{2024, 2, 29, 23, 59, 59, 999}));
     EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", t), "2024-02-29 23:59:59.999");
     EXPECT_EQ(FormatDateTime("yyyymmdd\"T\"hhnn", t), "20240229T2359");
+    EXPECT_EQ(FormatDateTime("mm/dd hh:mm", EncodeDate(2024, 3, 5) + EncodeTime(7, 8, 0, 0)), "03/05 07:08");
 }

@@ -83,3 +83,15 @@ TEST(Thread, FreeOnTerminateFreesItself)
     }
     EXPECT_TRUE(freed);
 }
+
+TEST(Thread, ASendFromAThreadTheApplicationWaitsForIsAnswered)
+{
+    HWND wnd = AllocateHWnd([](TMessage& m) { m.Result = static_cast<LRESULT>(m.WParam * 2); });
+    Worker w;
+    LRESULT got = 0;
+    w.Body = [&](Worker&) { got = SendMessage(wnd, WM_USER, 21); };
+    w.Start();
+    w.WaitFor();   // does not pump the loop, yet the send gets through
+    EXPECT_EQ(got, 42);
+    DeallocateHWnd(wnd);
+}

@@ -1,0 +1,290 @@
+#pragma once
+// Shared helpers of the indicator functions: bar and price access without per-value
+// calls, output writing by the new-bar flag, and the window structures that keep
+// every whole-series form linear in the bars.
+
+#include "signals/Brevanmath.h"
+
+#include <cmath>
+#include <type_traits>
+#include <vector>
+
+namespace BrevanMath::detail {
+
+inline int Count(const TZQList* list) { return list ? list->GetCount() : 0; }
+
+inline bool IsDays(const TZQList* list)
+{
+    return list && list->Kind() == TZQList::ikDayData && list->GetCount() > 0;
+}
+
+inline bool IsSeries(const TZQList* list)
+{
+    return list && list->Kind() == TZQList::ikDouble && list->GetCount() > 0;
+}
+
+// Day-data bars by position, oldest first; the list keeps the newest bar at index 0.
+struct Bars {
+    const DAYDATA* newest = nullptr;  // item 0
+    int count = 0;
+    explicit Bars(const TZQList* list)
+    {
+        if (IsDays(list)) {
+            newest = list->Days();
+            count = list->GetCount();
+        }
+    }
+    const DAYDATA& operator[](int position) const { return newest[count - 1 - position]; }
+    bool Has(int position) const { return position >= 0 && position < count; }
+};
+
+template <int Type>
+inline double PriceOf(const DAYDATA& b)
+{
+    if constexpr (Type == 0) return b.close;
+    else if constexpr (Type == 1) return b.open;
+    else if constexpr (Type == 2) return b.high;
+    else if constexpr (Type == 3) return b.low;
+    else if constexpr (Type == 4) return (b.high + b.low + b.close) / 3.0;
+    else if constexpr (Type == 5) return b.volume;
+    else if constexpr (Type == 6) return static_cast<double>(b.date);
+    else if constexpr (Type == 7) return static_cast<double>(b.time);
+    else if constexpr (Type == 8) return (b.open + b.high + b.low + b.close) / 4.0;
+    else return -1.0;
+}
+
+inline double Price(const DAYDATA& b, int type)
+{
+    switch (type) {
+    case 0: return PriceOf<0>(b);
+    case 1: return PriceOf<1>(b);
+    case 2: return PriceOf<2>(b);
+    case 3: return PriceOf<3>(b);
+    case 4: return PriceOf<4>(b);
+    case 5: return PriceOf<5>(b);
+    case 6: return PriceOf<6>(b);
+    case 7: return PriceOf<7>(b);
+    case 8: return PriceOf<8>(b);
+    default: return -1.0;
+    }
+}
+
+// Calls f with a std::integral_constant of the price type, so hot loops read the field
+// without a switch per bar.
+template <class F>
+inline void WithPriceType(int type, F&& f)
+{
+    switch (type) {
+    case 0: f(std::integral_constant<int, 0>{}); break;
+    case 1: f(std::integral_constant<int, 1>{}); break;
+    case 2: f(std::integral_constant<int, 2>{}); break;
+    case 3: f(std::integral_constant<int, 3>{}); break;
+    case 4: f(std::integral_constant<int, 4>{}); break;
+    case 5: f(std::integral_constant<int, 5>{}); break;
+    case 6: f(std::integral_constant<int, 6>{}); break;
+    case 7: f(std::integral_constant<int, 7>{}); break;
+    case 8: f(std::integral_constant<int, 8>{}); break;
+    default: f(std::integral_constant<int, -1>{}); break;
+    }
+}
+
+// Prices of every bar, oldest first.
+inline std::vector<double> Prices(const TZQList* dayData, int type)
+{
+    Bars bars(dayData);
+    std::vector<double> v(static_cast<size_t>(bars.count));
+    WithPriceType(type, [&](auto t) {
+        for (int p = 0; p < bars.count; ++p) v[static_cast<size_t>(p)] = PriceOf<t.value>(bars[p]);
+    });
+    return v;
+}
+
+// Sum and weighted sum (the newest weighing n, the oldest 1) of the prices of the newest
+// n bars, with independent partial sums so that a tick costs a few cycles per bar.
+inline double SumOfNewest(const Bars& bars, int type, int n)
+{
+    double r = 0.0;
+    WithPriceType(type, [&](auto t) {
+        const DAYDATA* p = bars.newest;
+        double a0 = 0, a1 = 0, a2 = 0, a3 = 0;
+        int i = 0;
+        for (; i + 4 <= n; i += 4) {
+            a0 += PriceOf<decltype(t)::value>(p[i]);
+            a1 += PriceOf<decltype(t)::value>(p[i + 1]);
+            a2 += PriceOf<decltype(t)::value>(p[i + 2]);
+            a3 += PriceOf<decltype(t)::value>(p[i + 3]);
+        }
+        for (; i < n; ++i) a0 += PriceOf<decltype(t)::value>(p[i]);
+        r = (a0 + a1) + (a2 + a3);
+    });
+    return r;
+}
+
+inline double WeightedSumOfNewest(const Bars& bars, int type, int n)
+{
+    double r = 0.0;
+    WithPriceType(type, [&](auto t) {
+        const DAYDATA* p = bars.newest;
+        double a0 = 0, a1 = 0, a2 = 0, a3 = 0, w = n;
+        int i = 0;
+        for (; i + 4 <= n; i += 4, w -= 4) {
+            a0 += w * PriceOf<decltype(t)::value>(p[i]);
+            a1 += (w - 1) * PriceOf<decltype(t)::value>(p[i + 1]);
+            a2 += (w - 2) * PriceOf<decltype(t)::value>(p[i + 2]);
+            a3 += (w - 3) * PriceOf<decltype(t)::value>(p[i + 3]);
+        }
+        for (; i < n; ++i, w -= 1) a0 += w * PriceOf<decltype(t)::value>(p[i]);
+        r = (a0 + a1) + (a2 + a3);
+    });
+    return r;
+}
+
+// Series values, oldest first, as a read-only view.
+struct Values {
+    const double* v = nullptr;
+    int count = 0;
+    explicit Values(const TZQList* list)
+    {
+        if (IsSeries(list)) {
+            v = list->Doubles();
+            count = list->GetCount();
+        }
+    }
+    Values(const double* values, int n) : v(values), count(n) {}
+    double operator[](int i) const { return v[i]; }
+    double At(int i) const { return i >= 0 && i < count ? v[i] : -1.0; }
+};
+
+// The value k places before the last (0 = the last); -1.0 when missing.
+inline double Last(const TZQList* list, int back = 0)
+{
+    const int n = Count(list);
+    if (list == nullptr || list->Kind() != TZQList::ikDouble || back < 0 || back >= n) return -1.0;
+    return list->DoubleAt(n - 1 - back);
+}
+
+// Appends (new bar) or overwrites the last value (same bar); overwriting an empty
+// list does nothing.
+inline void Put(TZQList* out, double value, bool append)
+{
+    if (!out) return;
+    if (append) out->Add(value);
+    else if (out->GetCount() > 0 && out->Kind() == TZQList::ikDouble) out->SetLast(value);
+}
+
+// Bulk append of count values; null when count < 1 or out is no series list.
+inline double* Grow(TZQList* out, int count)
+{
+    return out && count > 0 ? out->Grow(count) : nullptr;
+}
+
+// For loops that write every value: no zeroing pass first.
+inline double* Extend(TZQList* out, int count)
+{
+    return out && count > 0 ? out->Extend(count) : nullptr;
+}
+
+inline void AppendAll(TZQList* out, const std::vector<double>& v)
+{
+    if (double* p = Grow(out, static_cast<int>(v.size())))
+        for (size_t i = 0; i < v.size(); ++i) p[i] = v[i];
+}
+
+// The values of a list from index `from` on as a series of their own: the list itself
+// when the call found it empty (the usual case, no copy), else a copy of the tail, so
+// that what a call computes never mixes with what a caller left in a work list.
+class Tail {
+public:
+    Tail(TZQList* list, int from) : list_(list)
+    {
+        if (list && from > 0) {
+            const int n = list->GetCount() - from;
+            if (double* p = Grow(&copy_, n))
+                for (int i = 0; i < n; ++i) p[i] = list->DoubleAt(from + i);
+            list_ = &copy_;
+        }
+    }
+    TZQList* get() { return list_; }
+
+private:
+    TZQList copy_;
+    TZQList* list_;
+};
+
+// a / b, 0 when b is 0: the library's rule for every ratio.
+inline double Ratio(double a, double b) { return b == 0.0 ? 0.0 : a / b; }
+
+// Sliding-window maximum or minimum over indexes that only grow, amortised O(1) per
+// value; capacity is the number of values that will be pushed.
+class MonoQueue {
+public:
+    MonoQueue(bool maximum, int capacity)
+        : max_(maximum), idx_(static_cast<size_t>(capacity > 0 ? capacity : 1)) {}
+    void Push(int index, const double* values)
+    {
+        const double value = values[index];
+        while (tail_ > head_) {
+            const double back = values[idx_[tail_ - 1]];
+            if (max_ ? back <= value : back >= value) --tail_;
+            else break;
+        }
+        idx_[tail_++] = index;
+    }
+    void Expire(int oldestKept)
+    {
+        while (idx_[head_] < oldestKept) ++head_;
+    }
+    int Front() const { return idx_[head_]; }
+
+private:
+    bool max_;
+    std::vector<int> idx_;
+    size_t head_ = 0, tail_ = 0;
+};
+
+// Window max and min of a plain array, one value per window of n ending at i >= n-1.
+void WindowExtremes(const double* v, int count, int n, std::vector<double>* hi,
+                    std::vector<double>* lo);
+
+// Reads a window of n values ending at 'end' (inclusive) and gives its extremes.
+inline void ScanExtremes(const double* v, int begin, int end, double& hi, double& lo)
+{
+    hi = v[begin];
+    lo = v[begin];
+    for (int i = begin + 1; i <= end; ++i) {
+        if (v[i] > hi) hi = v[i];
+        if (v[i] < lo) lo = v[i];
+    }
+}
+
+// Simple average of every window of n values of v, oldest first, kept on values shifted
+// by the first one so that a flat window gives its value exactly.
+void SlidingMean(const double* v, int count, int n, double* out);
+// Population deviation of every window of n values around its mean; exactly 0 on a
+// flat window, never negative under the root.
+void SlidingDeviation(const double* v, int count, int n, double* out);
+// Exponential average over v with reset band, emitted from index n-1 (n >= 2).
+int ExponentialInto(const double* v, int count, int n, double* out);
+
+// Newest-window helpers of the update forms (O(period)).
+double MeanOfLast(const double* v, int count, int n);
+double WeightedOfLast(const double* v, int count, int n);
+
+// The averages by MA type used across the families.
+void AverageFromList(TZQList* out, TZQList* series, int n, int maType);  // 0 S, 2 W, else E
+void AverageUpdateList(TZQList* out, TZQList* series, int n, int maType, int flag);
+void AverageFromData(TZQList* out, TZQList* dayData, int type, int n, int maType);  // 0 S, 2 W, else E
+// MA-type mapping of the update forms that leave other types alone: 0 S, 1 E, 2 W.
+void AverageUpdateData3(TZQList* out, TZQList* dayData, int type, int n, int maType, int flag);
+
+// The exponential average of the price, of that average and of the second one, each
+// updated with the flag (the triple average and TRIX).
+void TripleEmaUpdate(TZQList* e1, TZQList* e2, TZQList* e3, TZQList* dayData, int priceType, int n,
+                     int flag);
+
+// True range of the bar at a position against the close before it, and its n-bar mean
+// ending there (0 for n <= 0 or a position before n - 1).
+double TrueRange(TZQList* dayData, int position);
+double AverageTrueRange(TZQList* dayData, int n, int position);
+
+}  // namespace BrevanMath::detail

@@ -1,0 +1,411 @@
+// Directional movement, ADX, ADXR, vertical horizontal filter, true range averages,
+// Chaikin volatility and the moving-average-relative range.
+#include "signals/Brevanmath/Common.h"
+
+namespace BrevanMath {
+
+using namespace detail;
+
+namespace {
+
+struct Move {
+    double plus, minus, tr;
+};
+
+Move DirectionalMove(const DAYDATA& b, const DAYDATA& prev)
+{
+    const double h = b.high, l = b.low;
+    double plus = h > prev.high ? h - prev.high : 0.0;
+    double minus = l < prev.low ? prev.low - l : 0.0;
+    if (h > prev.high && l < prev.low) {
+        if (plus > minus) minus = 0.0;
+        else if (plus < minus) plus = 0.0;
+        else plus = minus = 0.0;
+    }
+    double tr = std::fabs(h - l);
+    if (std::fabs(prev.close - h) > tr) tr = std::fabs(prev.close - h);
+    if (std::fabs(prev.close - l) > tr) tr = std::fabs(prev.close - l);
+    return {plus, minus, tr};
+}
+
+double DI(double dm, double tr) { return tr == 0.0 ? 0.0 : dm / tr * 100.0; }
+
+double DX(double plus, double minus)
+{
+    if (plus == 0.0 || minus == 0.0) return 0.0;
+    return std::fabs(plus - minus) / (plus + minus) * 100.0;
+}
+
+// Newest value of the Welles recursion over a series. Older values weigh
+// ((n-1)/n)^k, so a bounded tail of the series reaches the full value within 1e-12
+// of it: the update costs O(period), not O(bars).
+void WellesNewest3(const TZQList* a, const TZQList* b, const TZQList* c, int n, double& ra,
+                   double& rb, double& rc)
+{
+    Values va(a), vb(b), vc(c);
+    const int count = va.count < vb.count ? (va.count < vc.count ? va.count : vc.count)
+                                          : (vb.count < vc.count ? vb.count : vc.count);
+    const int tail = 28 * n + 32;
+    const int from = count > tail ? count - tail : 0;
+    const int oa = va.count - count, ob = vb.count - count, oc = vc.count - count;
+    double wa = va[oa + from], wb = vb[ob + from], wc = vc[oc + from];
+    for (int i = from + 1; i < count; ++i) {  // three independent chains
+        wa = ((n - 1) * wa + va[oa + i]) / n;
+        wb = ((n - 1) * wb + vb[ob + i]) / n;
+        wc = ((n - 1) * wc + vc[oc + i]) / n;
+    }
+    ra = wa;
+    rb = wb;
+    rc = wc;
+}
+
+void DmiWork(TZQList* plusDM, TZQList* minusDM, TZQList* tr, const Bars& bars)
+{
+    if (bars.count < 2) return;
+    double* p = Grow(plusDM, bars.count - 1);
+    double* m = Grow(minusDM, bars.count - 1);
+    double* t = Grow(tr, bars.count - 1);
+    if (!p || !m || !t) return;
+    for (int i = 1; i < bars.count; ++i) {
+        const Move mv = DirectionalMove(bars[i], bars[i - 1]);
+        p[i - 1] = mv.plus;
+        m[i - 1] = mv.minus;
+        t[i - 1] = mv.tr;
+    }
+}
+
+void DiLists(TZQList* plusDI, TZQList* minusDI, TZQList* sTR, TZQList* sPlus, TZQList* sMinus)
+{
+    const int c = Count(sTR);
+    if (c == 0 || Count(sPlus) != c || Count(sMinus) != c) return;
+    double* p = Grow(plusDI, c);
+    double* m = Grow(minusDI, c);
+    if (!p || !m) return;
+    for (int i = 0; i < c; ++i) {
+        p[i] = DI(sPlus->DoubleAt(i), sTR->DoubleAt(i));
+        m[i] = DI(sMinus->DoubleAt(i), sTR->DoubleAt(i));
+    }
+}
+
+// The newest bar's movement into the work lists: appended on flag 1, else overwritten.
+bool DmiUpdateWork(TZQList* plusDM, TZQList* minusDM, TZQList* tr, const Bars& bars, int flag)
+{
+    if (bars.count < 2) return false;
+    const Move mv = DirectionalMove(bars[bars.count - 1], bars[bars.count - 2]);
+    Put(plusDM, mv.plus, flag == 1);
+    Put(minusDM, mv.minus, flag == 1);
+    Put(tr, mv.tr, flag == 1);
+    return true;
+}
+
+double TrueRangeAt(const Bars& bars, int k)
+{
+    const DAYDATA& b = bars[k];
+    if (k == 0 || bars.count == 1) return std::fabs(b.high - b.low);
+    const double c = bars[k - 1].close;
+    if (b.high < c) return std::fabs(c - b.low);
+    if (b.low > c) return std::fabs(b.high - c);
+    return std::fabs(b.high - b.low);
+}
+
+double AverageTrueRangeAt(const Bars& bars, int n, int k)
+{
+    if (n <= 0 || k < n - 1) return 0.0;
+    double s = 0.0;
+    for (int j = k - n + 1; j <= k; ++j) s += TrueRangeAt(bars, j);
+    return s / n;
+}
+
+double Clamped(double hi, double lo, double& outLo)
+{
+    outLo = lo < 99999999.0 ? lo : 99999999.0;
+    return hi > -999999999.0 ? hi : -999999999.0;
+}
+
+}  // namespace
+
+namespace detail {
+
+double TrueRange(TZQList* dayData, int position)
+{
+    Bars bars(dayData);
+    return bars.Has(position) ? TrueRangeAt(bars, position) : 0.0;
+}
+
+double AverageTrueRange(TZQList* dayData, int n, int position)
+{
+    Bars bars(dayData);
+    if (position >= bars.count) return 0.0;
+    return AverageTrueRangeAt(bars, n, position);
+}
+
+}  // namespace detail
+
+void DMIFromData(TZQList* plusDI, TZQList* minusDI, TZQList* plusDM, TZQList* minusDM,
+                 TZQList* tr, TZQList* dayData, int n)
+{
+    TZQList sTR, sPlus, sMinus;
+    DMIFromData(plusDI, minusDI, plusDM, minusDM, tr, dayData, n, &sTR, &sPlus, &sMinus);
+}
+
+void DMIFromData(TZQList* plusDI, TZQList* minusDI, TZQList* plusDM, TZQList* minusDM,
+                 TZQList* tr, TZQList* dayData, int n, TZQList* smoothedTR,
+                 TZQList* smoothedPlusDM, TZQList* smoothedMinusDM)
+{
+    Bars bars(dayData);
+    if (n < 1 || !plusDM || !minusDM || !tr) return;
+    DmiWork(plusDM, minusDM, tr, bars);
+    WellesMA(smoothedTR, tr, n);
+    WellesMA(smoothedPlusDM, plusDM, n);
+    WellesMA(smoothedMinusDM, minusDM, n);
+    DiLists(plusDI, minusDI, smoothedTR, smoothedPlusDM, smoothedMinusDM);
+}
+
+void DMIUpdate(TZQList* plusDI, TZQList* minusDI, TZQList* plusDM, TZQList* minusDM,
+               TZQList* tr, TZQList* dayData, int n, int flag)
+{
+    Bars bars(dayData);
+    if (n < 1 || !DmiUpdateWork(plusDM, minusDM, tr, bars, flag)) return;
+    if (Count(plusDM) < n || Count(minusDM) < n) return;
+    if (Count(plusDM) <= (n > 1 ? n - 1 : 1)) return;  // the smoothing emits nothing yet
+    double s, p, m;
+    WellesNewest3(tr, plusDM, minusDM, n, s, p, m);
+    Put(plusDI, DI(p, s), flag == 1);
+    Put(minusDI, DI(m, s), flag == 1);
+}
+
+void DMIUpdate(TZQList* plusDI, TZQList* minusDI, TZQList* plusDM, TZQList* minusDM,
+               TZQList* tr, TZQList* dayData, int n, int flag, TZQList* smoothedTR,
+               TZQList* smoothedPlusDM, TZQList* smoothedMinusDM)
+{
+    Bars bars(dayData);
+    if (n < 1 || !DmiUpdateWork(plusDM, minusDM, tr, bars, flag)) return;
+    if (Count(plusDM) < n || Count(minusDM) < n) return;
+    WellesMAUpdate(smoothedTR, tr, n, flag);
+    WellesMAUpdate(smoothedPlusDM, plusDM, n, flag);
+    WellesMAUpdate(smoothedMinusDM, minusDM, n, flag);
+    if (Count(smoothedTR) == 0 || Count(smoothedPlusDM) == 0 || Count(smoothedMinusDM) == 0) return;
+    Put(plusDI, DI(Last(smoothedPlusDM), Last(smoothedTR)), flag == 1);
+    Put(minusDI, DI(Last(smoothedMinusDM), Last(smoothedTR)), flag == 1);
+}
+
+void ADXFromData(TZQList* adx, TZQList* dx, TZQList* plusDI, TZQList* minusDI, TZQList* plusDM,
+                 TZQList* minusDM, TZQList* tr, TZQList* dayData, int n)
+{
+    if (n < 1 || !dx || !plusDI || !minusDI) return;
+    DMIFromData(plusDI, minusDI, plusDM, minusDM, tr, dayData, n);
+    const int c = Count(plusDI) < Count(minusDI) ? Count(plusDI) : Count(minusDI);
+    const int d0 = Count(dx);
+    double* o = Grow(dx, c);
+    if (!o) return;
+    for (int i = 0; i < c; ++i) o[i] = DX(plusDI->DoubleAt(i), minusDI->DoubleAt(i));
+    TZQList view;
+    if (double* t = Grow(&view, c))
+        for (int i = 0; i < c; ++i) t[i] = dx->DoubleAt(d0 + i);
+    WellesMA(adx, &view, n);
+}
+
+void ADXUpdate(TZQList* adx, TZQList* dx, TZQList* plusDI, TZQList* minusDI, TZQList* plusDM,
+               TZQList* minusDM, TZQList* tr, TZQList* dayData, int n, int flag)
+{
+    DMIUpdate(plusDI, minusDI, plusDM, minusDM, tr, dayData, n, flag);
+    if (Count(plusDI) == 0 || Count(minusDI) == 0) return;
+    Put(dx, DX(Last(plusDI), Last(minusDI)), flag != 0);
+    WellesMAUpdate(adx, dx, n, flag);
+}
+
+void ADXRFromData(TZQList* out, TZQList* adx, int n)
+{
+    Values a(adx);
+    if (n < 1 || a.count < n) return;
+    double* o = Grow(out, a.count - n + 1);
+    if (!o) return;
+    for (int i = n - 1; i < a.count; ++i) o[i - n + 1] = (a[i - n + 1] + a[i]) * 0.5;
+}
+
+void ADXRUpdate(TZQList* out, TZQList* adx, int n, int flag)
+{
+    Values a(adx);
+    if (n < 1 || a.count < n) return;
+    Put(out, (a[a.count - n] + a[a.count - 1]) * 0.5, flag != 0);
+}
+
+void VHFFromData(TZQList* out, TZQList* dayData, int priceType, int n)
+{
+    const auto x = Prices(dayData, priceType);
+    const int count = static_cast<int>(x.size());
+    if (n < 1 || count <= n) return;
+    double* o = Grow(out, count - n);
+    if (!o) return;
+    MonoQueue hi(true, count), lo(false, count);
+    double sum = 0.0;
+    int moves = 0;  // non-zero changes in the window: none means an exact 0 sum
+    for (int i = 0; i < count; ++i) {
+        hi.Push(i, x.data());
+        lo.Push(i, x.data());
+        if (i >= 1) {
+            const double c = std::fabs(x[static_cast<size_t>(i)] - x[static_cast<size_t>(i - 1)]);
+            sum += c;
+            if (c != 0.0) ++moves;
+        }
+        if (i - n >= 1) {
+            const double c = std::fabs(x[static_cast<size_t>(i - n)] - x[static_cast<size_t>(i - n - 1)]);
+            sum -= c;
+            if (c != 0.0) --moves;
+        }
+        if (i < n) continue;
+        hi.Expire(i - n + 1);
+        lo.Expire(i - n + 1);
+        const double range = std::fabs(x[static_cast<size_t>(hi.Front())] - x[static_cast<size_t>(lo.Front())]);
+        o[i - n] = moves == 0 ? 0.0 : range / sum;
+    }
+}
+
+// Needs the bar before the window for its first change.
+void VHFUpdate(TZQList* out, TZQList* dayData, int priceType, int n, int flag)
+{
+    Bars bars(dayData);
+    if (n < 1 || bars.count < n + 1) return;
+    double hi = Price(bars[bars.count - n], priceType), lo = hi, sum = 0.0;
+    for (int p = bars.count - n; p < bars.count; ++p) {
+        const double x = Price(bars[p], priceType);
+        if (x > hi) hi = x;
+        if (x < lo) lo = x;
+        sum += std::fabs(x - Price(bars[p - 1], priceType));
+    }
+    Put(out, sum == 0.0 ? 0.0 : std::fabs(hi - lo) / sum, flag == 1);
+}
+
+void ATRFromData(TZQList* out, TZQList* dayData, int n, bool plain)
+{
+    Bars bars(dayData);
+    if (n < 1 || bars.count < n) return;
+    double* o = Grow(out, bars.count - n + 1);
+    if (!o) return;
+    std::vector<double> tr(static_cast<size_t>(bars.count));
+    for (int k = 0; k < bars.count; ++k) tr[static_cast<size_t>(k)] = TrueRangeAt(bars, k);
+    double s = 0.0;
+    int nonzero = 0;
+    for (int k = 0; k < n; ++k) {
+        s += tr[static_cast<size_t>(k)];
+        if (tr[static_cast<size_t>(k)] != 0.0) ++nonzero;
+    }
+    double a = s / n;
+    o[0] = a;
+    for (int k = n; k < bars.count; ++k) {
+        const double in = tr[static_cast<size_t>(k)], gone = tr[static_cast<size_t>(k - n)];
+        if (plain) {
+            s += in - gone;
+            nonzero += (in != 0.0) - (gone != 0.0);
+            a = nonzero ? s / n : 0.0;
+        } else {
+            a = ((n - 1) * a + in) / n;
+        }
+        o[k - n + 1] = a;
+    }
+}
+
+void ATRUpdateData(TZQList* out, TZQList* dayData, int n, int flag, bool plain)
+{
+    Bars bars(dayData);
+    if (n < 1 || bars.count < n || !out) return;
+    const int back = flag != 0 ? 0 : 1;
+    const double prev = out->GetCount() > back ? Last(out, back) : 0.0;
+    const double v = plain ? AverageTrueRangeAt(bars, n, bars.count - 1)
+                           : ((n - 1) * prev + TrueRangeAt(bars, bars.count - 1)) / n;
+    Put(out, v, flag != 0);
+}
+
+namespace {
+double ChaikinChange(double now, double earlier) { return earlier <= 0.0 ? 0.0 : (now - earlier) / earlier * 100.0; }
+
+void ChaikinEma(TZQList* emaWork, const Bars& bars, int n)
+{
+    TZQList ranges;
+    if (double* r = Grow(&ranges, bars.count))
+        for (int p = 0; p < bars.count; ++p) r[p] = bars[p].high - bars[p].low;
+    EMAFromList(emaWork, &ranges, bars.count, n);
+}
+}  // namespace
+
+void ChaikinVolFromData(TZQList* out, TZQList* dayData, TZQList* emaWork, int n, int d)
+{
+    Bars bars(dayData);
+    if (n < 1 || d < 1 || bars.count < n || bars.count < d || !emaWork) return;
+    const int e0 = Count(emaWork);
+    ChaikinEma(emaWork, bars, n);
+    const int c = Count(emaWork) - e0;
+    if (c <= d) return;
+    const double* e = emaWork->Doubles() + e0;
+    double* o = Grow(out, c - d);
+    if (!o) return;
+    for (int j = 0; j + d < c; ++j) o[j] = ChaikinChange(e[j + d], e[j]);
+}
+
+// The averaged ranges are the whole-series average of every bar's range. When the work
+// list already holds it up to the bar before (new bar) or up to this bar (same bar
+// again), one recursion step keeps it so; otherwise it is rebuilt.
+void ChaikinVolUpdateData(TZQList* out, TZQList* dayData, TZQList* emaWork, int n, int d,
+                          int flag)
+{
+    Bars bars(dayData);
+    if (n < 1 || d < 1 || bars.count < n || bars.count < d || !emaWork) return;
+    const int want = bars.count - n + 1;
+    const int have = emaWork->GetCount();
+    const double range = bars[bars.count - 1].high - bars[bars.count - 1].low;
+    const bool step = n > 1 && ((flag != 0 && have == want - 1 && have >= 1) || (flag == 0 && have == want && have >= 2));
+    if (step) {
+        const double k = 2.0 / (n + 1);
+        const double prev = Last(emaWork, flag != 0 ? 0 : 1);
+        double e = (range - prev) * k + prev;
+        if (e > -0.0005 && e < 0.0005) e = 0.0;
+        Put(emaWork, e, flag != 0);
+    } else {
+        emaWork->Clear();
+        ChaikinEma(emaWork, bars, n);
+    }
+    const double last = Count(emaWork) > 0 ? Last(emaWork) : 0.0;
+    const double earlier = Count(emaWork) >= d + 1 ? Last(emaWork, d) : 0.0;
+    Put(out, ChaikinChange(last, earlier), flag != 0);
+}
+
+void VolatilityFromData(TZQList* out, TZQList* dayData, TZQList* maWork, int n, int priceType,
+                        int maType)
+{
+    Bars bars(dayData);
+    if (n < 1 || bars.count < n || !maWork) return;
+    const int m0 = Count(maWork);
+    AverageFromData(maWork, dayData, priceType, n, maType);
+    const int mc = Count(maWork) - m0;
+    if (mc == 0) return;
+    const auto x = Prices(dayData, priceType);
+    std::vector<double> hi, lo;
+    WindowExtremes(x.data(), bars.count, n, &hi, &lo);
+    const int c = mc < static_cast<int>(hi.size()) ? mc : static_cast<int>(hi.size());
+    double* o = Grow(out, c);
+    if (!o) return;
+    for (int i = 0; i < c; ++i) {
+        double l;
+        const double h = Clamped(hi[static_cast<size_t>(i)], lo[static_cast<size_t>(i)], l);
+        const double m = maWork->DoubleAt(m0 + i);
+        o[i] = m <= 0.0 ? 0.0 : (h - l) / (2 * m) * 100.0;
+    }
+}
+
+void VolatilityUpdateData(TZQList* out, TZQList* dayData, TZQList* maWork, int n, int priceType,
+                          int maType, int flag)
+{
+    if (maType == 0) SMAUpdateData(maWork, dayData, priceType, n, flag);
+    else if (maType == 2) WMAUpdateData(maWork, dayData, priceType, n, flag);
+    else EMAUpdateData(maWork, dayData, priceType, n, flag);
+    Bars bars(dayData);
+    if (n < 1 || bars.count < n || Count(maWork) == 0) return;
+    const auto x = Prices(dayData, priceType);
+    double h, l;
+    ScanExtremes(x.data(), bars.count - n, bars.count - 1, h, l);
+    h = Clamped(h, l, l);
+    const double m = Last(maWork);
+    Put(out, m <= 0.0 ? 0.0 : (h - l) / (2 * m) * 100.0, flag != 0);
+}
+
+}  // namespace BrevanMath

@@ -1,0 +1,614 @@
+// Commodity channel index, RAVI, rank correlation, detrended price oscillator, swing
+// index, mass index, ultimate oscillator, Coppock curve, relative volatility index,
+// Qstick, range indicator and binary wave.
+#include "signals/Brevanmath/Common.h"
+
+#include <algorithm>
+
+namespace BrevanMath {
+
+using namespace detail;
+
+namespace {
+
+std::vector<double> Typical(TZQList* dayData) { return Prices(dayData, 4); }
+
+// Counts and sums of the window values up to each rank: the mean absolute deviation
+// of a sliding window around any centre in O(log count).
+class RankSums {
+public:
+    explicit RankSums(const std::vector<double>& values) : sorted_(values)
+    {
+        std::sort(sorted_.begin(), sorted_.end());
+        sorted_.erase(std::unique(sorted_.begin(), sorted_.end()), sorted_.end());
+        anchor_ = sorted_.empty() ? 0.0 : sorted_[0];
+        cnt_.assign(sorted_.size() + 1, 0);
+        sum_.assign(sorted_.size() + 1, 0.0);
+    }
+    void Add(double x, int sign)
+    {
+        const size_t r = static_cast<size_t>(std::lower_bound(sorted_.begin(), sorted_.end(), x) - sorted_.begin()) + 1;
+        const double y = x - anchor_;
+        for (size_t i = r; i < cnt_.size(); i += i & (~i + 1)) {
+            cnt_[i] += sign;
+            sum_[i] += sign * y;
+        }
+        total_ += sign * y;
+        n_ += sign;
+    }
+    // Sum of |x - centre| over the window.
+    double AbsDeviation(double centre) const
+    {
+        const size_t r = static_cast<size_t>(std::upper_bound(sorted_.begin(), sorted_.end(), centre) - sorted_.begin());
+        long long below = 0;
+        double sb = 0.0;
+        for (size_t i = r; i > 0; i -= i & (~i + 1)) {
+            below += cnt_[i];
+            sb += sum_[i];
+        }
+        const double c = centre - anchor_;
+        const double d = (c * below - sb) + ((total_ - sb) - c * (n_ - below));
+        return d > 0.0 ? d : 0.0;
+    }
+
+private:
+    std::vector<double> sorted_;
+    std::vector<long long> cnt_;
+    std::vector<double> sum_;
+    double anchor_ = 0.0, total_ = 0.0;
+    long long n_ = 0;
+};
+
+double MeanDeviationOfLast(const double* v, int count, int n, double centre)
+{
+    double hi, lo;
+    ScanExtremes(v, count - n, count - 1, hi, lo);
+    if (hi == lo) return 0.0;
+    double s = 0.0;
+    for (int i = count - n; i < count; ++i) s += std::fabs(v[i] - centre);
+    return s / n;
+}
+
+double Cci(double tp, double avg, double md) { return md == 0.0 ? 0.0 : (tp - avg) / (0.015 * md); }
+
+// Rank correlation of one window, values oldest first.
+double RankCorrelation(const double* v, int n, std::vector<std::pair<double, int>>& work)
+{
+    work.clear();
+    for (int j = 0; j < n; ++j) work.push_back({v[j], n - j});  // time rank: newest 1
+    std::sort(work.begin(), work.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    double d = 0.0;
+    for (int g = 0; g < n;) {
+        int e = g;
+        while (e < n && work[static_cast<size_t>(e)].first == work[static_cast<size_t>(g)].first) ++e;
+        const double rank = 1 + g + 0.5 * (e - g - 1);  // higher ones, plus half the ties
+        for (int j = g; j < e; ++j) {
+            const double diff = rank - work[static_cast<size_t>(j)].second;
+            d += diff * diff;
+        }
+        g = e;
+    }
+    return (1.0 - 6.0 * d / (static_cast<double>(n) * (static_cast<double>(n) * n - 1))) * 100.0;
+}
+
+// Position of the price a detrended window compares with; negative before the oldest bar.
+int DpoReference(int newest, int n)
+{
+    if (n == 1) return newest - 1;
+    const int h = n % 2 == 0 ? n : n + 1;
+    return newest - (h / 2 + 1);
+}
+
+double SwingIndex(const DAYDATA& b, const DAYDATA& prev, double t)
+{
+    const double a = std::fabs(b.high - prev.close), bb = std::fabs(b.low - prev.close);
+    const double s = std::fabs(prev.close - prev.open), r0 = b.high - b.low;
+    const double f = a >= r0 ? a + 0.5 * bb + 0.25 * s : r0 + 0.25 * s;
+    const double g = bb >= r0 ? bb + 0.5 * a + 0.25 * s : r0 + 0.25 * s;
+    const double r = a >= bb ? f : g, k = a >= bb ? a : bb;
+    if (r == 0.0 || t == 0.0) return 0.0;
+    return 50.0 * ((b.close - prev.close) + 0.5 * (b.close - b.open) + 0.25 * (prev.close - prev.open)) / r * k / t;
+}
+
+void MassAverage(TZQList* out, TZQList* series, int d, int maType)
+{
+    if (maType == 0) SMAFromList(out, series, Count(series), d);
+    else if (maType == 1) EMAFromList(out, series, Count(series), d);
+    else WMAFromList(out, series, Count(series), d);
+}
+
+void MassAverageUpdate(TZQList* out, TZQList* series, int d, int maType, int flag)
+{
+    if (maType == 0) SMAUpdateList(out, series, d, flag);
+    else if (maType == 1) EMAUpdateList(out, series, d, flag);
+    else WMAUpdateList(out, series, d, flag);
+}
+
+// Buying pressure and true range of bar k against the close before it.
+void Pressure(const Bars& bars, int k, double& bp, double& tr)
+{
+    const double pc = bars[k - 1].close;
+    const double tl = bars[k].low >= pc ? pc : bars[k].low;
+    const double th = bars[k].high > pc ? bars[k].high : pc;
+    bp = bars[k].close - tl;
+    tr = th - tl;
+}
+
+// A sliding sum that knows when every term in it is zero.
+struct CountedSum {
+    double sum = 0.0;
+    int nonzero = 0;
+    void Add(double x, int sign)
+    {
+        sum += sign * x;
+        if (x != 0.0) nonzero += sign;
+    }
+    double Value() const { return nonzero ? sum : 0.0; }
+};
+
+double Ultimate(double bp1, double tr1, double bp2, double tr2, double bp4, double tr4)
+{
+    return (4 * Ratio(bp1, tr1) + 2 * Ratio(bp2, tr2) + Ratio(bp4, tr4)) * (1.0 / 7) * 100.0;
+}
+
+double Roc(double now, double earlier) { return earlier == 0.0 ? 0.0 : (now - earlier) / earlier * 100.0; }
+
+double CoppockRate(const Bars& bars, int j)
+{
+    return Roc(bars[j].close, bars[j - 14].close) + Roc(bars[j].close, bars[j - 11].close);
+}
+
+double RangeQ(const Bars& bars, int r)
+{
+    const double cp = bars[r - 1].close;
+    const DAYDATA& b = bars[r];
+    double q = (b.high > cp ? b.high : cp) - (cp < b.low ? cp : b.low);
+    if (b.close > cp) q /= b.close - cp;
+    return q;
+}
+
+double RangeRatio(double q, double lo, double hi)
+{
+    if (lo > 999999999.0) lo = 999999999.0;
+    if (hi < -1.0) hi = -1.0;
+    return hi > lo ? (q - lo) / (hi - lo) * 100.0 : (q - lo) * 100.0;
+}
+
+double Vote(bool yes) { return yes ? 1.0 : -1.0; }
+
+}  // namespace
+
+void CCIFromData(TZQList* out, TZQList* dayData, TZQList* averageWork, int n)
+{
+    Bars bars(dayData);
+    if (n < 1 || !averageWork) return;
+    const int a0 = Count(averageWork);
+    SMAFromData(averageWork, dayData, 4, n);
+    if (bars.count < 2 * n) return;
+    const auto tp = Typical(dayData);
+    const double* avg = averageWork->Doubles() + a0;
+    double* o = Grow(out, bars.count - 2 * n + 1);
+    if (!o) return;
+    RankSums window(tp);
+    MonoQueue hi(true, bars.count), lo(false, bars.count);
+    for (int i = 0; i < bars.count; ++i) {
+        window.Add(tp[static_cast<size_t>(i)], 1);
+        if (i >= n) window.Add(tp[static_cast<size_t>(i - n)], -1);
+        hi.Push(i, tp.data());
+        lo.Push(i, tp.data());
+        const int k = i - (n - 1);
+        if (k < n) continue;  // the first n averages are passed over
+        hi.Expire(i - n + 1);
+        lo.Expire(i - n + 1);
+        const double a = avg[k];
+        const double md = tp[static_cast<size_t>(hi.Front())] == tp[static_cast<size_t>(lo.Front())]
+            ? 0.0 : window.AbsDeviation(a) / n;
+        o[i - (2 * n - 1)] = Cci(tp[static_cast<size_t>(i)], a, md);
+    }
+}
+
+void CCIUpdate(TZQList* out, TZQList* dayData, TZQList* averageWork, int n, int flag)
+{
+    if (flag != 0 && flag != 1) return;
+    SMAUpdateData(averageWork, dayData, 4, n, flag);
+    Bars bars(dayData);
+    if (Count(averageWork) == 0 || n < 1 || bars.count < n) return;
+    std::vector<double> tp(static_cast<size_t>(n));  // the newest n typical prices only
+    for (int j = 0; j < n; ++j) tp[static_cast<size_t>(j)] = Price(bars[bars.count - n + j], 4);
+    const double a = Last(averageWork);
+    Put(out, Cci(tp.back(), a, MeanDeviationOfLast(tp.data(), n, n, a)), flag == 1);
+}
+
+void RAVIFromData(TZQList* out, TZQList* dayData, TZQList* firstMA, TZQList* secondMA,
+                  int firstType, int firstPeriod, int secondType, int secondPeriod)
+{
+    Bars bars(dayData);
+    if (bars.count < firstPeriod || bars.count < secondPeriod || !firstMA || !secondMA) return;
+    const int f0 = Count(firstMA), s0 = Count(secondMA);
+    SMAFromData(firstMA, dayData, firstType, firstPeriod);
+    SMAFromData(secondMA, dayData, secondType, secondPeriod);
+    const int fc = Count(firstMA) - f0, sc = Count(secondMA) - s0;
+    const int c = fc < sc ? fc : sc;
+    double* o = Grow(out, c);
+    if (!o) return;
+    for (int i = 0; i < c; ++i) {
+        const double f = firstMA->DoubleAt(f0 + fc - c + i), s = secondMA->DoubleAt(s0 + sc - c + i);
+        o[i] = Ratio(std::fabs(f - s) * 100.0, s);
+    }
+}
+
+void RAVIUpdateData(TZQList* out, TZQList* dayData, TZQList* firstMA, TZQList* secondMA,
+                    int firstType, int firstPeriod, int secondType, int secondPeriod, int flag)
+{
+    SMAUpdateData(firstMA, dayData, firstType, firstPeriod, flag);
+    SMAUpdateData(secondMA, dayData, secondType, secondPeriod, flag);
+    if (Count(firstMA) == 0 || Count(secondMA) == 0) return;
+    Put(out, Ratio(std::fabs(Last(firstMA) - Last(secondMA)) * 100.0, Last(secondMA)), flag != 0);
+}
+
+void RCIFromData(TZQList* out, TZQList* dayData, int priceType, int n)
+{
+    const auto x = Prices(dayData, priceType);
+    const int count = static_cast<int>(x.size());
+    if (n <= 1 || n > count) return;
+    double* o = Grow(out, count - n + 1);
+    if (!o) return;
+    std::vector<std::pair<double, int>> work;
+    work.reserve(static_cast<size_t>(n));
+    for (int i = 0; i + n <= count; ++i) o[i] = RankCorrelation(x.data() + i, n, work);
+}
+
+void RCIUpdateData(TZQList* out, TZQList* dayData, int priceType, int n, int flag)
+{
+    const auto x = Prices(dayData, priceType);
+    const int count = static_cast<int>(x.size());
+    if (n <= 1 || n > count) return;
+    std::vector<std::pair<double, int>> work;
+    Put(out, RankCorrelation(x.data() + count - n, n, work), flag != 0);
+}
+
+// Windows whose reference price would lie before the oldest bar give no value.
+void DPOFromData(TZQList* out, TZQList* dayData, int priceType, int n)
+{
+    const auto x = Prices(dayData, priceType);
+    const int count = static_cast<int>(x.size());
+    if (n < 1 || n > count || !out) return;
+    std::vector<double> avg(static_cast<size_t>(count - n + 1));
+    SlidingMean(x.data(), count, n, avg.data());
+    for (int i = 0; i + n <= count; ++i) {
+        const int ref = DpoReference(i + n - 1, n);
+        if (ref >= 0) out->Add(x[static_cast<size_t>(ref)] - avg[static_cast<size_t>(i)]);
+    }
+}
+
+void DPOUpdateData(TZQList* out, TZQList* dayData, int priceType, int n, int flag)
+{
+    const auto x = Prices(dayData, priceType);
+    const int count = static_cast<int>(x.size());
+    if (n < 1 || n > count) return;
+    const int ref = DpoReference(count - 1, n);
+    if (ref < 0) return;
+    Put(out, x[static_cast<size_t>(ref)] - MeanOfLast(x.data(), count, n), flag != 0);
+}
+
+void SwingIndexFromData(TZQList* out, TZQList* dayData, double t)
+{
+    Bars bars(dayData);
+    if (t == 0.0 || bars.count < 2) return;
+    double* o = Grow(out, bars.count - 1);
+    if (!o) return;
+    for (int p = 1; p < bars.count; ++p) o[p - 1] = SwingIndex(bars[p], bars[p - 1], t);
+}
+
+void SwingIndexUpdateData(TZQList* out, TZQList* dayData, double t, int flag)
+{
+    Bars bars(dayData);
+    if (t == 0.0 || bars.count < 2) return;  // one bar has no earlier bar to swing from
+    Put(out, SwingIndex(bars[bars.count - 1], bars[bars.count - 2], t), flag != 0);
+}
+
+void ASIFromData(TZQList* out, TZQList* dayData, double t)
+{
+    Bars bars(dayData);
+    if (t == 0.0 || bars.count < 1) return;
+    double* o = Grow(out, bars.count);
+    if (!o) return;
+    double s = 0.0;
+    o[0] = 0.0;
+    for (int p = 1; p < bars.count; ++p) {
+        s += SwingIndex(bars[p], bars[p - 1], t);
+        o[p] = s;
+    }
+}
+
+void ASIUpdateData(TZQList* out, TZQList* dayData, double t, int flag)
+{
+    Bars bars(dayData);
+    if (t == 0.0 || bars.count < 1 || !out) return;
+    const int outs = out->GetCount();
+    if (bars.count == 1) {  // the first bar starts the sum at 0
+        Put(out, 0.0, flag != 0);
+        return;
+    }
+    const double si = SwingIndex(bars[bars.count - 1], bars[bars.count - 2], t);
+    if (flag != 0) {
+        if (outs >= 1) out->Add(Last(out) + si);
+    } else if (outs >= 2) {
+        out->SetLast(Last(out, 1) + si);
+    }
+}
+
+void MassIndexFromData(TZQList* out, TZQList* dayData, TZQList* rangeWork, TZQList* e1,
+                       TZQList* e2, int maType, int d, int w)
+{
+    Bars bars(dayData);
+    if (d < 1 || w < 1 || bars.count < 2 * d + w - 2 || !rangeWork || !e1 || !e2) return;
+    rangeWork->Clear();
+    double* r = Grow(rangeWork, bars.count);
+    if (!r) return;
+    for (int p = 0; p < bars.count; ++p) r[p] = bars[p].high - bars[p].low;
+    const int b1 = Count(e1), b2 = Count(e2);
+    MassAverage(e1, rangeWork, d, maType);
+    const int c1 = Count(e1) - b1;
+    if (c1 < 1) return;
+    Values v1(e1->Doubles() + b1, c1);
+    // The second average over this call's first average only.
+    TZQList tmp;
+    if (double* t = Grow(&tmp, c1))
+        for (int i = 0; i < c1; ++i) t[i] = v1[i];
+    MassAverage(e2, &tmp, d, maType);
+    const int c2 = Count(e2) - b2;
+    if (c2 < w) return;
+    const double* v2 = e2->Doubles() + b2;
+    std::vector<double> ratio(static_cast<size_t>(c2));
+    for (int j = 0; j < c2; ++j) ratio[static_cast<size_t>(j)] = v2[j] == 0.0 ? 0.0 : v1[j + d - 1] / v2[j];
+    double* o = Grow(out, c2 - w + 1);
+    if (!o) return;
+    double s = 0.0;
+    for (int j = 0; j < c2; ++j) {
+        s += ratio[static_cast<size_t>(j)];
+        if (j >= w) s -= ratio[static_cast<size_t>(j - w)];
+        if (j >= w - 1) o[j - w + 1] = s;
+    }
+}
+
+void MassIndexUpdateData(TZQList* out, TZQList* dayData, TZQList* rangeWork, TZQList* e1,
+                         TZQList* e2, int maType, int d, int w, int flag)
+{
+    Bars bars(dayData);
+    if (d < 1 || w < 1 || !rangeWork) return;
+    rangeWork->Clear();
+    const int take = bars.count < w + 2 * d ? bars.count : w + 2 * d;
+    for (int p = bars.count - take; p < bars.count; ++p) rangeWork->Add(bars[p].high - bars[p].low);
+    MassAverageUpdate(e1, rangeWork, d, maType, flag);
+    MassAverageUpdate(e2, e1, d, maType, flag);
+    if (Count(e2) < w || Count(e1) < w) return;
+    double s = 0.0;
+    for (int j = 0; j < w; ++j) {
+        const double b = Last(e2, j);
+        if (b != 0.0) s += Last(e1, j) / b;
+    }
+    Put(out, s, flag != 0);
+}
+
+void UltimateOSCFromData(TZQList* out, TZQList* dayData, int n)
+{
+    Bars bars(dayData);
+    if (n < 1 || 4 * n >= bars.count) return;
+    double* o = Grow(out, bars.count - 4 * n);
+    if (!o) return;
+    std::vector<double> bp(static_cast<size_t>(bars.count)), tr(static_cast<size_t>(bars.count));
+    for (int k = 1; k < bars.count; ++k) Pressure(bars, k, bp[static_cast<size_t>(k)], tr[static_cast<size_t>(k)]);
+    CountedSum b1, t1, b2, t2, b4, t4;
+    for (int k = 1; k < bars.count; ++k) {
+        const auto add = [&](CountedSum& b, CountedSum& t, int len) {
+            b.Add(bp[static_cast<size_t>(k)], 1);
+            t.Add(tr[static_cast<size_t>(k)], 1);
+            if (k - len >= 1) {
+                b.Add(bp[static_cast<size_t>(k - len)], -1);
+                t.Add(tr[static_cast<size_t>(k - len)], -1);
+            }
+        };
+        add(b1, t1, n);
+        add(b2, t2, 2 * n);
+        add(b4, t4, 4 * n);
+        if (k >= 4 * n)
+            o[k - 4 * n] = Ultimate(b1.Value(), t1.Value(), b2.Value(), t2.Value(), b4.Value(), t4.Value());
+    }
+}
+
+void UltimateOSCUpdateData(TZQList* out, TZQList* dayData, int n, int flag)
+{
+    Bars bars(dayData);
+    if (n < 1 || 4 * n >= bars.count) return;
+    double s[3][2] = {};
+    const int len[3] = {n, 2 * n, 4 * n};
+    for (int j = 0; j < 4 * n; ++j) {
+        double bp, tr;
+        Pressure(bars, bars.count - 1 - j, bp, tr);
+        for (int w = 0; w < 3; ++w)
+            if (j < len[w]) { s[w][0] += bp; s[w][1] += tr; }
+    }
+    Put(out, Ultimate(s[0][0], s[0][1], s[1][0], s[1][1], s[2][0], s[2][1]), flag != 0);
+}
+
+void CoppockFromData(TZQList* out, TZQList* dayData, TZQList* rateWork, int, int, int)
+{
+    Bars bars(dayData);
+    if (bars.count < 15 || !rateWork) return;
+    const int r0 = Count(rateWork);
+    double* r = Grow(rateWork, bars.count - 14);
+    if (!r) return;
+    for (int j = 14; j < bars.count; ++j) r[j - 14] = CoppockRate(bars, j);
+    Values rates(rateWork->Doubles() + r0, bars.count - 14);
+    if (rates.count < 10) return;
+    TZQList view;
+    if (double* t = Grow(&view, rates.count))
+        for (int i = 0; i < rates.count; ++i) t[i] = rates[i];
+    WMAFromList(out, &view, rates.count, 10);
+}
+
+void CoppockUpdateData(TZQList* out, TZQList* dayData, TZQList* rateWork, int, int, int, int flag)
+{
+    Bars bars(dayData);
+    if (bars.count < 15) return;
+    Put(rateWork, CoppockRate(bars, bars.count - 1), flag != 0);
+    if (Count(rateWork) < 10) return;
+    WMAUpdateList(out, rateWork, 10, flag);
+}
+
+namespace {
+// A bar without an earlier bar counts in neither sum.
+double RviWindow(const Bars& bars, const double* dev, int devStartPos, int from, int w)
+{
+    CountedSum up, down;
+    for (int j = from; j < from + w; ++j) {
+        const int p = devStartPos + j;
+        if (p < 1) continue;
+        (bars[p].close > bars[p - 1].close ? up : down).Add(dev[j], 1);
+    }
+    const double u = up.Value(), d = down.Value();
+    return u + d == 0.0 ? 0.0 : u / (u + d) * 100.0;
+}
+}  // namespace
+
+void RVIFromData(TZQList* out, TZQList* dayData, TZQList* devWork, TZQList* devAverageWork,
+                 int devPeriod, int priceType, int w)
+{
+    Bars bars(dayData);
+    if (devPeriod < 1 || w < 1 || bars.count < w + devPeriod || !devWork) return;
+    const int d0 = Count(devWork);
+    DeviationFromData(devWork, dayData, devAverageWork, devPeriod, priceType);
+    const int dc = Count(devWork) - d0;
+    if (dc < w) return;
+    const double* dev = devWork->Doubles() + d0;
+    double* o = Grow(out, dc - w + 1);
+    if (!o) return;
+    // Sliding sums with term counts: a window of zero deviations gives exactly 0.
+    CountedSum up, down;
+    const auto add = [&](int j, int sign) {
+        const int p = devPeriod - 1 + j;
+        if (p < 1) return;
+        (bars[p].close > bars[p - 1].close ? up : down).Add(dev[j], sign);
+    };
+    for (int j = 0; j < dc; ++j) {
+        add(j, 1);
+        if (j >= w) add(j - w, -1);
+        if (j >= w - 1) {
+            const double u = up.Value(), d = down.Value();
+            o[j - w + 1] = u + d == 0.0 ? 0.0 : u / (u + d) * 100.0;
+        }
+    }
+}
+
+void RVIUpdate(TZQList* out, TZQList* dayData, TZQList* devWork, TZQList* devAverageWork,
+               int devPeriod, int priceType, int w, int flag)
+{
+    DeviationUpdate(devWork, dayData, devAverageWork, devPeriod, priceType, flag);
+    Bars bars(dayData);
+    Values dev(devWork);
+    if (devPeriod < 1 || w < 1 || dev.count < w || bars.count < w + devPeriod) return;
+    // The newest w deviations belong to the newest w bars.
+    const int firstPos = bars.count - w;
+    Put(out, RviWindow(bars, dev.v + dev.count - w, firstPos, 0, w), flag != 0);
+}
+
+void QstickIndicatorFromData(TZQList* out, TZQList* dayData, TZQList* diffWork, int n, int maType)
+{
+    Bars bars(dayData);
+    if (n < 1 || n > bars.count || !diffWork) return;
+    const int d0 = Count(diffWork);
+    double* d = Grow(diffWork, bars.count);
+    if (!d) return;
+    for (int p = 0; p < bars.count; ++p) d[p] = bars[p].open - bars[p].close;
+    if (d0 == 0) {
+        AverageFromList(out, diffWork, n, maType);
+    } else {
+        TZQList view;
+        if (double* t = Grow(&view, bars.count))
+            for (int p = 0; p < bars.count; ++p) t[p] = diffWork->DoubleAt(d0 + p);
+        AverageFromList(out, &view, n, maType);
+    }
+}
+
+void QstickIndicatorUpdate(TZQList* out, TZQList* dayData, TZQList* diffWork, int n, int maType,
+                           int flag)
+{
+    Bars bars(dayData);
+    if (n < 1 || bars.count == 0) return;
+    Put(diffWork, bars[bars.count - 1].open - bars[bars.count - 1].close, flag != 0);
+    AverageUpdateList(out, diffWork, n, maType, flag);
+}
+
+void RangeIndicatorFromData(TZQList* out, TZQList* dayData, TZQList* ratioWork, int w, int e)
+{
+    Bars bars(dayData);
+    if (w < 1 || e < 1 || bars.count < w + e || !ratioWork) return;
+    std::vector<double> q(static_cast<size_t>(bars.count - 1));
+    for (int r = 1; r < bars.count; ++r) q[static_cast<size_t>(r - 1)] = RangeQ(bars, r);
+    std::vector<double> hi, lo;
+    WindowExtremes(q.data(), static_cast<int>(q.size()), w, &hi, &lo);
+    const int r0 = Count(ratioWork);
+    const int c = static_cast<int>(hi.size());
+    double* o = Grow(ratioWork, c);
+    if (!o) return;
+    for (int i = 0; i < c; ++i)
+        o[i] = RangeRatio(q[static_cast<size_t>(i + w - 1)], lo[static_cast<size_t>(i)], hi[static_cast<size_t>(i)]);
+    TZQList view;
+    if (double* t = Grow(&view, c))
+        for (int i = 0; i < c; ++i) t[i] = ratioWork->DoubleAt(r0 + i);
+    EMAFromList(out, &view, c, e);
+}
+
+void RangeIndicatorUpdate(TZQList* out, TZQList* dayData, TZQList* ratioWork, int w, int e,
+                          int flag)
+{
+    Bars bars(dayData);
+    if (w < 1 || e < 1 || bars.count < w + 1) return;
+    double hi = -1e308, lo = 1e308, q = 0.0;
+    for (int r = bars.count - w; r < bars.count; ++r) {
+        q = RangeQ(bars, r);
+        if (q > hi) hi = q;
+        if (q < lo) lo = q;
+    }
+    Put(ratioWork, RangeRatio(q, lo, hi), flag != 0);
+    EMAUpdateList(out, ratioWork, e, flag);
+}
+
+void BinaryWaveFromData(TZQList* out, TZQList* dayData, TZQList* macd, TZQList* macdSignal,
+                        TZQList* closeAverage, TZQList* momentum, TZQList* stochastic)
+{
+    Bars bars(dayData);
+    int c = Count(macdSignal);
+    for (TZQList* l : {macd, closeAverage, momentum, stochastic})
+        if (Count(l) < c) c = Count(l);
+    if (bars.count < c) c = bars.count;
+    double* o = Grow(out, c);
+    if (!o) return;
+    // Every input aligned at the newest value.
+    const auto at = [c](TZQList* l, int i) { return l->DoubleAt(l->GetCount() - c + i); };
+    for (int i = 0; i < c; ++i) {
+        o[i] = Vote(bars[bars.count - c + i].close > at(closeAverage, i)) + Vote(at(macd, i) > at(macdSignal, i))
+             + Vote(at(momentum, i) > 0.0) + Vote(at(stochastic, i) > 50.0);
+    }
+}
+
+void BinaryWaveUpdate(TZQList* out, TZQList* dayData, TZQList* macdWork, TZQList* signalWork,
+                      TZQList* closeAverageWork, TZQList* momentumWork, TZQList* dWork,
+                      TZQList* kWork, TZQList* hh, TZQList* ll, TZQList* shortMA,
+                      TZQList* longMA, int flag)
+{
+    EMAUpdateData(closeAverageWork, dayData, 0, 20, flag);
+    MOUpdateData(momentumWork, dayData, 12, 0, 3, flag);
+    FastStochcastUpdate(kWork, dWork, hh, ll, dayData, 5, 3, flag);
+    MACDUpdate(macdWork, dayData, shortMA, longMA, 12, 26, 0, 1, flag);
+    EMAUpdateList(signalWork, macdWork, 9, flag);
+    Bars bars(dayData);
+    if (bars.count == 0 || Count(closeAverageWork) == 0 || Count(momentumWork) == 0
+        || Count(dWork) == 0 || Count(macdWork) == 0 || Count(signalWork) == 0)
+        return;
+    Put(out, Vote(bars[bars.count - 1].close > Last(closeAverageWork)) + Vote(Last(macdWork) > Last(signalWork))
+             + Vote(Last(momentumWork) > 0.0) + Vote(Last(dWork) > 50.0), flag != 0);
+}
+
+}  // namespace BrevanMath

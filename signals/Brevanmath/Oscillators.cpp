@@ -1,0 +1,816 @@
+// Stochastics, momentum and MACD oscillators.
+#include "signals/Brevanmath/Common.h"
+
+#include <algorithm>
+
+namespace BrevanMath {
+
+using namespace detail;
+
+namespace {
+
+// For each value of b: a aligned at the newest value minus b; the count of the shorter.
+void AlignedDifference(TZQList* out, TZQList* a, TZQList* b)
+{
+    const int ca = Count(a), cb = Count(b);
+    const int c = ca < cb ? ca : cb;
+    double* o = Grow(out, c);
+    if (!o) return;
+    const double* av = a->Doubles() + (ca - c);
+    const double* bv = b->Doubles() + (cb - c);
+    for (int i = 0; i < c; ++i) o[i] = av[i] - bv[i];
+}
+
+void LastDifference(TZQList* out, TZQList* a, TZQList* b, int flag)
+{
+    if (Count(a) == 0 || Count(b) == 0) return;
+    Put(out, Last(a) - Last(b), flag != 0);
+}
+
+void EnsureExtremes(TZQList* hh, TZQList* ll, TZQList* dayData, int n)
+{
+    if (Count(hh) == 0) HighestHigh(hh, dayData, n);
+    if (Count(ll) == 0) LowestLow(ll, dayData, n);
+}
+
+// How many HH and LL pairs a stochastic window reads (0 when it cannot start); fills
+// the extremes when the caller left them empty.
+int StochPairs(TZQList* hh, TZQList* ll, TZQList* dayData, int n)
+{
+    const int bars = Bars(dayData).count;
+    if (n < 1 || bars < n || !hh || !ll) return 0;
+    EnsureExtremes(hh, ll, dayData, n);
+    const int c = Count(hh) < Count(ll) ? Count(hh) : Count(ll);
+    return c < bars - n + 1 ? c : bars - n + 1;
+}
+
+double StochRatio(double close, double hh, double ll)
+{
+    return hh == ll ? 0.0 : (close - ll) / (hh - ll);
+}
+
+// Up and down sums of a window with counts of the terms, so that a window without
+// rises (falls) gives an exact 0 whatever the running sums left behind.
+struct UpDown {
+    double up = 0, down = 0;
+    int ups = 0, downs = 0;
+    void Add(double c)
+    {
+        if (c > 0) { up += c; ++ups; }
+        else if (c < 0) { down -= c; ++downs; }
+    }
+    void Remove(double c)
+    {
+        if (c > 0) { up -= c; --ups; }
+        else if (c < 0) { down += c; --downs; }
+    }
+    double Rsi() const
+    {
+        const double u = ups ? up : 0.0, d = downs ? down : 0.0;
+        return u + d == 0.0 ? 0.0 : u / (u + d) * 100.0;
+    }
+};
+
+// One value per window of n changes of c (sliding).
+void RsiWindows(TZQList* out, const double* c, int count, int n)
+{
+    if (n < 1 || count < n) return;
+    double* o = Grow(out, count - n + 1);
+    if (!o) return;
+    UpDown w;
+    for (int i = 0; i < count; ++i) {
+        w.Add(c[i]);
+        if (i >= n) w.Remove(c[i - n]);
+        if (i >= n - 1) o[i - n + 1] = w.Rsi();
+    }
+}
+
+// Branch-free over the window so that a tick vectorises.
+double RsiOfLast(const double* c, int count, int n)
+{
+    double u0 = 0, u1 = 0, u2 = 0, u3 = 0, d0 = 0, d1 = 0, d2 = 0, d3 = 0;
+    int i = count - n;
+    for (; i + 4 <= count; i += 4) {
+        u0 += std::max(c[i], 0.0);
+        d0 += std::max(-c[i], 0.0);
+        u1 += std::max(c[i + 1], 0.0);
+        d1 += std::max(-c[i + 1], 0.0);
+        u2 += std::max(c[i + 2], 0.0);
+        d2 += std::max(-c[i + 2], 0.0);
+        u3 += std::max(c[i + 3], 0.0);
+        d3 += std::max(-c[i + 3], 0.0);
+    }
+    for (; i < count; ++i) {
+        u0 += std::max(c[i], 0.0);
+        d0 += std::max(-c[i], 0.0);
+    }
+    const double up = (u0 + u1) + (u2 + u3), down = (d0 + d1) + (d2 + d3);
+    return up + down == 0.0 ? 0.0 : up / (up + down) * 100.0;
+}
+
+// MACD by the whole-series MA mapping (0 simple, 2 weighted, other exponential).
+void MacdInto(TZQList* out, TZQList* dayData, TZQList* shortMA, TZQList* longMA, int sp, int lp,
+              int type, int maType)
+{
+    AverageFromData(shortMA, dayData, type, sp, maType);
+    AverageFromData(longMA, dayData, type, lp, maType);
+    if (Count(shortMA) == 0 || Count(longMA) == 0) return;
+    AlignedDifference(out, shortMA, longMA);
+}
+
+void MacdUpdateInto(TZQList* out, TZQList* dayData, TZQList* shortMA, TZQList* longMA, int sp,
+                    int lp, int type, int maType, int flag)
+{
+    AverageUpdateData3(shortMA, dayData, type, sp, maType, flag);
+    AverageUpdateData3(longMA, dayData, type, lp, maType, flag);
+    LastDifference(out, shortMA, longMA, flag);
+}
+
+std::vector<double> Changes(const std::vector<double>& x, int lag)
+{
+    std::vector<double> c;
+    const int count = static_cast<int>(x.size());
+    if (lag < 1 || count <= lag) return c;
+    c.resize(static_cast<size_t>(count - lag));
+    for (int i = 0; i + lag < count; ++i) c[static_cast<size_t>(i)] = x[static_cast<size_t>(i + lag)] - x[static_cast<size_t>(i)];
+    return c;
+}
+
+}  // namespace
+
+// ---- stochastics ----------------------------------------------------------------
+
+void FastKFromData(TZQList* k, TZQList* hh, TZQList* ll, TZQList* dayData, int n)
+{
+    Bars bars(dayData);
+    const int c = StochPairs(hh, ll, dayData, n);
+    double* o = Grow(k, c);
+    if (!o) return;
+    for (int i = 0; i < c; ++i)
+        o[i] = StochRatio(bars[n - 1 + i].close, hh->DoubleAt(i), ll->DoubleAt(i)) * 100.0;
+}
+
+void FastKUpdate(TZQList* k, TZQList* hh, TZQList* ll, TZQList* dayData, int flag)
+{
+    Bars bars(dayData);
+    if (Count(hh) == 0 || Count(ll) == 0 || bars.count == 0) return;
+    Put(k, StochRatio(bars[bars.count - 1].close, Last(hh), Last(ll)) * 100.0, flag != 0);
+}
+
+void FastDFromData(TZQList* d, TZQList* hh, TZQList* ll, TZQList* dayData, int n, int m)
+{
+    Bars bars(dayData);
+    if (m < 1) return;
+    const int c = StochPairs(hh, ll, dayData, n);
+    if (c < m || c == 0) return;
+    double* o = Grow(d, c - m + 1);
+    if (!o) return;
+    std::vector<double> r(static_cast<size_t>(c));
+    for (int i = 0; i < c; ++i) r[static_cast<size_t>(i)] = StochRatio(bars[n - 1 + i].close, hh->DoubleAt(i), ll->DoubleAt(i));
+    double s = 0.0;
+    for (int i = 0; i < c; ++i) {
+        s += r[static_cast<size_t>(i)];
+        if (i >= m) s -= r[static_cast<size_t>(i - m)];
+        if (i >= m - 1) o[i - m + 1] = 100.0 * s / m;
+    }
+}
+
+// A zero range adds 0, as in the whole-series form.
+void FastDUpdate(TZQList* d, TZQList* hh, TZQList* ll, TZQList* dayData, int m, int flag)
+{
+    Bars bars(dayData);
+    if (m < 1 || bars.count < m || Count(hh) < m || Count(ll) < m) return;
+    double s = 0.0;
+    for (int j = 0; j < m; ++j)
+        s += StochRatio(bars[bars.count - 1 - j].close, Last(hh, j), Last(ll, j));
+    Put(d, 100.0 * s / m, flag != 0);
+}
+
+void FastStochcast(TZQList* k, TZQList* d, TZQList* hh, TZQList* ll, TZQList* dayData, int n, int m)
+{
+    if (n < 1 || !hh || !ll) return;
+    HighestHigh(hh, dayData, n);
+    LowestLow(ll, dayData, n);
+    FastKFromData(k, hh, ll, dayData, n);
+    FastDFromData(d, hh, ll, dayData, n, m);
+}
+
+void FastStochcastUpdate(TZQList* k, TZQList* d, TZQList* hh, TZQList* ll, TZQList* dayData,
+                         int n, int m, int flag)
+{
+    HighestHighUpdate(hh, dayData, n, flag);
+    LowestLowUpdate(ll, dayData, n, flag);
+    FastKUpdate(k, hh, ll, dayData, flag);
+    FastDUpdate(d, hh, ll, dayData, m, flag);
+}
+
+void SlowStochcast(TZQList* d, TZQList* slow, TZQList* hh, TZQList* ll, TZQList* dayData, int n,
+                   int m, int s)
+{
+    if (n < 1 || m < 1 || s < 1 || !hh || !ll) return;
+    HighestHigh(hh, dayData, n);
+    LowestLow(ll, dayData, n);
+    FastDFromData(d, hh, ll, dayData, n, m);
+    EMAFromList(slow, d, Count(d), s);
+}
+
+void SlowStochcastUpdate(TZQList* d, TZQList* slow, TZQList* hh, TZQList* ll, TZQList* dayData,
+                         int n, int m, int s, int flag)
+{
+    HighestHighUpdate(hh, dayData, n, flag);
+    LowestLowUpdate(ll, dayData, n, flag);
+    FastDUpdate(d, hh, ll, dayData, m, flag);
+    EMAUpdateList(slow, d, s, flag);
+}
+
+void ModifiedStochcast(TZQList* e1, TZQList* d, TZQList* e2, TZQList* hh, TZQList* ll,
+                       TZQList* dayData, int n, int m, int s)
+{
+    if (n < 1 || !hh || !ll) return;
+    HighestHigh(hh, dayData, n);
+    LowestLow(ll, dayData, n);
+    FastDFromData(d, hh, ll, dayData, n, m);
+    EMAFromList(e1, d, Count(d), m);
+    EMAFromList(e2, e1, Count(e1), s);
+}
+
+void ModifiedStochcastUpdate(TZQList* e1, TZQList* d, TZQList* e2, TZQList* hh, TZQList* ll,
+                             TZQList* dayData, int n, int m, int s, int flag)
+{
+    HighestHighUpdate(hh, dayData, n, flag);
+    LowestLowUpdate(ll, dayData, n, flag);
+    FastDUpdate(d, hh, ll, dayData, m, flag);
+    EMAUpdateList(e1, d, m, flag);
+    EMAUpdateList(e2, e1, s, flag);
+}
+
+void FastStochasticOSCFromData(TZQList* out, TZQList* kWork, TZQList* dWork, TZQList* hh,
+                               TZQList* ll, TZQList* dayData, int n, int m)
+{
+    if (n < 1 || m < 1) return;
+    FastStochcast(kWork, dWork, hh, ll, dayData, n, m);
+    if (Count(dWork) == 0) return;
+    AlignedDifference(out, kWork, dWork);
+}
+
+void FastStochasticOSCUpdateData(TZQList* out, TZQList* kWork, TZQList* dWork, TZQList* hh,
+                                 TZQList* ll, TZQList* dayData, int n, int m, int flag)
+{
+    if (n < 1 || m < 1) return;
+    FastStochcastUpdate(kWork, dWork, hh, ll, dayData, n, m, flag);
+    LastDifference(out, kWork, dWork, flag);
+}
+
+void SlowStochasticOSCFromData(TZQList* out, TZQList* dWork, TZQList* slowWork, TZQList* hh,
+                               TZQList* ll, TZQList* dayData, int n, int m, int s, int)
+{
+    if (n < 1 || m < 1 || s < 1) return;
+    SlowStochcast(dWork, slowWork, hh, ll, dayData, n, m, s);
+    if (Count(slowWork) == 0) return;
+    AlignedDifference(out, dWork, slowWork);
+}
+
+void SlowStochasticOSCUpdateData(TZQList* out, TZQList* dWork, TZQList* slowWork, TZQList* hh,
+                                 TZQList* ll, TZQList* dayData, int n, int m, int s, int,
+                                 int flag)
+{
+    if (n < 1 || m < 1 || s < 1) return;
+    SlowStochcastUpdate(dWork, slowWork, hh, ll, dayData, n, m, s, flag);
+    LastDifference(out, dWork, slowWork, flag);
+}
+
+void ModifiedStochasticOSCFromData(TZQList* out, TZQList* e1Work, TZQList* dWork,
+                                   TZQList* e2Work, TZQList* hh, TZQList* ll, TZQList* dayData,
+                                   int n, int m, int s)
+{
+    if (n < 1 || m < 1 || s < 1) return;
+    ModifiedStochcast(e1Work, dWork, e2Work, hh, ll, dayData, n, m, s);
+    if (Count(e2Work) == 0) return;
+    AlignedDifference(out, e1Work, e2Work);
+}
+
+void ModifiedStochasticOSCUpdateData(TZQList* out, TZQList* e1Work, TZQList* dWork,
+                                     TZQList* e2Work, TZQList* hh, TZQList* ll,
+                                     TZQList* dayData, int n, int m, int s, int flag)
+{
+    if (n < 1 || m < 1 || s < 1) return;
+    ModifiedStochcastUpdate(e1Work, dWork, e2Work, hh, ll, dayData, n, m, s, flag);
+    LastDifference(out, e1Work, e2Work, flag);
+}
+
+void WilliamRFromData(TZQList* out, TZQList* hh, TZQList* ll, TZQList* dayData, int n)
+{
+    Bars bars(dayData);
+    const int c = StochPairs(hh, ll, dayData, n);
+    double* o = Grow(out, c);
+    if (!o) return;
+    for (int i = 0; i < c; ++i) {
+        const double h = hh->DoubleAt(i), l = ll->DoubleAt(i);
+        o[i] = h == l ? 0.0 : -100.0 * (h - bars[n - 1 + i].close) / (h - l);
+    }
+}
+
+void WilliamRUpdate(TZQList* out, TZQList* hh, TZQList* ll, TZQList* dayData, int n, int flag)
+{
+    HighestHighUpdate(hh, dayData, n, flag);
+    LowestLowUpdate(ll, dayData, n, flag);
+    Bars bars(dayData);
+    if (Count(hh) == 0 || Count(ll) == 0 || bars.count == 0) return;
+    const double h = Last(hh), l = Last(ll);
+    Put(out, h == l ? 0.0 : -100.0 * (h - bars[bars.count - 1].close) / (h - l), flag != 0);
+}
+
+void StochRSIFromData(TZQList* out, TZQList* dayData, TZQList* rsiWork, TZQList* changeWork,
+                      int n, int m, int priceType)
+{
+    if (Bars(dayData).count < n || n < 1 || m < 1 || !rsiWork) return;
+    const int r0 = Count(rsiWork);
+    RSIFromData(rsiWork, dayData, changeWork, n, priceType);
+    const int c = Count(rsiWork) - r0;
+    if (c < m) return;
+    const double* r = rsiWork->Doubles() + r0;
+    std::vector<double> hi, lo;
+    WindowExtremes(r, c, m, &hi, &lo);
+    double* o = Grow(out, c - m + 1);
+    if (!o) return;
+    for (int i = 0; i + m - 1 < c; ++i) {
+        const double h = hi[static_cast<size_t>(i)], l = lo[static_cast<size_t>(i)];
+        o[i] = h == l ? 0.0 : (r[i + m - 1] - l) / (h - l) * 100.0;
+    }
+}
+
+void StochRSIUpdate(TZQList* out, TZQList* dayData, TZQList* rsiWork, TZQList* changeWork, int n,
+                    int m, int priceType, int flag)
+{
+    if (n < 1 || m < 1) return;
+    RSIUpdate(rsiWork, dayData, changeWork, n, priceType, flag);
+    Values r(rsiWork);
+    if (r.count < m) return;
+    double h, l;
+    ScanExtremes(r.v, r.count - m, r.count - 1, h, l);
+    Put(out, h == l ? 0.0 : (r[r.count - 1] - l) / (h - l) * 100.0, flag != 0);
+}
+
+void SMIFromData(TZQList* out, TZQList* dayData, int n, int r, int s, TZQList* distance,
+                 TZQList* hh, TZQList* ll, TZQList* range, TZQList* distanceE1,
+                 TZQList* distanceE2, TZQList* rangeE1, TZQList* rangeE2)
+{
+    Bars bars(dayData);
+    if (n < 1 || bars.count < n || !hh || !ll || !distance || !range) return;
+    const int h0 = Count(hh), l0 = Count(ll);
+    HighestHigh(hh, dayData, n);
+    LowestLow(ll, dayData, n);
+    const int c = bars.count - n + 1;  // this call's extremes, one per window
+    for (int i = 0; i < c; ++i) {
+        const double h = hh->DoubleAt(h0 + i), l = ll->DoubleAt(l0 + i);
+        distance->Add(bars[n - 1 + i].close - (h + l) * 0.5);
+        range->Add(h - l);
+    }
+    EMAFromList(distanceE1, distance, Count(distance), r);
+    EMAFromList(distanceE2, distanceE1, Count(distanceE1), s);
+    EMAFromList(rangeE1, range, Count(range), r);
+    EMAFromList(rangeE2, rangeE1, Count(rangeE1), s);
+    const int e = Count(distanceE2) < Count(rangeE2) ? Count(distanceE2) : Count(rangeE2);
+    double* o = Grow(out, e);
+    if (!o) return;
+    for (int i = 0; i < e; ++i) {
+        const double div = 0.5 * rangeE2->DoubleAt(i);
+        o[i] = div == 0.0 ? 0.0 : distanceE2->DoubleAt(i) / div * 100.0;
+    }
+}
+
+void SMIUpdate(TZQList* out, TZQList* dayData, int n, int r, int s, TZQList* distance,
+               TZQList* hh, TZQList* ll, TZQList* range, TZQList* distanceE1,
+               TZQList* distanceE2, TZQList* rangeE1, TZQList* rangeE2, int flag)
+{
+    if (flag != 0 && flag != 1) return;
+    Bars bars(dayData);
+    HighestHighUpdate(hh, dayData, n, flag);
+    LowestLowUpdate(ll, dayData, n, flag);
+    if (Count(hh) == 0 || Count(ll) == 0 || bars.count == 0) return;
+    const double h = Last(hh), l = Last(ll);
+    Put(distance, bars[bars.count - 1].close - (h + l) * 0.5, flag == 1);
+    Put(range, h - l, flag == 1);
+    EMAUpdateList(distanceE1, distance, r, flag);
+    EMAUpdateList(distanceE2, distanceE1, s, flag);
+    EMAUpdateList(rangeE1, range, r, flag);
+    EMAUpdateList(rangeE2, rangeE1, s, flag);
+    if (Count(distanceE2) == 0 || Count(rangeE2) == 0) return;
+    const double div = 0.5 * Last(rangeE2);
+    Put(out, div == 0.0 ? 0.0 : Last(distanceE2) / div * 100.0, flag == 1);
+}
+
+// ---- momentum -------------------------------------------------------------------
+
+void MOFromData(TZQList* out, TZQList* dayData, int n, int priceType, int mode)
+{
+    const auto x = Prices(dayData, priceType);
+    const int count = static_cast<int>(x.size());
+    if (n < 1 || count <= n) return;
+    double* o = Grow(out, count - n);
+    if (!o) return;
+    for (int i = 0; i + n < count; ++i) {
+        const double d = x[static_cast<size_t>(i + n)] - x[static_cast<size_t>(i)];
+        o[i] = mode == 3 ? Ratio(d, x[static_cast<size_t>(i)]) * 100.0 : d;
+    }
+}
+
+// Mode 3 gives the percentage here too, as the whole-series form does.
+void MOUpdateData(TZQList* out, TZQList* dayData, int n, int priceType, int mode, int flag)
+{
+    Bars bars(dayData);
+    if (n < 1) return;
+    double v = 0.0;
+    if (bars.count >= n + 1) {
+        const double a = Price(bars[bars.count - 1], priceType);
+        const double b = Price(bars[bars.count - 1 - n], priceType);
+        v = mode == 3 ? Ratio(a - b, b) * 100.0 : a - b;
+    }
+    Put(out, v, flag != 0);
+}
+
+void MomentumFromData(TZQList* out, TZQList* dayData, int priceType, int n)
+{
+    const auto x = Prices(dayData, priceType);
+    const int count = static_cast<int>(x.size());
+    if (n < 0 || n >= count) return;
+    double* o = Grow(out, count - n);
+    if (!o) return;
+    for (int i = 0; i + n < count; ++i) {
+        const double b = x[static_cast<size_t>(i)];
+        o[i] = b > 0.0 ? x[static_cast<size_t>(i + n)] / b * 100.0 : 0.0;
+    }
+}
+
+void MomentumUpdateData(TZQList* out, TZQList* dayData, int priceType, int n, int flag)
+{
+    Bars bars(dayData);
+    if (n < 0 || bars.count < n) return;
+    double v = 0.0;
+    if (bars.count > n) {
+        const double b = Price(bars[bars.count - 1 - n], priceType);
+        v = b > 0.0 ? Price(bars[bars.count - 1], priceType) / b * 100.0 : 0.0;
+    }
+    Put(out, v, flag != 0);
+}
+
+void RSIFromData(TZQList* out, TZQList* dayData, TZQList* changeWork, int n, int priceType)
+{
+    const auto c = Changes(Prices(dayData, priceType), 1);
+    if (c.empty()) return;
+    const int c0 = Count(changeWork);
+    AppendAll(changeWork, c);
+    (void)c0;
+    RsiWindows(out, c.data(), static_cast<int>(c.size()), n);
+}
+
+void RSIUpdate(TZQList* out, TZQList* dayData, TZQList* changeWork, int n, int priceType,
+               int flag)
+{
+    Bars bars(dayData);
+    const double change = bars.count >= 2
+        ? Price(bars[bars.count - 1], priceType) - Price(bars[bars.count - 2], priceType) : 0.0;
+    Put(changeWork, change, flag != 0);
+    Values c(changeWork);
+    if (n < 1 || c.count < n) return;
+    Put(out, RsiOfLast(c.v, c.count, n), flag != 0);
+}
+
+void RMIFromData(TZQList* out, TZQList* dayData, TZQList* changeWork, int d, int priceType, int n)
+{
+    const auto x = Prices(dayData, priceType);
+    if (n < 1 || d < 1 || static_cast<int>(x.size()) < n + d) return;
+    const auto c = Changes(x, d);
+    AppendAll(changeWork, c);
+    RsiWindows(out, c.data(), static_cast<int>(c.size()), n);
+}
+
+void RMIUpdate(TZQList* out, TZQList* dayData, TZQList* changeWork, int d, int priceType, int n,
+               int flag)
+{
+    Bars bars(dayData);
+    if (n < 1 || d < 1 || bars.count <= d) return;
+    Put(changeWork, Price(bars[bars.count - 1], priceType) - Price(bars[bars.count - 1 - d], priceType),
+        flag != 0);
+    Values c(changeWork);
+    if (c.count < n) return;
+    Put(out, RsiOfLast(c.v, c.count, n), flag != 0);
+}
+
+namespace {
+double Chande(const UpDown& w)
+{
+    const double u = w.ups ? w.up : 0.0, d = w.downs ? w.down : 0.0;
+    return u + d == 0.0 ? 0.0 : (u - d) / (u + d) * 100.0;
+}
+}  // namespace
+
+void ChandeMomentumOSCFromData(TZQList* out, TZQList* dayData, int n)
+{
+    const auto c = Changes(Prices(dayData, 0), 1);
+    const int count = static_cast<int>(c.size());
+    if (n < 1 || count < n) return;
+    double* o = Grow(out, count - n + 1);
+    if (!o) return;
+    UpDown w;
+    for (int i = 0; i < count; ++i) {
+        w.Add(c[static_cast<size_t>(i)]);
+        if (i >= n) w.Remove(c[static_cast<size_t>(i - n)]);
+        if (i >= n - 1) o[i - n + 1] = Chande(w);
+    }
+}
+
+void ChandeMomentumOSCUpdate(TZQList* out, TZQList* dayData, int n, int flag)
+{
+    Bars bars(dayData);
+    if (n < 1 || bars.count < n + 1) return;
+    UpDown w;
+    for (int p = bars.count - n; p < bars.count; ++p) w.Add(bars[p].close - bars[p - 1].close);
+    Put(out, Chande(w), flag != 0);
+}
+
+namespace {
+int DynamicPeriod(double smoothed, double dev)
+{
+    if (dev == 0.0) return 30;
+    const double p = std::trunc(14.0 * smoothed / dev);
+    if (!(p >= 5.0)) return 5;  // also catches NaN
+    return p > 30.0 ? 30 : static_cast<int>(p);
+}
+}  // namespace
+
+// Each value reads the period's changes that end at its own bar (the window the update
+// form uses), fewer where the series begins.
+void DynamicMomentumFromData(TZQList* out, TZQList* dayData, TZQList* changeWork,
+                             TZQList* devWork, TZQList* devAverageWork, TZQList* smoothedWork)
+{
+    Bars bars(dayData);
+    if (bars.count < 15 || !devWork || !smoothedWork) return;
+    const auto c = Changes(Prices(dayData, 0), 1);
+    AppendAll(changeWork, c);
+    const int d0 = Count(devWork), s0 = Count(smoothedWork);
+    DeviationFromData(devWork, dayData, devAverageWork, 5, 0);
+    SMAFromList(smoothedWork, Tail(devWork, d0).get(), Count(devWork) - d0, 10);
+    const int dc = Count(devWork) - d0, sc = Count(smoothedWork) - s0;
+    double* o = Grow(out, sc);
+    if (!o) return;
+    for (int i = 0; i < sc; ++i) {
+        const int period = DynamicPeriod(smoothedWork->DoubleAt(s0 + i), devWork->DoubleAt(d0 + i + dc - sc));
+        const int end = i + 13;  // value i is at bar position i + 13: its changes end there
+        const int take = period < end ? period : end;
+        o[i] = RsiOfLast(c.data(), end, take);
+    }
+}
+
+void DynamicMomentumUpdate(TZQList* out, TZQList* dayData, TZQList* changeWork,
+                           TZQList* devWork, TZQList* devAverageWork, TZQList* smoothedWork,
+                           int flag)
+{
+    Bars bars(dayData);
+    if (bars.count < 15) return;
+    DeviationUpdate(devWork, dayData, devAverageWork, 5, 0, flag);
+    SMAUpdateList(smoothedWork, devWork, 10, flag);
+    if (Count(devWork) == 0 || Count(smoothedWork) == 0) return;
+    const int period = DynamicPeriod(Last(smoothedWork), Last(devWork));
+    Put(changeWork, bars[bars.count - 1].close - bars[bars.count - 2].close, flag != 0);
+    Values c(changeWork);
+    const int take = period < c.count ? period : c.count;
+    if (take < 1) return;
+    Put(out, RsiOfLast(c.v, c.count, take), flag != 0);
+}
+
+void TRIXFromList(TZQList* out, TZQList* dayData, TZQList* e1, TZQList* e2, TZQList* e3, int n,
+                  int priceType)
+{
+    if (n < 1 || !e3) return;
+    EMAFromData(e1, dayData, priceType, n);
+    EMAFromList(e2, e1, Count(e1), n);
+    const int b3 = Count(e3);
+    EMAFromList(e3, e2, Count(e2), n);
+    const int c = Count(e3) - b3;
+    if (c < 2) return;
+    const double* v = e3->Doubles() + b3;
+    double* o = Grow(out, c - 1);
+    if (!o) return;
+    for (int i = 1; i < c; ++i) o[i - 1] = Ratio(v[i] - v[i - 1], v[i - 1]) * 100.0;
+}
+
+void TRIXUpdate(TZQList* out, TZQList* dayData, TZQList* e1, TZQList* e2, TZQList* e3, int n,
+                int priceType, int flag)
+{
+    TripleEmaUpdate(e1, e2, e3, dayData, priceType, n, flag);
+    if (Count(e3) < 2) return;
+    Put(out, Ratio(Last(e3) - Last(e3, 1), Last(e3, 1)) * 100.0, flag != 0);
+}
+
+// Changes are later minus earlier in both forms, so a rising series gives +100.
+void TSIFromData(TZQList* out, TZQList*, TZQList* dayData, TZQList* changeWork,
+                 TZQList* absWork, TZQList* changeE1, TZQList* changeE2, TZQList* absE1,
+                 TZQList* absE2, int r, int s, int, int priceType)
+{
+    if (!changeWork || !absWork) return;
+    const auto c = Changes(Prices(dayData, priceType), 1);
+    if (c.empty()) return;
+    AppendAll(changeWork, c);
+    for (double x : c) absWork->Add(std::fabs(x));
+    EMAFromList(changeE1, changeWork, Count(changeWork), r);
+    EMAFromList(changeE2, changeE1, Count(changeE1), s);
+    EMAFromList(absE1, absWork, Count(absWork), r);
+    EMAFromList(absE2, absE1, Count(absE1), s);
+    const int e = Count(changeE2) < Count(absE2) ? Count(changeE2) : Count(absE2);
+    double* o = Grow(out, e);
+    if (!o) return;
+    for (int i = 0; i < e; ++i) o[i] = Ratio(changeE2->DoubleAt(i), absE2->DoubleAt(i)) * 100.0;
+}
+
+void TSIUpdate(TZQList* out, TZQList*, TZQList* dayData, TZQList* changeWork,
+               TZQList* absWork, TZQList* changeE1, TZQList* changeE2, TZQList* absE1,
+               TZQList* absE2, int r, int s, int, int priceType, int flag)
+{
+    Bars bars(dayData);
+    if (bars.count < 2) return;
+    const double c = Price(bars[bars.count - 1], priceType) - Price(bars[bars.count - 2], priceType);
+    Put(changeWork, c, flag != 0);
+    Put(absWork, std::fabs(c), flag != 0);
+    EMAUpdateList(changeE1, changeWork, r, flag);
+    EMAUpdateList(changeE2, changeE1, s, flag);
+    EMAUpdateList(absE1, absWork, r, flag);
+    EMAUpdateList(absE2, absE1, s, flag);
+    if (Count(changeE2) == 0 || Count(absE2) == 0) return;
+    Put(out, Ratio(Last(changeE2), Last(absE2)) * 100.0, flag != 0);
+}
+
+void IMIFromData(TZQList* out, TZQList* dayData, int n)
+{
+    Bars bars(dayData);
+    if (n < 1 || bars.count < n) return;
+    double* o = Grow(out, bars.count - n + 1);
+    if (!o) return;
+    UpDown w;
+    for (int p = 0; p < bars.count; ++p) {
+        w.Add(bars[p].close - bars[p].open);
+        if (p >= n) w.Remove(bars[p - n].close - bars[p - n].open);
+        if (p >= n - 1) o[p - n + 1] = w.Rsi();
+    }
+}
+
+void IMIUpdate(TZQList* out, TZQList* dayData, int n, int flag)
+{
+    Bars bars(dayData);
+    if (n < 1 || bars.count < n) return;
+    UpDown w;
+    for (int p = bars.count - n; p < bars.count; ++p) w.Add(bars[p].close - bars[p].open);
+    Put(out, w.Rsi(), flag != 0);
+}
+
+// ---- MACD family ----------------------------------------------------------------
+
+void MACDFromData(TZQList* out, TZQList* dayData, TZQList* shortMA, TZQList* longMA,
+                  int shortPeriod, int longPeriod, int priceType, int maType)
+{
+    MacdInto(out, dayData, shortMA, longMA, shortPeriod, longPeriod, priceType, maType);
+}
+
+void MACDUpdate(TZQList* out, TZQList* dayData, TZQList* shortMA, TZQList* longMA,
+                int shortPeriod, int longPeriod, int priceType, int maType, int flag)
+{
+    MacdUpdateInto(out, dayData, shortMA, longMA, shortPeriod, longPeriod, priceType, maType, flag);
+}
+
+void MACDOSCFromData(TZQList* out, TZQList* dayData, TZQList* macdWork, TZQList* signalWork,
+                     TZQList* shortMA, TZQList* longMA, int shortPeriod, int longPeriod,
+                     int priceType, int maType, int signalPeriod)
+{
+    MacdInto(macdWork, dayData, shortMA, longMA, shortPeriod, longPeriod, priceType, maType);
+    EMAFromList(signalWork, macdWork, Count(macdWork), signalPeriod);
+    if (Count(signalWork) == 0) return;
+    AlignedDifference(out, macdWork, signalWork);
+}
+
+void MACDOSCUpdate(TZQList* out, TZQList* dayData, TZQList* macdWork, TZQList* signalWork,
+                   TZQList* shortMA, TZQList* longMA, int shortPeriod, int longPeriod,
+                   int priceType, int maType, int signalPeriod, int flag)
+{
+    MacdUpdateInto(macdWork, dayData, shortMA, longMA, shortPeriod, longPeriod, priceType, maType, flag);
+    EMAUpdateList(signalWork, macdWork, signalPeriod, flag);
+    LastDifference(out, macdWork, signalWork, flag);
+}
+
+void FastMACDFromData(TZQList* out, TZQList* dayData, TZQList* shortMA, TZQList* longMA,
+                      TZQList* macdWork, TZQList* averageWork, int shortPeriod, int longPeriod,
+                      int smoothPeriod, int priceType, int maType)
+{
+    MACDOSCFromData(out, dayData, macdWork, averageWork, shortMA, longMA, shortPeriod, longPeriod,
+                    priceType, maType, smoothPeriod);
+}
+
+void FastMACDUpdate(TZQList* out, TZQList* dayData, TZQList* shortMA, TZQList* longMA,
+                    TZQList* macdWork, TZQList* averageWork, int shortPeriod, int longPeriod,
+                    int smoothPeriod, int priceType, int maType, int flag)
+{
+    MACDOSCUpdate(out, dayData, macdWork, averageWork, shortMA, longMA, shortPeriod, longPeriod,
+                  priceType, maType, smoothPeriod, flag);
+}
+
+void FastMACDOSCFromData(TZQList* out, TZQList* fastMacdWork, TZQList* signalWork,
+                         TZQList* dayData, TZQList* macdWork, TZQList* averageWork,
+                         TZQList* shortMA, TZQList* longMA, int shortPeriod, int longPeriod,
+                         int priceType, int maType, int p)
+{
+    FastMACDFromData(fastMacdWork, dayData, shortMA, longMA, macdWork, averageWork, shortPeriod,
+                     longPeriod, p, priceType, maType);
+    EMAFromList(signalWork, fastMacdWork, Count(fastMacdWork), p);
+    if (Count(signalWork) == 0) return;
+    AlignedDifference(out, fastMacdWork, signalWork);
+}
+
+void FastMACDOSCUpdate(TZQList* out, TZQList* fastMacdWork, TZQList* signalWork,
+                       TZQList* dayData, TZQList* macdWork, TZQList* averageWork,
+                       TZQList* shortMA, TZQList* longMA, int shortPeriod, int longPeriod,
+                       int priceType, int maType, int p, int flag)
+{
+    FastMACDUpdate(fastMacdWork, dayData, shortMA, longMA, macdWork, averageWork, shortPeriod,
+                   longPeriod, p, priceType, maType, flag);
+    EMAUpdateList(signalWork, fastMacdWork, p, flag);
+    LastDifference(out, fastMacdWork, signalWork, flag);
+}
+
+void SONARFromList(TZQList* out, TZQList* dayData, TZQList* averageWork, int n, int d,
+                   int priceType, int maType)
+{
+    if (d < 0 || !averageWork) return;
+    const int a0 = Count(averageWork);
+    AverageFromData(averageWork, dayData, priceType, n, maType);
+    const int c = Count(averageWork) - a0;
+    if (c <= d) return;
+    const double* a = averageWork->Doubles() + a0;
+    double* o = Grow(out, c - d);
+    if (!o) return;
+    for (int i = 0; i + d < c; ++i) o[i] = a[i + d] - a[i];
+}
+
+void SONARUpdate(TZQList* out, TZQList* dayData, TZQList* averageWork, int n, int d,
+                 int priceType, int maType, int flag)
+{
+    if (d < 0) return;
+    AverageUpdateData3(averageWork, dayData, priceType, n, maType, flag);
+    if (Count(averageWork) <= d) return;
+    Put(out, Last(averageWork) - Last(averageWork, d), flag != 0);
+}
+
+void PriceOSCFromData(TZQList* out, TZQList* dayData, TZQList* firstMA, TZQList* secondMA,
+                      int firstPeriod, int secondPeriod, int priceType, int maType)
+{
+    if (firstPeriod < 0 || secondPeriod < 0) return;
+    AverageFromData(firstMA, dayData, priceType, firstPeriod, maType);
+    AverageFromData(secondMA, dayData, priceType, secondPeriod, maType);
+    const int fc = Count(firstMA), sc = Count(secondMA);
+    if (fc == 0 || sc == 0 || !out) return;
+    const int c = fc < sc ? fc : sc;
+    for (int i = 0; i < c; ++i) {
+        const double f = firstMA->DoubleAt(fc - c + i), s = secondMA->DoubleAt(sc - c + i);
+        if (f != 0.0) out->Add((f - s) / f * 100.0);  // a bar with f = 0 is skipped
+    }
+}
+
+void PriceOSCUpdateData(TZQList* out, TZQList* dayData, TZQList* firstMA, TZQList* secondMA,
+                        int firstPeriod, int secondPeriod, int priceType, int maType, int flag)
+{
+    if (firstPeriod < 0 || secondPeriod < 0) return;
+    AverageUpdateData3(firstMA, dayData, priceType, firstPeriod, maType, flag);
+    AverageUpdateData3(secondMA, dayData, priceType, secondPeriod, maType, flag);
+    if (Count(firstMA) == 0 || Count(secondMA) == 0) return;
+    const double f = Last(firstMA);
+    Put(out, f == 0.0 ? 0.0 : (f - Last(secondMA)) / f * 100.0, flag != 0);
+}
+
+void McClellanOSCFromData(TZQList* out, TZQList* dayData, TZQList* diffWork, TZQList* shortMA,
+                          TZQList* longMA, int a, int b, int shortMAType, int longMAType)
+{
+    const int sp = a < b ? a : b, lp = a < b ? b : a;
+    Bars bars(dayData);
+    if (sp < 1 || bars.count < lp || !diffWork) return;
+    const int d0 = Count(diffWork);
+    double* d = Grow(diffWork, bars.count);
+    if (!d) return;
+    for (int p = 0; p < bars.count; ++p) d[p] = bars[p].open - bars[p].close;
+    (void)d0;
+    AverageFromList(shortMA, diffWork, sp, shortMAType);
+    AverageFromList(longMA, diffWork, lp, longMAType);
+    if (Count(shortMA) == 0 || Count(longMA) == 0) return;
+    AlignedDifference(out, shortMA, longMA);
+}
+
+void McClellanOSCUpdate(TZQList* out, TZQList* dayData, TZQList* diffWork, TZQList* shortMA,
+                        TZQList* longMA, int a, int b, int shortMAType, int longMAType, int flag)
+{
+    const int sp = a < b ? a : b, lp = a < b ? b : a;
+    Bars bars(dayData);
+    if (sp < 1 || bars.count == 0) return;
+    Put(diffWork, bars[bars.count - 1].open - bars[bars.count - 1].close, flag != 0);
+    AverageUpdateList(shortMA, diffWork, sp, shortMAType, flag);
+    AverageUpdateList(longMA, diffWork, lp, longMAType, flag);
+    LastDifference(out, shortMA, longMA, flag);
+}
+
+}  // namespace BrevanMath

@@ -1,0 +1,160 @@
+#include "signals/tests/BrevanmathTestUtil.h"
+
+using namespace BrevanMath;
+using namespace bmtest;
+
+namespace {
+
+TEST(BrevanMathFurther, CommodityChannelIndexAgainstADirectSum)
+{
+    const auto bars = RandomWalk(60, 3);
+    auto d = Days(bars);
+    TZQList out, avg;
+    CCIFromData(&out, d.get(), &avg, 20);
+    ASSERT_EQ(out.GetCount(), 21);
+    // Position 39: window 20..39 around its own average.
+    std::vector<double> tp;
+    for (const auto& b : bars) tp.push_back((b.h + b.l + b.c) / 3);
+    for (int i : {39, 50, 59}) {
+        double a = 0;
+        for (int j = i - 19; j <= i; ++j) a += tp[j];
+        a /= 20;
+        double md = 0;
+        for (int j = i - 19; j <= i; ++j) md += std::fabs(tp[j] - a);
+        md /= 20;
+        EXPECT_TRUE(Close(out.DoubleAt(i - 39), (tp[i] - a) / (0.015 * md))) << i;
+    }
+    auto flat = Closes(std::vector<double>(12, 7.3));
+    TZQList f, fa;
+    CCIFromData(&f, flat.get(), &fa, 5);
+    EXPECT_EQ(Vec(&f), std::vector<double>(3, 0.0));
+}
+
+TEST(BrevanMathFurther, HandCheckedValuesAndGuards)
+{
+    struct Case {
+        const char* name;
+        std::vector<double> closes;
+        std::function<void(TZQList*, TZQList*)> run;
+        std::vector<double> want;
+    };
+    const std::vector<Case> cases = {
+        {"RCI falling", {5, 4, 3, 2}, [](TZQList* o, TZQList* d) { RCIFromData(o, d, 0, 4); }, {-100}},
+        {"RCI rising", {1, 2, 3, 4, 5}, [](TZQList* o, TZQList* d) { RCIFromData(o, d, 0, 3); }, {100, 100, 100}},
+        {"RCI ties", {1, 1, 1}, [](TZQList* o, TZQList* d) { RCIFromData(o, d, 0, 3); }, {50}},
+        {"RCI n 1", {1, 2}, [](TZQList* o, TZQList* d) { RCIFromData(o, d, 0, 1); }, {}},
+        {"DPO n 2 starts where its price exists", {1, 2, 4, 8}, [](TZQList* o, TZQList* d) { DPOFromData(o, d, 0, 2); },
+         {1 - 3.0, 2 - 6.0}},
+        {"DPO n 0", {1, 2}, [](TZQList* o, TZQList* d) { DPOFromData(o, d, 0, 0); }, {}},
+        {"Ultimate too short", std::vector<double>(28, 5), [](TZQList* o, TZQList* d) { UltimateOSCFromData(o, d, 7); }, {}},
+        {"Ultimate flat", std::vector<double>(29, 5), [](TZQList* o, TZQList* d) { UltimateOSCFromData(o, d, 7); }, {0}},
+        {"Coppock ignores its ints", std::vector<double>(33, 5),
+         [](TZQList* o, TZQList* d) { TZQList r; CoppockFromData(o, d, &r, 1, 2, 3); }, std::vector<double>(10, 0.0)},
+        {"swing index T 0", {1, 2}, [](TZQList* o, TZQList* d) { SwingIndexFromData(o, d, 0); }, {}},
+        {"swing index of a still bar", {5, 5}, [](TZQList* o, TZQList* d) { SwingIndexFromData(o, d, 1); }, {0}},
+        {"ASI", {5, 5, 5}, [](TZQList* o, TZQList* d) { ASIFromData(o, d, 1); }, {0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TZQList out;
+        auto d = Closes(c.closes);
+        c.run(&out, d.get());
+        ExpectNear(Vec(&out), c.want);
+    }
+    // DPO with n = 20: the window's average against the price 11 bars before its newest bar.
+    std::vector<double> x;
+    for (int i = 0; i < 25; ++i) x.push_back(i * i);
+    auto d = Closes(x);
+    TZQList out;
+    DPOFromData(&out, d.get(), 0, 20);
+    double a = 0;
+    for (int i = 0; i < 20; ++i) a += x[i];
+    EXPECT_TRUE(Close(out.DoubleAt(0), x[19 - 11] - a / 20));
+}
+
+TEST(BrevanMathFurther, SwingIndexByHand)
+{
+    // prev: O 10 C 11; bar: O 11 H 14 L 10 C 13. A = 3, B = 1, S = 1, R0 = 4.
+    // F = R0 + 0.25 S = 4.25 (A < R0); A >= B so R = 4.25, K = 3.
+    auto d = Days({{10, 12, 9, 11, 1}, {11, 14, 10, 13, 1}});
+    TZQList out;
+    SwingIndexFromData(&out, d.get(), 10);
+    ExpectNear(Vec(&out), {50.0 * (2 + 0.5 * 2 + 0.25 * 1) / 4.25 * 3 / 10});
+    TZQList one;
+    auto single = Days({{10, 12, 9, 11, 1}});
+    SwingIndexUpdateData(&one, single.get(), 10, 1);  // no earlier bar: nothing
+    EXPECT_EQ(one.GetCount(), 0);
+}
+
+TEST(BrevanMathFurther, MassIndexRefillsItsRangeListAndRangeIndicatorOfEqualRatios)
+{
+    const auto bars = RandomWalk(40);
+    auto d = Days(bars);
+    Lists l(4);
+    for (int i = 0; i < 5; ++i) l[1]->Add(99.0);
+    MassIndexFromData(l[0], d.get(), l[1], l[2], l[3], 1, 9, 5);
+    EXPECT_EQ(l[1]->GetCount(), 40);
+    EXPECT_EQ(l[0]->GetCount(), 40 - 18 - 5 + 3);
+    ExpectFinite(Vec(l[0]));
+
+    auto flat = Days(std::vector<Ohlcv>(8, Ohlcv{10, 11, 9, 10, 1}));
+    TZQList out, ratio;
+    RangeIndicatorUpdate(&out, flat.get(), &ratio, 5, 3, 1);
+    EXPECT_EQ(Vec(&ratio), (std::vector<double>{0}));
+}
+
+TEST(BrevanMathFurther, BinaryWaveAtEveryThresholdGivesMinusFour)
+{
+    auto d = Closes({10, 10});
+    auto macd = Series({1, 1}), signal = Series({1, 1}), avg = Series({10, 10});
+    auto mo = Series({0, 0}), st = Series({50, 50});
+    TZQList out;
+    BinaryWaveFromData(&out, d.get(), macd.get(), signal.get(), avg.get(), mo.get(), st.get());
+    EXPECT_EQ(Vec(&out), (std::vector<double>{-4, -4}));
+}
+
+TEST(BrevanMathFurther, UpdatesMatchWholeSeriesBarByBar)
+{
+    const auto bars = RandomWalk(120, 21);
+    const std::vector<UpdateCase> cases = {
+        {"CCI", 2, 1, [](Lists& l, TZQList* d) { CCIFromData(l[0], d, l[1], 14); },
+         [](Lists& l, TZQList* d, int f) { CCIUpdate(l[0], d, l[1], 14, f); }},
+        {"RAVI", 3, 1, [](Lists& l, TZQList* d) { RAVIFromData(l[0], d, l[1], l[2], 0, 7, 4, 30); },
+         [](Lists& l, TZQList* d, int f) { RAVIUpdateData(l[0], d, l[1], l[2], 0, 7, 4, 30, f); }},
+        {"RCI", 1, 1, [](Lists& l, TZQList* d) { RCIFromData(l[0], d, 0, 9); },
+         [](Lists& l, TZQList* d, int f) { RCIUpdateData(l[0], d, 0, 9, f); }},
+        {"DPO", 1, 1, [](Lists& l, TZQList* d) { DPOFromData(l[0], d, 0, 7); },
+         [](Lists& l, TZQList* d, int f) { DPOUpdateData(l[0], d, 0, 7, f); }},
+        {"swing index", 1, 1, [](Lists& l, TZQList* d) { SwingIndexFromData(l[0], d, 3); },
+         [](Lists& l, TZQList* d, int f) { SwingIndexUpdateData(l[0], d, 3, f); }},
+        {"ASI", 1, 1, [](Lists& l, TZQList* d) { ASIFromData(l[0], d, 3); },
+         [](Lists& l, TZQList* d, int f) { ASIUpdateData(l[0], d, 3, f); }},
+        {"mass index simple", 4, 1, [](Lists& l, TZQList* d) { MassIndexFromData(l[0], d, l[1], l[2], l[3], 0, 9, 5); },
+         [](Lists& l, TZQList* d, int f) { MassIndexUpdateData(l[0], d, l[1], l[2], l[3], 0, 9, 5, f); }},
+        {"mass index exponential", 4, 1, [](Lists& l, TZQList* d) { MassIndexFromData(l[0], d, l[1], l[2], l[3], 1, 9, 5); },
+         [](Lists& l, TZQList* d, int f) { MassIndexUpdateData(l[0], d, l[1], l[2], l[3], 1, 9, 5, f); }},
+        {"ultimate", 1, 1, [](Lists& l, TZQList* d) { UltimateOSCFromData(l[0], d, 7); },
+         [](Lists& l, TZQList* d, int f) { UltimateOSCUpdateData(l[0], d, 7, f); }},
+        {"Coppock", 2, 2, [](Lists& l, TZQList* d) { CoppockFromData(l[0], d, l[1], 0, 0, 0); },
+         [](Lists& l, TZQList* d, int f) { CoppockUpdateData(l[0], d, l[1], 0, 0, 0, f); }},
+        {"RVI", 3, 1, [](Lists& l, TZQList* d) { RVIFromData(l[0], d, l[1], l[2], 10, 0, 14); },
+         [](Lists& l, TZQList* d, int f) { RVIUpdate(l[0], d, l[1], l[2], 10, 0, 14, f); }},
+        {"Qstick weighted", 2, 2, [](Lists& l, TZQList* d) { QstickIndicatorFromData(l[0], d, l[1], 8, 2); },
+         [](Lists& l, TZQList* d, int f) { QstickIndicatorUpdate(l[0], d, l[1], 8, 2, f); }},
+        {"range indicator", 2, 2, [](Lists& l, TZQList* d) { RangeIndicatorFromData(l[0], d, l[1], 10, 3); },
+         [](Lists& l, TZQList* d, int f) { RangeIndicatorUpdate(l[0], d, l[1], 10, 3, f); }},
+        {"binary wave", 11, 1,
+         [](Lists& l, TZQList* d) {
+             EMAFromData(l[3], d, 0, 20);
+             MOFromData(l[4], d, 12, 0, 3);
+             FastStochcast(l[6], l[5], l[7], l[8], d, 5, 3);
+             MACDFromData(l[1], d, l[9], l[10], 12, 26, 0, 1);
+             EMAFromList(l[2], l[1], l[1]->GetCount(), 9);
+             BinaryWaveFromData(l[0], d, l[1], l[2], l[3], l[4], l[5]);
+         },
+         [](Lists& l, TZQList* d, int f) { BinaryWaveUpdate(l[0], d, l[1], l[2], l[3], l[4], l[5], l[6], l[7], l[8], l[9], l[10], f); }},
+    };
+    ExpectUpdatesMatchWhole(bars, cases, 60);
+}
+
+}  // namespace
