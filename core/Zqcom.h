@@ -2,3 +2,4 @@
 // Unit Zqcom: the server links.
 #include "core/Zqcom/LoginCom.h"
 #include "core/Zqcom/QueryCom.h"
+#include "core/Zqcom/RealCom.h"

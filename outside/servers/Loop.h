@@ -2,7 +2,9 @@
 // One poll loop for every stand-in service. Each service listens on its own loopback port;
 // the loop accepts, reads into the connection's input, hands new bytes to the service and
 // writes what the service queued.
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +61,9 @@ public:
     // The port a named service listens on, or -1.
     int PortOf(const std::string& serviceName) const;
 
+    // Calls fn every `ms` milliseconds while the loop runs (ms of 0 or less: never).
+    void Every(int ms, std::function<void()> fn);
+
     // Stop when this descriptor reaches end of file (the parent's pipe on our stdin).
     void WatchForEof(int fd) { watchFd_ = fd; }
     // Runs until Stop(), SIGINT/SIGTERM or the watched descriptor closes.
@@ -76,7 +81,17 @@ private:
     bool Flush(Connection& c);
     void Drop(size_t index);
 
+    struct Timer {
+        std::chrono::milliseconds period;
+        std::chrono::steady_clock::time_point due;
+        std::function<void()> fn;
+    };
+    // Milliseconds until the next timer is due, -1 for none.
+    int NextTimeout() const;
+    void RunDueTimers();
+
     std::vector<Listener> listeners_;
+    std::vector<Timer> timers_;
     std::vector<std::unique_ptr<Connection>> connections_;
     int watchFd_ = -1;
     bool stop_ = false;

@@ -6,8 +6,10 @@
 // --ports-file writes "NAME HOST PORT" lines once every service listens (written whole,
 // then renamed into place, so a reader never sees half a file); --watch-stdin ends the
 // program when its standard input closes, so a test's server never outlives the test.
+#include "BrevanService.h"
 #include "LoginService.h"
 #include "QueryService.h"
+#include "UserService.h"
 #include "Loop.h"
 #include "Settings.h"
 
@@ -30,16 +32,26 @@ namespace {
 struct ServiceKind {
     const char* section;
     int defaultPort;
-    std::function<std::unique_ptr<Service>(const Settings&, const Loop&)> make;
+    std::function<std::unique_ptr<Service>(const Settings&, Loop&, std::vector<std::unique_ptr<Service>>&)> make;
 };
 
 const std::vector<ServiceKind>& Kinds()
 {
     static const std::vector<ServiceKind> kinds = {
         {"login", 14000,
-         [](const Settings& s, const Loop& l) { return std::make_unique<LoginService>(s, l); }},
-        {"query", 14020,
-         [](const Settings& s, const Loop&) { return std::make_unique<QueryService>(s); }},
+         [](const Settings& s, Loop& l, auto&) { return std::make_unique<LoginService>(s, l); }},
+        // The user daemon comes before the real-time daemon, whose feed reads its
+        // registrations.
+        {"userd", 14011, [](const Settings& s, Loop& l, auto&) { return std::make_unique<UserService>(s, l); }},
+        {"brevand", 14010,
+         [](const Settings& s, Loop& l, std::vector<std::unique_ptr<Service>>& made) {
+             const UserService* users = nullptr;
+             for (const auto& m : made)
+                 if (auto* u = dynamic_cast<const UserService*>(m.get()))
+                     users = u;
+             return std::make_unique<BrevanService>(s, l, users);
+         }},
+        {"query", 14020, [](const Settings& s, Loop&, auto&) { return std::make_unique<QueryService>(s); }},
     };
     return kinds;
 }
@@ -81,7 +93,7 @@ int main(int argc, char** argv)
         for (const ServiceKind& kind : Kinds()) {
             if (settings.Sections(kind.section).empty())
                 continue;
-            services.push_back(kind.make(settings, loop));
+            services.push_back(kind.make(settings, loop, services));
             std::string host = settings.Get(kind.section, "host", "127.0.0.1");
             int port = ephemeral ? 0 : static_cast<int>(settings.GetInt(kind.section, "port", kind.defaultPort));
             int bound = loop.Listen(*services.back(), host, port);
