@@ -1,6 +1,8 @@
 // Dovantrix, until the main frame exists: logs in at the login server, prints the main
 // fields of the login record, then opens the real-time link to the daemons the record
-// names, prints a line per kind of packet received for a few seconds and disconnects.
+// names, prints a line per kind of packet received for a few seconds and disconnects; last
+// it asks the query server of that record for a few bars and the news list
+// (app/QueryCheck.h).
 //
 //   Dovantrix [--force] [--seconds N]
 //
@@ -9,6 +11,7 @@
 // other local users can read a program's arguments. The server is the one in that file's
 // [login] section; DOVANTRIX_LOGIN_HOST and DOVANTRIX_LOGIN_PORT override it. --force takes
 // the account over when it is in use elsewhere.
+#include "QueryCheck.h"
 #include "core/Zqcom.h"
 #include "core/Zqcommon.h"
 #include "outside/servers/Settings.h"
@@ -185,5 +188,7 @@ int main(int argc, char** argv)
     }
     if (result != LOGIN_OK)
         return 1;
-    return RunRealTimeLink(info, seconds) ? 0 : 1;
+    bool realTime = RunRealTimeLink(info, seconds);
+    int queries = querycheck::Run(info);
+    return realTime && queries == 0 ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 // program when its standard input closes, so a test's server never outlives the test.
 #include "BrevanService.h"
 #include "LoginService.h"
+#include "QueryService.h"
 #include "UserService.h"
 #include "Loop.h"
 #include "Settings.h"
@@ -50,6 +51,7 @@ const std::vector<ServiceKind>& Kinds()
                      users = u;
              return std::make_unique<BrevanService>(s, l, users);
          }},
+        {"query", 14020, [](const Settings& s, Loop&, auto&) { return std::make_unique<QueryService>(s); }},
     };
     return kinds;
 }
