@@ -7,6 +7,7 @@
 // then renamed into place, so a reader never sees half a file); --watch-stdin ends the
 // program when its standard input closes, so a test's server never outlives the test.
 #include "LoginService.h"
+#include "PatchService.h"
 #include "Loop.h"
 #include "Settings.h"
 
@@ -37,6 +38,8 @@ const std::vector<ServiceKind>& Kinds()
     static const std::vector<ServiceKind> kinds = {
         {"login", 14000,
          [](const Settings& s, const Loop& l) { return std::make_unique<LoginService>(s, l); }},
+        {"patch", 14001,
+         [](const Settings& s, const Loop& l) { return std::make_unique<PatchService>(s, l); }},
     };
     return kinds;
 }
