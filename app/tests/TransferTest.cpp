@@ -284,6 +284,20 @@ TEST(OxunFTP, ListGetAndPutRoundTripWithTheStandInServer)
     EXPECT_EQ(c.owner.Count(PATCH_MSG_DISCONNECT), 1);
 }
 
+TEST(OxunFTP, PatchServiceSharesTheLoginPort)
+{
+    testpeers::TempDir root, local;
+    root.Write("master.zip", "PK master");
+    testpeers::StandInServer server("[login]\nhost = 127.0.0.1\n[account dev]\npassword = x\n"
+                                    "[patch]\nport = login\nroot = " + root.Path() + "\n");
+    ASSERT_GT(server.Port("login"), 0);
+    EXPECT_EQ(server.Port("patch"), server.Port("login"));
+    Connected c(server.Port("login"));
+    c.ftp.Get("master.zip", local.Path() + "/Data/Master/master.zip");
+    ASSERT_TRUE(c.owner.WaitFor(PATCH_MSG_RCV_FILE));
+    EXPECT_EQ(ReadAll(local.Path() + "/Data/Master/master.zip"), "PK master");
+}
+
 TEST(OxunFTP, CommandAndUploadBytesOnTheWire)
 {
     auto clock = std::make_shared<TManualClock>(EncodeDate(2017, 7, 7) + EncodeTime(9, 5, 3, 45));

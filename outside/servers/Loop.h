@@ -58,6 +58,11 @@ public:
     int Listen(Service& service, const std::string& host, int port);
     // The port a named service listens on, or -1.
     int PortOf(const std::string& serviceName) const;
+    // Lets `guest` serve on the port of the named service: a connection whose input the
+    // guest claims (judged on its first bytes) goes to the guest, every other one to the
+    // host. Returns the port; throws std::runtime_error when no such service listens.
+    using Claim = bool (*)(const std::vector<uint8_t>& input);
+    int Share(const std::string& hostService, Service& guest, Claim claims);
 
     // Stop when this descriptor reaches end of file (the parent's pipe on our stdin).
     void WatchForEof(int fd) { watchFd_ = fd; }
@@ -77,6 +82,7 @@ private:
     void Drop(size_t index);
 
     std::vector<Listener> listeners_;
+    std::vector<std::unique_ptr<Service>> sharers_;
     std::vector<std::unique_ptr<Connection>> connections_;
     int watchFd_ = -1;
     bool stop_ = false;

@@ -67,6 +67,12 @@ PatchService::PatchService(const Settings& settings, const Loop&)
     upload_ = upload.empty() ? root_ / "upload" : fs::path(upload);
 }
 
+bool PatchService::Claims(const std::vector<uint8_t>& input)
+{
+    uint16_t code = LE::Get16(input.data());
+    return code == kCmd || code == kTransferHeader;
+}
+
 fs::path PatchService::Inside(const fs::path& root, const std::string& remote)
 {
     fs::path result = root;

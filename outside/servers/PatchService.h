@@ -11,6 +11,8 @@
 //   silent    yes: read commands and never answer (the client's reply time-out)
 //   cut_after N: close the connection after N bytes of a reply (a server dying mid-transfer)
 //   max_upload largest accepted upload in bytes (default 64 MiB)
+//   port      a number, or the name of the service whose port it shares ("login"), as the
+//             real server serves the patch protocol on the login port
 #include "Loop.h"
 #include "Settings.h"
 
@@ -31,6 +33,10 @@ public:
                               kOk = 8007;
     static constexpr size_t kCmdSize = 528, kTransferHeaderSize = 536, kShortSize = 8,
                             kListHeaderSize = 12, kErrorSize = 520, kPathSize = 504;
+
+    // Whether a connection's first bytes are a patch record (a command or an upload), so
+    // that the service can share the login server's port.
+    static bool Claims(const std::vector<uint8_t>& input);
 
     // A remote path ("/a/b.zip", "a\\b.zip") as a path inside the root; empty when it
     // would leave it (a ".." component) or names nothing.
