@@ -222,13 +222,7 @@ void TOxunFTP::CheckActive() const
 bool TOxunFTP::ReqCmd(int Command, const std::string& Path)
 {
     CheckActive();
-    PATCH_CMD cmd;
-    cmd.Command = Command;
-    cmd.Path = Path;
-    cmd.Site = FSite;
-    cmd.Kind = FKind;
-    cmd.bSynch = FbSynch;
-    SendPatchCmd(cmd);
+    SendPatchCmd(PATCH_CMD{.Command = Command, .Path = Path, .Site = FSite, .Kind = FKind, .bSynch = FbSynch});
     return true;
 }
 

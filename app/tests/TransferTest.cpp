@@ -155,12 +155,7 @@ struct Connected {
 
 TEST(PatchRecords, GoldenOffsets)
 {
-    PATCH_CMD c;
-    c.Command = 4;
-    c.Path = "/dir/파일.zip";
-    c.Site = 100;
-    c.Kind = 3;
-    c.bSynch = 1;
+    PATCH_CMD c{.Command = 4, .Path = "/dir/파일.zip", .Site = 100, .Kind = 3, .bSynch = 1};
     auto cmd = c.Pack();
     std::string path = ToCp949("/dir/파일.zip");
     EXPECT_EQ(LE::Get16(&cmd[0]), 8001);
@@ -177,14 +172,8 @@ TEST(PatchRecords, GoldenOffsets)
     EXPECT_EQ(back.Path, c.Path);
     EXPECT_EQ(back.Kind, 3);
 
-    PATCH_TRANSFER_HEADER h;
-    h.Path = "/up.zip";
-    h.Site = 7;
-    h.Kind = 3;
-    h.Date = 20170707;
-    h.Time = 90503;
-    h.Length = 1234;
-    h.bSynch = 2;
+    PATCH_TRANSFER_HEADER h{
+        .Path = "/up.zip", .Site = 7, .Kind = 3, .Date = 20170707, .Time = 90503, .Length = 1234, .bSynch = 2};
     auto th = h.Pack();
     ASSERT_EQ(th.size(), 536u);
     EXPECT_EQ(LE::Get16(&th[0]), 8004);
@@ -315,21 +304,10 @@ TEST(OxunFTP, CommandAndUploadBytesOnTheWire)
         c.ftp.Close();
         Bytes got = peer.Received();
         ASSERT_EQ(got.size(), 528u + 544u + 8u);
-        PATCH_CMD cmd;
-        cmd.Command = 7;
-        cmd.Path = "/dir/a.txt";
-        cmd.Site = 100;
-        cmd.Kind = 3;
-        cmd.bSynch = 1;
+        PATCH_CMD cmd{.Command = 7, .Path = "/dir/a.txt", .Site = 100, .Kind = 3, .bSynch = 1};
         EXPECT_EQ(Slice(got, 0, 528), B(cmd.Pack()));
-        PATCH_TRANSFER_HEADER h;
-        h.Path = "/log.zip";
-        h.Site = 100;
-        h.Kind = 3;
-        h.Date = 20170707;
-        h.Time = 90503;
-        h.Length = 8;
-        h.bSynch = 1;
+        PATCH_TRANSFER_HEADER h{
+            .Path = "/log.zip", .Site = 100, .Kind = 3, .Date = 20170707, .Time = 90503, .Length = 8, .bSynch = 1};
         EXPECT_EQ(Slice(got, 528, 528 + 536), B(h.Pack()));
         EXPECT_EQ(Slice(got, 528 + 536, 528 + 544), (Bytes{'P', 'K', '-', 'b', 'y', 't', 'e', 's'}));
         EXPECT_EQ(Slice(got, 528 + 544), B(PackPatchShort(PATCH_CODE_TRANSFER_FOOTER)));
