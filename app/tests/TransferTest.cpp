@@ -401,11 +401,13 @@ TEST(OxunFTP, UnknownRecordStaysUntilTheNextCommand)
 
 TEST(OxunFTP, NoReplyWithinThreeSecondsFailsOnce)
 {
+    testpeers::TempDir root;
+    root.Write("master.zip", "PK");
+    testpeers::StandInServer server("[patch]\nroot = " + root.Path() + "\nsilent = yes\n");
     auto clock = std::make_shared<TManualClock>();
     SetClock(clock);
     {
-        ScriptedPeer peer(528, {ScriptedPeer::Pause(10000)});
-        Connected c(peer.Port());
+        Connected c(server.Port("patch"));
         c.ftp.Get("/master.zip", "/tmp/unused/master.zip");
         clock->Advance(2999);
         PumpFor(50);
