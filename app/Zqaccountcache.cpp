@@ -138,9 +138,11 @@ const char* AccountCacheArea()
 std::string AccountCacheMarker() { return std::string(AccountCacheArea(), kMarkerLength); }
 
 TZQAccountCache::TZQAccountCache(TComponent* AOwner)
-    : TComponent(AOwner), FFileName(ParamStr0()), FKeyFile(DefaultKeyFile())
+    : TComponent(AOwner), FFileName(ParamStr0())
 {
 }
+
+std::string TZQAccountCache::KeyPath() const { return FKeyFile.empty() ? DefaultKeyFile() : FKeyFile; }
 
 void TZQAccountCache::Load()
 {
@@ -160,7 +162,7 @@ void TZQAccountCache::Load()
 
     InitSodium();
     SecretBuffer key(kKeyBytes);
-    if (length < Overhead || !ReadKey(FKeyFile, key.Data()))
+    if (length < Overhead || !ReadKey(KeyPath(), key.Data()))
         return;
     SecretBuffer plain(static_cast<std::size_t>(length - Overhead));
     if (crypto_secretbox_open_easy(plain.Data(), block.data() + kNonceBytes,
@@ -198,9 +200,10 @@ void TZQAccountCache::Save()
     }
     InitSodium();
     SecretBuffer key(kKeyBytes);
-    if (!ReadKey(FKeyFile, key.Data()) && !MakeKey(FKeyFile, key.Data())) {
+    std::string keyPath = KeyPath();
+    if (!ReadKey(keyPath, key.Data()) && !MakeKey(keyPath, key.Data())) {
         sodium_memzero(text.data(), text.size());
-        throw Exception("Write: Key file failed. " + FKeyFile);
+        throw Exception("Write: Key file failed. " + keyPath);
     }
     SecretBuffer plain(static_cast<std::size_t>(capacity));
     std::memcpy(plain.Data(), text.data(), text.size());

@@ -29,7 +29,8 @@ public:
     void SetId(const std::string& Value) { FId = Value; }
     const std::string& Password() const { return FPassword; }
     void SetPassword(const std::string& Value) { FPassword = Value; }
-    // The user's key file; default "account.key" in the user's config folder.
+    // The user's key file; empty (the default) means "account.key" in the user's config
+    // folder.
     const std::string& KeyFile() const { return FKeyFile; }
     void SetKeyFile(const std::string& Value) { FKeyFile = Value; }
 
@@ -44,6 +45,8 @@ public:
     static constexpr int Overhead = 40;
 
 private:
+    std::string KeyPath() const;
+
     std::string FFileName;
     std::string FMarker;
     std::string FId;
