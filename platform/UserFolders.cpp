@@ -55,8 +55,10 @@ bool PreparePrivateFolder(const std::string& Folder, std::string& Error)
         Error = Folder + " belongs to another user";
         return false;
     }
-    if ((st.st_mode & 077) != 0 && ::chmod(Folder.c_str(), 0700) != 0) {
-        Error = Folder + ": " + std::strerror(errno);
+    // Made here, it is 0700 whatever the umask; wider, someone else made it so, and
+    // it is not changed behind their back.
+    if ((st.st_mode & 077) != 0) {
+        Error = Folder + " is open to other users";
         return false;
     }
     return true;

@@ -14,6 +14,6 @@ std::string UserConfigFolder(std::string* Error = nullptr);
 std::string UserRuntimeFolder(std::string* Error = nullptr);
 
 // Creates Folder (and its parents) when missing, the last step with mode 0700. Refuses
-// a symbolic link, something that is not a folder and a folder owned by another
-// user; a folder of the user's own that others may open is narrowed to 0700.
+// a symbolic link, something that is not a folder, a folder owned by another user and
+// one that others may open.
 bool PreparePrivateFolder(const std::string& Folder, std::string& Error);

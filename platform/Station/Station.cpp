@@ -1,4 +1,5 @@
 #include "platform/Station/Station.h"
+#include "platform/Station/Wire.h"
 
 #include <QMetaObject>
 
@@ -37,15 +38,13 @@
 
 namespace {
 
-using Steady = std::chrono::steady_clock;
+using namespace zqwire;
 
 // Each process takes handles from the per-user counter in blocks; the block a handle
 // lies in names the socket of the process that owns it.
 constexpr HWND kBlockSize = 64;
 constexpr std::int64_t kLastHandle = 0x7FFFFFFF;
 constexpr std::uint32_t kMagic = 0x5357515A;
-// A frame holds one request; a copy-data block may be up to 64 MB.
-constexpr std::uint32_t kMaxFrame = 64u << 20;
 // A peer has this long to hand over its request once connected.
 constexpr int kRequestLimitMs = 5000;
 // IsWindow, FindWindow and posts are answered by the station thread at once.
@@ -70,12 +69,6 @@ std::string Lower(std::string s)
 
 bool SameText(const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }
 
-int RemainingMs(Steady::time_point deadline)
-{
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Steady::now()).count();
-    return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left, INT_MAX));
-}
-
 // A limit in platform clock ms as a real deadline (a driven clock counts as real time).
 Steady::time_point DeadlineAfter(UINT ms)
 {
@@ -83,143 +76,6 @@ Steady::time_point DeadlineAfter(UINT ms)
     if (real < 0)
         real = ms;
     return Steady::now() + std::chrono::milliseconds(real);
-}
-
-bool PeerIsUser(int fd)
-{
-    ucred cred{};
-    socklen_t len = sizeof cred;
-    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == ::geteuid();
-}
-
-class Writer {
-public:
-    Writer() : FBytes(4, '\0') {}
-    void U8(std::uint8_t v) { FBytes.push_back(static_cast<char>(v)); }
-    void U32(std::uint32_t v)
-    {
-        std::uint8_t b[4];
-        LE::Put32(b, v);
-        FBytes.append(reinterpret_cast<char*>(b), 4);
-    }
-    void U64(std::uint64_t v)
-    {
-        std::uint8_t b[8];
-        LE::Put64(b, v);
-        FBytes.append(reinterpret_cast<char*>(b), 8);
-    }
-    void Bytes(const void* p, std::uint32_t n)
-    {
-        U32(n);
-        if (n)
-            FBytes.append(static_cast<const char*>(p), n);
-    }
-    void Text(const std::string& s) { Bytes(s.data(), static_cast<std::uint32_t>(s.size())); }
-    // The frame: its length, then the body.
-    const std::string& Frame()
-    {
-        LE::Put32(reinterpret_cast<std::uint8_t*>(FBytes.data()), static_cast<std::uint32_t>(FBytes.size() - 4));
-        return FBytes;
-    }
-
-private:
-    std::string FBytes;
-};
-
-// Reads a frame body; every read checks what is left, a short body reads as zeros
-// and clears Ok.
-class Reader {
-public:
-    explicit Reader(const std::string& body) : FBody(body) {}
-    bool Ok() const { return FOk; }
-    std::uint8_t U8() { return Take(1) ? static_cast<std::uint8_t>(FBody[FPos - 1]) : 0; }
-    std::uint32_t U32() { return Take(4) ? LE::Get32(At(4)) : 0; }
-    std::uint64_t U64() { return Take(8) ? LE::Get64(At(8)) : 0; }
-    std::string Text()
-    {
-        std::uint32_t n = U32();
-        if (!Take(n))
-            return {};
-        return FBody.substr(FPos - n, n);
-    }
-
-private:
-    bool Take(std::size_t n)
-    {
-        if (!FOk || FBody.size() - FPos < n) {
-            FOk = false;
-            return false;
-        }
-        FPos += n;
-        return true;
-    }
-    const std::uint8_t* At(std::size_t n) const
-    {
-        return reinterpret_cast<const std::uint8_t*>(FBody.data() + FPos - n);
-    }
-    const std::string& FBody;
-    std::size_t FPos = 0;
-    bool FOk = true;
-};
-
-bool SendAll(int fd, const std::string& bytes, Steady::time_point deadline)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n > 0) {
-            done += static_cast<std::size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            int left = RemainingMs(deadline);
-            if (left == 0)
-                return false;
-            pollfd p{fd, POLLOUT, 0};
-            ::poll(&p, 1, left);
-            continue;
-        }
-        return false;
-    }
-    return true;
-}
-
-// Appends what is waiting on fd; false when the peer closed or failed.
-bool ReadSome(int fd, std::string& into)
-{
-    char buf[65536];
-    for (;;) {
-        ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
-        if (n > 0) {
-            into.append(buf, static_cast<std::size_t>(n));
-            if (static_cast<std::size_t>(n) < sizeof buf)
-                return true;
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
-    }
-}
-
-// The body of a complete frame at the start of buf, removed from it; nullopt while it
-// is incomplete. Bad is set for a frame above the limit.
-std::optional<std::string> TakeFrame(std::string& buf, bool& bad)
-{
-    if (buf.size() < 4)
-        return std::nullopt;
-    std::uint32_t len = LE::Get32(reinterpret_cast<const std::uint8_t*>(buf.data()));
-    if (len > kMaxFrame + 64) {
-        bad = true;
-        return std::nullopt;
-    }
-    if (buf.size() - 4 < len)
-        return std::nullopt;
-    std::string body = buf.substr(4, len);
-    buf.erase(0, 4 + static_cast<std::size_t>(len));
-    return body;
 }
 
 struct Incoming {

@@ -153,9 +153,9 @@ TEST(WindowStation, ItsFolderMustBeTheUsersOwn)
     std::string open = dir.File("open");
     ::mkdir(open.c_str(), 0777);
     ::chmod(open.c_str(), 0777);
-    EXPECT_TRUE(PreparePrivateFolder(open, error)) << "a folder of ours is narrowed";
+    EXPECT_FALSE(PreparePrivateFolder(open, error)) << "a folder others may open";
     ::lstat(open.c_str(), &st);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(st.st_mode & 0777, 0777u) << "and it is left as it is";
 
     std::string link = dir.File("link");
     ::symlink(fresh.c_str(), link.c_str());
