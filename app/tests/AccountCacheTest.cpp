@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -202,4 +203,28 @@ TEST_F(CacheFixture, TheProgramCarriesTheAreaBeforeAnyOtherMarker)
     EXPECT_EQ(loaded.Id(), "ZQabc");
     EXPECT_EQ(loaded.Password(), "비밀");
     EXPECT_EQ(ReadAll(alt).size(), bytes.size());
+}
+
+TEST_F(CacheFixture, TheKeyLivesInTheUsersConfigFolderByDefault)
+{
+    std::string config = dir.Path() + "/userconfig";
+    const char* old = std::getenv("DOVANTRIX_CONFIG_DIR");
+    std::string saved = old ? old : "";
+    ::setenv("DOVANTRIX_CONFIG_DIR", config.c_str(), 1);
+    TZQAccountCache plain;
+    plain.SetFileName(file);
+    plain.SetMarker(kMarker);
+    plain.SetId("abc");
+    plain.SetPassword("pw");
+    plain.Save();
+    EXPECT_EQ(Mode(config + "/account.key"), 0600);
+    TZQAccountCache loaded;
+    loaded.SetFileName(file);
+    loaded.SetMarker(kMarker);
+    loaded.Load();
+    EXPECT_EQ(loaded.Password(), "pw");
+    if (old)
+        ::setenv("DOVANTRIX_CONFIG_DIR", saved.c_str(), 1);
+    else
+        ::unsetenv("DOVANTRIX_CONFIG_DIR");
 }
