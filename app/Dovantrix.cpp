@@ -1,14 +1,19 @@
-// Dovantrix, until the main frame exists: logs in at the login server and prints the main
-// fields of the login record.
+// Dovantrix, until the main frame exists: logs in at the login server, prints the main
+// fields of the login record, then opens the real-time link to the daemons the record
+// names, prints a line per kind of packet received for a few seconds and disconnects; last
+// it asks the query server of that record for a few bars and the news list
+// (app/QueryCheck.h).
 //
-//   Dovantrix [--force]
+//   Dovantrix [--force] [--seconds N]
 //
 // The account is the developer account of the stand-in servers' settings file (the file
 // named by DOVANTRIX_SERVER_SETTINGS, else outside/servers/servers.ini), never an argument:
 // other local users can read a program's arguments. The server is the one in that file's
 // [login] section; DOVANTRIX_LOGIN_HOST and DOVANTRIX_LOGIN_PORT override it. --force takes
 // the account over when it is in use elsewhere.
+#include "QueryCheck.h"
 #include "core/Zqcom.h"
+#include "core/Zqcommon.h"
 #include "outside/servers/Settings.h"
 #include "platform/Forms.h"
 #include "platform/SysUtils.h"
@@ -17,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <map>
 #include <string>
 
 namespace {
@@ -37,6 +43,66 @@ const char* Outcome(int result)
     }
 }
 
+// The kind's name for real-time kinds, else the TR code.
+std::string KindName(int tr)
+{
+    ZQCommon::ERealTR kind = ZQCommon::GetLocalRealTR(tr);
+    std::string name = kind == ZQCommon::REAL_NO ? "TR" : ZQCommon::GetLocalRealTRStr(kind);
+    return name + " (TR " + std::to_string(tr) + ")";
+}
+
+// Opens the link with the login record's addresses, runs the loop for `seconds` and
+// closes it again. True when the link came up and packets arrived.
+bool RunRealTimeLink(const ZQCommon::CLIENT_INFO_CLIENT& info, int seconds)
+{
+    ZQCommon::CLIENT_LINKINFO linkInfo;
+    linkInfo.AssignLogin(info);
+    TZQRealCom link;
+    link.LinkInfo = &linkInfo;
+    link.SetBrevanHost(info.RealHost());
+    link.SetBrevanPort(info.RealPort());
+
+    std::map<int, int> seen; // TR -> packets
+    int heartbeats = 0, disconnects = 0;
+    bool done = false;
+    link.OnDone = [&](TObject*) {
+        done = true;
+        std::cout << "real-time link up: user daemon " << linkInfo.UserDHost() << ":" << linkInfo.UserDPort()
+                  << ", logged in " << (linkInfo.LoggedIn() ? "yes" : "no") << "\n";
+    };
+    link.OnDisconnect = [&](TObject*) {
+        ++disconnects;
+        std::cout << "real-time link closed\n";
+    };
+    auto error = [](const char* side) {
+        return [side](TObject*, TCustomWinSocket*, TErrorEvent, int& code) {
+            std::cout << side << " error: " << SysErrorMessage(code) << " (" << code << ")\n";
+        };
+    };
+    link.OnBrevanError = error("real-time daemon");
+    link.OnUserError = error("user daemon");
+    link.OnCapture = [&](uint16_t channel, uint16_t kind, const uint8_t*, int) {
+        if (channel == TZQRealCom::SourceBrevan && kind == TZQRealCom::CaptureHeartbeat)
+            ++heartbeats;
+    };
+    link.OnPacket = [&](TSockQueueData* packet) {
+        if (seen[packet->TR]++ == 0)
+            std::cout << "received " << KindName(packet->TR) << ", " << packet->Length() << " bytes, code "
+                      << packet->BCode << "\n";
+    };
+
+    std::cout << "connecting to the real-time daemon at " << info.RealHost() << ":" << info.RealPort() << "\n";
+    link.Connect();
+    Sleep(static_cast<DWORD>(seconds) * 1000, true);
+    link.Disconnect();
+
+    std::cout << "packets in " << seconds << " s:\n";
+    for (const auto& [tr, count] : seen)
+        std::cout << "  " << KindName(tr) << ": " << count << "\n";
+    std::cout << "  heartbeats: " << heartbeats << "\n";
+    return done && !seen.empty() && disconnects == 1;
+}
+
 std::string Env(const char* name, const std::string& fallback)
 {
     const char* v = std::getenv(name);
@@ -48,11 +114,14 @@ std::string Env(const char* name, const std::string& fallback)
 int main(int argc, char** argv)
 {
     bool force = false;
+    int seconds = 3;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--force") == 0) {
             force = true;
+        } else if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
+            seconds = std::min(std::atoi(argv[++i]), 600);
         } else {
-            std::cerr << "usage: Dovantrix [--force]\n";
+            std::cerr << "usage: Dovantrix [--force] [--seconds N]\n";
             return 2;
         }
     }
@@ -117,5 +186,9 @@ int main(int argc, char** argv)
                   << "service:       " << info.ServiceHost1() << ", " << info.ServiceHost2() << " port "
                   << info.ServicePort() << "\n";
     }
-    return result == LOGIN_OK ? 0 : 1;
+    if (result != LOGIN_OK)
+        return 1;
+    bool realTime = RunRealTimeLink(info, seconds);
+    int queries = querycheck::Run(info);
+    return realTime && queries == 0 ? 0 : 1;
 }

@@ -12,6 +12,7 @@
 //       Application->Run();
 //   }
 
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <string>
@@ -38,7 +39,7 @@ public:
     void HandleMessage();
     // Posts WM_QUIT; Terminated turns true when the loop takes it.
     void Terminate();
-    bool Terminated() const { return FTerminated; }
+    bool Terminated() const { return FTerminated.load(std::memory_order_acquire); }
     // Only for tests that ran a loop to its end and go on with the same application.
     void ResetTerminated() { FTerminated = false; }
 
@@ -65,7 +66,7 @@ public:
 private:
     void WndProc(TMessage& Message);
 
-    bool FTerminated = false;
+    std::atomic<bool> FTerminated{false};   // also read by worker threads
     bool FOwnsQtApp = false;
     HWND FHandle = 0;
     std::string FExeName;

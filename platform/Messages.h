@@ -75,8 +75,8 @@ DWORD GetTickCount();
 // are pumped meanwhile (timers and sockets go on working).
 void Sleep(DWORD ms, bool ProcessMessages = false);
 
-// Where handles come from. The in-process counter is the default; a window station
-// that spans the user's processes puts its own in.
+// Where handles come from. The window station's per-user counter is the default, so
+// handles are unique across the user's processes and runs; tests may put in their own.
 class THandleAllocator {
 public:
     virtual ~THandleAllocator() = default;

@@ -10,6 +10,7 @@
 #include "platform/Codec.h"
 #include "platform/FormState.h"
 #include "platform/Messages.h"
+#include "platform/WindowStation.h"
 
 namespace ZQCommon {
 
@@ -83,9 +84,8 @@ bool CanFormShow(const IFormState* form)
 namespace ZQCommon {
 
 namespace {
-// The outside debug tool's window is found through the window station's lookup by
-// class name across the user's processes; until a station offers one, none is found.
-HWND FindDebugListWindow() { return 0; }
+// The outside debug tool's window, found by class across the user's processes.
+HWND FindDebugListWindow() { return FindWindow("TfmDebugList", nullptr); }
 } // namespace
 
 void SendDebugMessage(std::uintptr_t wparam, const std::string& text, int number)

@@ -199,12 +199,12 @@ TEST(Node, FilesAreCodePage949)
     int fd = ::mkstemp(path);
     ::close(fd);
     TZQNode n;
-    n.SetText("삼성전자=5930\r\n현대차=5380\r\n");
+    n.SetText("한빛전자=5930\r\n새솔자동차=5380\r\n");
     n.SaveToFile(path);
     std::ifstream in(path, std::ios::binary);
     std::stringstream raw;
     raw << in.rdbuf();
-    EXPECT_EQ(raw.str(), ToCp949("삼성전자=5930\r\n현대차=5380\r\n"));
+    EXPECT_EQ(raw.str(), ToCp949("한빛전자=5930\r\n새솔자동차=5380\r\n"));
     TZQNode back;
     back.LoadFromFile(path);
     EXPECT_EQ(back.GetText(), n.GetText());

@@ -174,7 +174,7 @@ TEST(RecordSet, FilledFromPacketBodiesReadsBackExactly)
     body[10] = '5';
     PutLE(body + 12, std::uint64_t(-71500), 4);
     PutLE(body + 16, 0x7FFFFFFF, 4);
-    std::string name = ToCp949("삼성전자우");
+    std::string name = ToCp949("한빛전자우");
     std::memcpy(body + 20, name.data(), name.size());
     double rate = -1.25;
     std::uint64_t bits;
@@ -189,7 +189,7 @@ TEST(RecordSet, FilledFromPacketBodiesReadsBackExactly)
     EXPECT_EQ(rs.FieldText(4), "5");
     EXPECT_EQ(rs.FieldByName("CUR_PRICE")->GetAsInt(), -71500);
     EXPECT_EQ(rs.FieldByName("VOLUME")->GetAsInt(), 0x7FFFFFFF);
-    EXPECT_EQ(rs.FieldByName("NAME")->GetAsString(), "삼성전자우");
+    EXPECT_EQ(rs.FieldByName("NAME")->GetAsString(), "한빛전자우");
     EXPECT_EQ(rs.FieldByName("RATE")->GetAsDouble(), -1.25);
 
     // A name that fills its whole field (no terminator on the wire) stops at the field.

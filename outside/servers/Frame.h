@@ -31,6 +31,25 @@ enum class FrameResult { NeedMore, Packet, Bad };
 // [19, maxTotal] or a missing trailer is Bad: the peer speaks garbage.
 FrameResult TakeFrame(std::vector<uint8_t>& input, std::vector<uint8_t>& packet, size_t maxTotal);
 
+// Hands every whole packet at the front of `input` to `handle` (which answers false to stop
+// there). False when the input is garbage: the caller closes the connection.
+template <class Handle>
+bool EachFrame(std::vector<uint8_t>& input, size_t maxTotal, Handle&& handle)
+{
+    std::vector<uint8_t> packet;
+    for (;;) {
+        FrameResult r = TakeFrame(input, packet, maxTotal);
+        if (r == FrameResult::NeedMore)
+            return true;
+        if (r == FrameResult::Bad) {
+            input.clear();
+            return false;
+        }
+        if (!handle(packet))
+            return true;
+    }
+}
+
 // Copies a zero-terminated text into a fixed field, cut to leave room for the terminator.
 void PutText(uint8_t* field, size_t fieldSize, const std::string_view& bytes);
 // The bytes of a zero-terminated text inside a fixed field, never past the field.

@@ -1,5 +1,6 @@
 #include "Loop.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <csignal>
@@ -108,7 +109,79 @@ int Loop::PortOf(const std::string& serviceName) const
     return -1;
 }
 
+namespace {
+
+// Two services on one port, told apart by the bytes a connection sends first.
+class SharedPort : public Service {
+public:
+    SharedPort(Service& host, Service& guest, Loop::Claim claims) : host_(host), guest_(guest), claims_(claims) {}
+    const char* Name() const override { return host_.Name(); }
+    void OnData(Connection& c) override
+    {
+        if (c.Input().size() >= 2)
+            (claims_(c.Input()) ? guest_ : host_).OnData(c);
+    }
+    void OnClose(Connection& c) override
+    {
+        host_.OnClose(c);
+        guest_.OnClose(c);
+    }
+
+private:
+    Service& host_;
+    Service& guest_;
+    Loop::Claim claims_;
+};
+
+} // namespace
+
+int Loop::Share(const std::string& hostService, Service& guest, Claim claims)
+{
+    for (Listener& l : listeners_) {
+        if (hostService != l.service->Name())
+            continue;
+        sharers_.push_back(std::make_unique<SharedPort>(*l.service, guest, claims));
+        l.service = sharers_.back().get();
+        return l.port;
+    }
+    throw std::runtime_error(std::string(guest.Name()) + ": no service " + hostService + " to share a port with");
+}
+
 void Loop::Stop() { stop_ = true; }
+
+void Loop::Every(int ms, std::function<void()> fn)
+{
+    if (ms <= 0)
+        return;
+    auto period = std::chrono::milliseconds(ms);
+    timers_.push_back({period, std::chrono::steady_clock::now() + period, std::move(fn)});
+}
+
+int Loop::NextTimeout() const
+{
+    if (timers_.empty())
+        return -1;
+    auto now = std::chrono::steady_clock::now();
+    auto next = timers_.front().due;
+    for (const Timer& t : timers_)
+        next = std::min(next, t.due);
+    if (next <= now)
+        return 0;
+    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(next - now).count());
+}
+
+void Loop::RunDueTimers()
+{
+    auto now = std::chrono::steady_clock::now();
+    for (Timer& t : timers_) {
+        if (t.due > now)
+            continue;
+        // A late loop skips the missed periods instead of bursting to catch up.
+        while (t.due <= now)
+            t.due += t.period;
+        t.fn();
+    }
+}
 
 void Loop::Accept(const Listener& l)
 {
@@ -189,11 +262,12 @@ void Loop::Run()
         for (const auto& c : connections_)
             fds.push_back({c->fd_, static_cast<short>(POLLIN | (c->out_.empty() ? 0 : POLLOUT)), 0});
 
-        if (poll(fds.data(), fds.size(), -1) < 0) {
+        if (poll(fds.data(), fds.size(), NextTimeout()) < 0) {
             if (errno == EINTR)
                 continue;
             throw std::runtime_error(std::string("poll: ") + std::strerror(errno));
         }
+        RunDueTimers();
         if (watchFd_ >= 0 && fds[1].revents) {
             char b[256];
             ssize_t n = read(watchFd_, b, sizeof b);

@@ -2,7 +2,9 @@
 // One poll loop for every stand-in service. Each service listens on its own loopback port;
 // the loop accepts, reads into the connection's input, hands new bytes to the service and
 // writes what the service queued.
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +60,14 @@ public:
     int Listen(Service& service, const std::string& host, int port);
     // The port a named service listens on, or -1.
     int PortOf(const std::string& serviceName) const;
+    // Lets `guest` serve on the port of the named service: a connection whose input the
+    // guest claims (judged on its first bytes) goes to the guest, every other one to the
+    // host. Returns the port; throws std::runtime_error when no such service listens.
+    using Claim = bool (*)(const std::vector<uint8_t>& input);
+    int Share(const std::string& hostService, Service& guest, Claim claims);
+
+    // Calls fn every `ms` milliseconds while the loop runs (ms of 0 or less: never).
+    void Every(int ms, std::function<void()> fn);
 
     // Stop when this descriptor reaches end of file (the parent's pipe on our stdin).
     void WatchForEof(int fd) { watchFd_ = fd; }
@@ -76,7 +86,18 @@ private:
     bool Flush(Connection& c);
     void Drop(size_t index);
 
+    struct Timer {
+        std::chrono::milliseconds period;
+        std::chrono::steady_clock::time_point due;
+        std::function<void()> fn;
+    };
+    // Milliseconds until the next timer is due, -1 for none.
+    int NextTimeout() const;
+    void RunDueTimers();
+
     std::vector<Listener> listeners_;
+    std::vector<Timer> timers_;
+    std::vector<std::unique_ptr<Service>> sharers_;
     std::vector<std::unique_ptr<Connection>> connections_;
     int watchFd_ = -1;
     bool stop_ = false;

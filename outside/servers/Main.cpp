@@ -6,10 +6,15 @@
 // --ports-file writes "NAME HOST PORT" lines once every service listens (written whole,
 // then renamed into place, so a reader never sees half a file); --watch-stdin ends the
 // program when its standard input closes, so a test's server never outlives the test.
+#include "BrevanService.h"
 #include "LoginService.h"
+#include "QueryService.h"
+#include "UserService.h"
+#include "PatchService.h"
 #include "Loop.h"
 #include "Settings.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -29,14 +34,31 @@ namespace {
 struct ServiceKind {
     const char* section;
     int defaultPort;
-    std::function<std::unique_ptr<Service>(const Settings&, const Loop&)> make;
+    std::function<std::unique_ptr<Service>(const Settings&, Loop&, std::vector<std::unique_ptr<Service>>&)> make;
+    // A service that can share another's port ("port = NAME") tells its connections apart.
+    Loop::Claim claims = nullptr;
 };
 
 const std::vector<ServiceKind>& Kinds()
 {
     static const std::vector<ServiceKind> kinds = {
         {"login", 14000,
-         [](const Settings& s, const Loop& l) { return std::make_unique<LoginService>(s, l); }},
+         [](const Settings& s, Loop& l, auto&) { return std::make_unique<LoginService>(s, l); }},
+        // The user daemon comes before the real-time daemon, whose feed reads its
+        // registrations.
+        {"userd", 14011, [](const Settings& s, Loop& l, auto&) { return std::make_unique<UserService>(s, l); }},
+        {"brevand", 14010,
+         [](const Settings& s, Loop& l, std::vector<std::unique_ptr<Service>>& made) {
+             const UserService* users = nullptr;
+             for (const auto& m : made)
+                 if (auto* u = dynamic_cast<const UserService*>(m.get()))
+                     users = u;
+             return std::make_unique<BrevanService>(s, l, users);
+         }},
+        {"query", 14020, [](const Settings& s, Loop&, auto&) { return std::make_unique<QueryService>(s); }},
+        {"patch", 14001,
+         [](const Settings& s, Loop& l, auto&) { return std::make_unique<PatchService>(s, l); },
+         PatchService::Claims},
     };
     return kinds;
 }
@@ -78,8 +100,17 @@ int main(int argc, char** argv)
         for (const ServiceKind& kind : Kinds()) {
             if (settings.Sections(kind.section).empty())
                 continue;
-            services.push_back(kind.make(settings, loop));
+            services.push_back(kind.make(settings, loop, services));
             std::string host = settings.Get(kind.section, "host", "127.0.0.1");
+            std::string shareWith = settings.Get(kind.section, "port");
+            if (kind.claims && !shareWith.empty() && !std::isdigit(static_cast<unsigned char>(shareWith[0]))) {
+                // "port = login": served on that service's port, as the real server does
+                host = settings.Get(shareWith, "host", "127.0.0.1");
+                int shared = loop.Share(shareWith, *services.back(), kind.claims);
+                ports += std::string(kind.section) + " " + host + " " + std::to_string(shared) + "\n";
+                std::cerr << kind.section << ": sharing " << shareWith << "'s port " << shared << "\n";
+                continue;
+            }
             int port = ephemeral ? 0 : static_cast<int>(settings.GetInt(kind.section, "port", kind.defaultPort));
             int bound = loop.Listen(*services.back(), host, port);
             ports += std::string(kind.section) + " " + host + " " + std::to_string(bound) + "\n";

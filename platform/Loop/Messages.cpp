@@ -14,6 +14,7 @@
 #include "platform/Classes/Thread.h"
 #include "platform/Clock.h"
 #include "platform/Loop/Loop.h"
+#include "platform/Station/Station.h"
 
 namespace {
 
@@ -22,24 +23,11 @@ struct Window {
     bool Alive = true;
 };
 
-class CounterAllocator : public THandleAllocator {
-public:
-    HWND NewHandle() override
-    {
-        std::int64_t h = ++FNext;
-        if (h > 0x7FFFFFFF)
-            throw EOutOfResources("Out of window handles");
-        return static_cast<HWND>(h);
-    }
-
-private:
-    std::atomic<std::int64_t> FNext{0};
-};
-
 std::mutex gMutex;
 std::unordered_map<HWND, std::shared_ptr<Window>> gWindows;
-// The default counter is kept, so that going back to it never hands out a handle twice.
-std::shared_ptr<THandleAllocator> gDefaultAllocator = std::make_shared<CounterAllocator>();
+// The window station's per-user counter; kept, so that going back to it never hands
+// out a handle twice.
+std::shared_ptr<THandleAllocator> gDefaultAllocator = zqstation::HandleAllocator();
 std::shared_ptr<THandleAllocator> gAllocator = gDefaultAllocator;
 std::atomic<int> gPending{0};
 
@@ -233,12 +221,15 @@ void DeallocateHWnd(HWND Wnd)
     // w (and the method it holds) lives on while a call into it is still running.
 }
 
-bool IsWindow(HWND Wnd) { return Wnd != 0 && FindWindow(Wnd) != nullptr; }
+bool IsWindow(HWND Wnd)
+{
+    return Wnd != 0 && (FindWindow(Wnd) != nullptr || zqstation::IsRemoteWindow(Wnd));
+}
 
 bool PostMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
 {
-    if (Msg != WM_QUIT && !IsWindow(Wnd))
-        return false;
+    if (Msg != WM_QUIT && !FindWindow(Wnd))
+        return zqstation::PostRemote(Wnd, Msg, WParam, LParam);
     ++gPending;
     QCoreApplication::postEvent(zqloop::Dispatcher(), new PostedEvent(Wnd, Msg, WParam, LParam));
     return true;
@@ -249,8 +240,11 @@ void PostQuitMessage(int) { PostMessage(0, WM_QUIT); }
 LRESULT SendMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
 {
     auto w = FindWindow(Wnd);
-    if (!w)
-        return 0;
+    if (!w) {
+        LRESULT result = 0;
+        zqstation::SendRemote(Wnd, Msg, WParam, LParam, zqstation::DefaultSendTimeout(), &result);
+        return result;
+    }
     TMessage m{Msg, WParam, LParam, 0};
     if (zqloop::OnApplicationThread()) {
         w->Method(m);

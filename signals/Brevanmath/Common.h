@@ -99,6 +99,19 @@ inline std::vector<double> Prices(const TZQList* dayData, int type)
     return v;
 }
 
+// Prices of the bars from position `from` to the newest, oldest first: what an update
+// form reads, never the whole series.
+inline std::vector<double> PricesFrom(const TZQList* dayData, int type, int from)
+{
+    Bars bars(dayData);
+    if (from < 0) from = 0;
+    std::vector<double> v;
+    if (from >= bars.count) return v;
+    v.resize(static_cast<size_t>(bars.count - from));
+    for (int p = from; p < bars.count; ++p) v[static_cast<size_t>(p - from)] = Price(bars[p], type);
+    return v;
+}
+
 // Sum and weighted sum (the newest weighing n, the oldest 1) of the prices of the newest
 // n bars, with independent partial sums so that a tick costs a few cycles per bar.
 inline double SumOfNewest(const Bars& bars, int type, int n)

@@ -353,12 +353,15 @@ void ChaikinVolUpdateData(TZQList* out, TZQList* dayData, TZQList* emaWork, int 
     const int want = bars.count - n + 1;
     const int have = emaWork->GetCount();
     const double range = bars[bars.count - 1].high - bars[bars.count - 1].low;
-    const bool step = n > 1 && ((flag != 0 && have == want - 1 && have >= 1) || (flag == 0 && have == want && have >= 2));
+    const bool step = (flag != 0 && have == want - 1 && have >= 1) || (flag == 0 && have == want && have >= 2);
     if (step) {
-        const double k = 2.0 / (n + 1);
-        const double prev = Last(emaWork, flag != 0 ? 0 : 1);
-        double e = (range - prev) * k + prev;
-        if (e > -0.0005 && e < 0.0005) e = 0.0;
+        double e = range;  // a period of 1 copies the ranges
+        if (n > 1) {
+            const double k = 2.0 / (n + 1);
+            const double prev = Last(emaWork, flag != 0 ? 0 : 1);
+            e = (range - prev) * k + prev;
+            if (e > -0.0005 && e < 0.0005) e = 0.0;
+        }
         Put(emaWork, e, flag != 0);
     } else {
         emaWork->Clear();
@@ -400,9 +403,9 @@ void VolatilityUpdateData(TZQList* out, TZQList* dayData, TZQList* maWork, int n
     else EMAUpdateData(maWork, dayData, priceType, n, flag);
     Bars bars(dayData);
     if (n < 1 || bars.count < n || Count(maWork) == 0) return;
-    const auto x = Prices(dayData, priceType);
+    const auto x = PricesFrom(dayData, priceType, bars.count - n);
     double h, l;
-    ScanExtremes(x.data(), bars.count - n, bars.count - 1, h, l);
+    ScanExtremes(x.data(), 0, n - 1, h, l);
     h = Clamped(h, l, l);
     const double m = Last(maWork);
     Put(out, m <= 0.0 ? 0.0 : (h - l) / (2 * m) * 100.0, flag != 0);

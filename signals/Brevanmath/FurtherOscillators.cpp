@@ -260,11 +260,11 @@ void RCIFromData(TZQList* out, TZQList* dayData, int priceType, int n)
 
 void RCIUpdateData(TZQList* out, TZQList* dayData, int priceType, int n, int flag)
 {
-    const auto x = Prices(dayData, priceType);
-    const int count = static_cast<int>(x.size());
+    const int count = Bars(dayData).count;
     if (n <= 1 || n > count) return;
+    const auto x = PricesFrom(dayData, priceType, count - n);
     std::vector<std::pair<double, int>> work;
-    Put(out, RankCorrelation(x.data() + count - n, n, work), flag != 0);
+    Put(out, RankCorrelation(x.data(), n, work), flag != 0);
 }
 
 // Windows whose reference price would lie before the oldest bar give no value.
@@ -283,12 +283,11 @@ void DPOFromData(TZQList* out, TZQList* dayData, int priceType, int n)
 
 void DPOUpdateData(TZQList* out, TZQList* dayData, int priceType, int n, int flag)
 {
-    const auto x = Prices(dayData, priceType);
-    const int count = static_cast<int>(x.size());
-    if (n < 1 || n > count) return;
-    const int ref = DpoReference(count - 1, n);
+    Bars bars(dayData);
+    if (n < 1 || n > bars.count) return;
+    const int ref = DpoReference(bars.count - 1, n);
     if (ref < 0) return;
-    Put(out, x[static_cast<size_t>(ref)] - MeanOfLast(x.data(), count, n), flag != 0);
+    Put(out, Price(bars[ref], priceType) - SumOfNewest(bars, priceType, n) / n, flag != 0);
 }
 
 void SwingIndexFromData(TZQList* out, TZQList* dayData, double t)

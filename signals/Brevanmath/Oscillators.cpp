@@ -85,27 +85,30 @@ void RsiWindows(TZQList* out, const double* c, int count, int n)
     }
 }
 
-// Branch-free over the window so that a tick vectorises.
+// From the plain and the absolute sums of the window: up = (S + A) / 2, down = (A - S) / 2.
+// A window without rises has S = -A exactly (the same additions with the sign turned),
+// so its up sum is an exact 0, and a flat window has A = 0.
 double RsiOfLast(const double* c, int count, int n)
 {
-    double u0 = 0, u1 = 0, u2 = 0, u3 = 0, d0 = 0, d1 = 0, d2 = 0, d3 = 0;
+    double s0 = 0, s1 = 0, s2 = 0, s3 = 0, a0 = 0, a1 = 0, a2 = 0, a3 = 0;
     int i = count - n;
     for (; i + 4 <= count; i += 4) {
-        u0 += std::max(c[i], 0.0);
-        d0 += std::max(-c[i], 0.0);
-        u1 += std::max(c[i + 1], 0.0);
-        d1 += std::max(-c[i + 1], 0.0);
-        u2 += std::max(c[i + 2], 0.0);
-        d2 += std::max(-c[i + 2], 0.0);
-        u3 += std::max(c[i + 3], 0.0);
-        d3 += std::max(-c[i + 3], 0.0);
+        s0 += c[i];
+        a0 += std::fabs(c[i]);
+        s1 += c[i + 1];
+        a1 += std::fabs(c[i + 1]);
+        s2 += c[i + 2];
+        a2 += std::fabs(c[i + 2]);
+        s3 += c[i + 3];
+        a3 += std::fabs(c[i + 3]);
     }
     for (; i < count; ++i) {
-        u0 += std::max(c[i], 0.0);
-        d0 += std::max(-c[i], 0.0);
+        s0 += c[i];
+        a0 += std::fabs(c[i]);
     }
-    const double up = (u0 + u1) + (u2 + u3), down = (d0 + d1) + (d2 + d3);
-    return up + down == 0.0 ? 0.0 : up / (up + down) * 100.0;
+    const double sum = (s0 + s1) + (s2 + s3), abs = (a0 + a1) + (a2 + a3);
+    if (abs == 0.0) return 0.0;
+    return (sum + abs) * 0.5 / abs * 100.0;
 }
 
 // MACD by the whole-series MA mapping (0 simple, 2 weighted, other exponential).
@@ -124,6 +127,28 @@ void MacdUpdateInto(TZQList* out, TZQList* dayData, TZQList* shortMA, TZQList* l
     AverageUpdateData3(shortMA, dayData, type, sp, maType, flag);
     AverageUpdateData3(longMA, dayData, type, lp, maType, flag);
     LastDifference(out, shortMA, longMA, flag);
+}
+
+// Two series, each smoothed twice by exponential averages (r, then s); the count of
+// the shorter doubly smoothed one.
+int DoubleSmoothed(TZQList* a, TZQList* aE1, TZQList* aE2, TZQList* b, TZQList* bE1, TZQList* bE2,
+                   int r, int s)
+{
+    EMAFromList(aE1, a, Count(a), r);
+    EMAFromList(aE2, aE1, Count(aE1), s);
+    EMAFromList(bE1, b, Count(b), r);
+    EMAFromList(bE2, bE1, Count(bE1), s);
+    return Count(aE2) < Count(bE2) ? Count(aE2) : Count(bE2);
+}
+
+bool DoubleSmoothedUpdate(TZQList* a, TZQList* aE1, TZQList* aE2, TZQList* b, TZQList* bE1,
+                          TZQList* bE2, int r, int s, int flag)
+{
+    EMAUpdateList(aE1, a, r, flag);
+    EMAUpdateList(aE2, aE1, s, flag);
+    EMAUpdateList(bE1, b, r, flag);
+    EMAUpdateList(bE2, bE1, s, flag);
+    return Count(aE2) > 0 && Count(bE2) > 0;
 }
 
 std::vector<double> Changes(const std::vector<double>& x, int lag)
@@ -366,11 +391,7 @@ void SMIFromData(TZQList* out, TZQList* dayData, int n, int r, int s, TZQList* d
         distance->Add(bars[n - 1 + i].close - (h + l) * 0.5);
         range->Add(h - l);
     }
-    EMAFromList(distanceE1, distance, Count(distance), r);
-    EMAFromList(distanceE2, distanceE1, Count(distanceE1), s);
-    EMAFromList(rangeE1, range, Count(range), r);
-    EMAFromList(rangeE2, rangeE1, Count(rangeE1), s);
-    const int e = Count(distanceE2) < Count(rangeE2) ? Count(distanceE2) : Count(rangeE2);
+    const int e = DoubleSmoothed(distance, distanceE1, distanceE2, range, rangeE1, rangeE2, r, s);
     double* o = Grow(out, e);
     if (!o) return;
     for (int i = 0; i < e; ++i) {
@@ -391,11 +412,7 @@ void SMIUpdate(TZQList* out, TZQList* dayData, int n, int r, int s, TZQList* dis
     const double h = Last(hh), l = Last(ll);
     Put(distance, bars[bars.count - 1].close - (h + l) * 0.5, flag == 1);
     Put(range, h - l, flag == 1);
-    EMAUpdateList(distanceE1, distance, r, flag);
-    EMAUpdateList(distanceE2, distanceE1, s, flag);
-    EMAUpdateList(rangeE1, range, r, flag);
-    EMAUpdateList(rangeE2, rangeE1, s, flag);
-    if (Count(distanceE2) == 0 || Count(rangeE2) == 0) return;
+    if (!DoubleSmoothedUpdate(distance, distanceE1, distanceE2, range, rangeE1, rangeE2, r, s, flag)) return;
     const double div = 0.5 * Last(rangeE2);
     Put(out, div == 0.0 ? 0.0 : Last(distanceE2) / div * 100.0, flag == 1);
 }
@@ -613,11 +630,7 @@ void TSIFromData(TZQList* out, TZQList*, TZQList* dayData, TZQList* changeWork,
     if (c.empty()) return;
     AppendAll(changeWork, c);
     for (double x : c) absWork->Add(std::fabs(x));
-    EMAFromList(changeE1, changeWork, Count(changeWork), r);
-    EMAFromList(changeE2, changeE1, Count(changeE1), s);
-    EMAFromList(absE1, absWork, Count(absWork), r);
-    EMAFromList(absE2, absE1, Count(absE1), s);
-    const int e = Count(changeE2) < Count(absE2) ? Count(changeE2) : Count(absE2);
+    const int e = DoubleSmoothed(changeWork, changeE1, changeE2, absWork, absE1, absE2, r, s);
     double* o = Grow(out, e);
     if (!o) return;
     for (int i = 0; i < e; ++i) o[i] = Ratio(changeE2->DoubleAt(i), absE2->DoubleAt(i)) * 100.0;
@@ -632,11 +645,7 @@ void TSIUpdate(TZQList* out, TZQList*, TZQList* dayData, TZQList* changeWork,
     const double c = Price(bars[bars.count - 1], priceType) - Price(bars[bars.count - 2], priceType);
     Put(changeWork, c, flag != 0);
     Put(absWork, std::fabs(c), flag != 0);
-    EMAUpdateList(changeE1, changeWork, r, flag);
-    EMAUpdateList(changeE2, changeE1, s, flag);
-    EMAUpdateList(absE1, absWork, r, flag);
-    EMAUpdateList(absE2, absE1, s, flag);
-    if (Count(changeE2) == 0 || Count(absE2) == 0) return;
+    if (!DoubleSmoothedUpdate(changeWork, changeE1, changeE2, absWork, absE1, absE2, r, s, flag)) return;
     Put(out, Ratio(Last(changeE2), Last(absE2)) * 100.0, flag != 0);
 }
 

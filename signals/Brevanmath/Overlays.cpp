@@ -402,8 +402,7 @@ void ZigZagFromDataLimit(TZQList* turningPoints, TZQList* values, TZQList* dayDa
 void ZigZagUpdateData(TZQList* turningPoints, TZQList* values, TZQList* dayData, TZQList* line,
                       TZQList* direction, double threshold, int priceType, int flag)
 {
-    const auto x = Prices(dayData, priceType);
-    const int count = static_cast<int>(x.size());
+    const int count = Bars(dayData).count;
     const int n = Count(turningPoints);
     if (count < 2 || !line || !direction || n != Count(values)) return;
     const bool odd = (flag & 1) != 0;
@@ -417,12 +416,13 @@ void ZigZagUpdateData(TZQList* turningPoints, TZQList* values, TZQList* dayData,
         values->Delete(k);
     }
     if (pb < 0 || pb >= count) return;
+    const auto x = PricesFrom(dayData, priceType, pb);  // the bars after the base point
     ZigZag z{turningPoints, values, yb, t < 0 ? Swing::Up : Swing::Down};
     bool baseMoved = false;
     if (t != 0.0) {
         for (int i = pb + 1; i < count; ++i) {
             const bool before = Count(turningPoints) == h + 1;
-            const bool moved = z.Step(i, x[static_cast<size_t>(i)], threshold, i == count - 1);
+            const bool moved = z.Step(i, x[static_cast<size_t>(i - pb)], threshold, i == count - 1);
             if (moved && before) baseMoved = true;
         }
     }

@@ -444,11 +444,11 @@ void InvesmentFromData(TZQList* out, TZQList* dayData, int n, int priceType)
 
 void InvesmentUpdate(TZQList* out, TZQList* dayData, int n, int priceType, int flag)
 {
-    const auto x = Prices(dayData, priceType);
-    const int count = static_cast<int>(x.size());
+    const int count = Bars(dayData).count;
     if (n < 0 || n >= count) return;
+    const auto x = PricesFrom(dayData, priceType, count - n - 1);  // n changes
     int rises = 0;
-    for (int j = count - n; j < count; ++j) rises += x[static_cast<size_t>(j)] > x[static_cast<size_t>(j - 1)];
+    for (int j = 1; j <= n; ++j) rises += x[static_cast<size_t>(j)] > x[static_cast<size_t>(j - 1)];
     Put(out, n == 0 ? 0.0 : static_cast<double>(rises) / n * 100.0, flag != 0);
 }
 
@@ -465,9 +465,9 @@ void NewInvesmentFromData(TZQList* out, TZQList* dayData, int n, int priceType)
 
 void NewInvesmentUpdate(TZQList* out, TZQList* dayData, int n, int priceType, int flag)
 {
-    const auto x = Prices(dayData, priceType);
-    const int count = static_cast<int>(x.size());
+    const int count = Bars(dayData).count;
     if (n < 0 || n >= count) return;
+    const auto x = PricesFrom(dayData, priceType, count - n - 1);  // n changes
     if (n == 0) {
         Put(out, Count(out) > 0 ? Last(out) : 0.0, flag != 0);
         return;

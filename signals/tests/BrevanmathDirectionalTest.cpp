@@ -210,6 +210,8 @@ TEST(BrevanMathDirectional, UpdatesMatchWholeSeriesBarByBar)
          [](Lists& l, TZQList* d, int f) { ATRUpdateData(l[0], d, 14, f, false); }},
         {"Chaikin volatility", 2, 2, [](Lists& l, TZQList* d) { ChaikinVolFromData(l[0], d, l[1], 10, 10); },
          [](Lists& l, TZQList* d, int f) { ChaikinVolUpdateData(l[0], d, l[1], 10, 10, f); }},
+        {"Chaikin volatility, period 1", 2, 2, [](Lists& l, TZQList* d) { ChaikinVolFromData(l[0], d, l[1], 1, 3); },
+         [](Lists& l, TZQList* d, int f) { ChaikinVolUpdateData(l[0], d, l[1], 1, 3, f); }},
         {"volatility", 2, 2, [](Lists& l, TZQList* d) { VolatilityFromData(l[0], d, l[1], 10, 0, 1); },
          [](Lists& l, TZQList* d, int f) { VolatilityUpdateData(l[0], d, l[1], 10, 0, 1, f); }},
         {"weighted close", 1, 1, [](Lists& l, TZQList* d) { WCloseFromData(l[0], d); },

@@ -103,6 +103,12 @@ TEST(BrevanMathElliott, LabelsAnImpulseAndResetsTheOtherFields)
     for (int c : degree1)
         if (c <= 5 && (impulse.empty() || c == impulse.back() + 1)) impulse.push_back(c);
     EXPECT_GE(impulse.size(), 4u) << "degree-1 labels found: " << degree1.size();
+    // The top ends the impulse and starts the correction: it keeps 5, not 6.
+    for (int i = 0; i < count; ++i) {
+        if (d->DayAt(i).close == 166) {
+            EXPECT_EQ(rows->DayAt(i).open, 5.0);
+        }
+    }
     EXPECT_NE(result.code, 0);  // a wave in progress was named
 }
 

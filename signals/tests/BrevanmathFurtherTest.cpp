@@ -32,13 +32,7 @@ TEST(BrevanMathFurther, CommodityChannelIndexAgainstADirectSum)
 
 TEST(BrevanMathFurther, HandCheckedValuesAndGuards)
 {
-    struct Case {
-        const char* name;
-        std::vector<double> closes;
-        std::function<void(TZQList*, TZQList*)> run;
-        std::vector<double> want;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<CloseCase> cases = {
         {"RCI falling", {5, 4, 3, 2}, [](TZQList* o, TZQList* d) { RCIFromData(o, d, 0, 4); }, {-100}},
         {"RCI rising", {1, 2, 3, 4, 5}, [](TZQList* o, TZQList* d) { RCIFromData(o, d, 0, 3); }, {100, 100, 100}},
         {"RCI ties", {1, 1, 1}, [](TZQList* o, TZQList* d) { RCIFromData(o, d, 0, 3); }, {50}},
@@ -54,13 +48,7 @@ TEST(BrevanMathFurther, HandCheckedValuesAndGuards)
         {"swing index of a still bar", {5, 5}, [](TZQList* o, TZQList* d) { SwingIndexFromData(o, d, 1); }, {0}},
         {"ASI", {5, 5, 5}, [](TZQList* o, TZQList* d) { ASIFromData(o, d, 1); }, {0, 0, 0}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TZQList out;
-        auto d = Closes(c.closes);
-        c.run(&out, d.get());
-        ExpectNear(Vec(&out), c.want);
-    }
+    ExpectCloseCases(cases);
     // DPO with n = 20: the window's average against the price 11 bars before its newest bar.
     std::vector<double> x;
     for (int i = 0; i < 25; ++i) x.push_back(i * i);

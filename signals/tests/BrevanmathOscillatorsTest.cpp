@@ -7,13 +7,7 @@ namespace {
 
 TEST(BrevanMathOscillators, HandCheckedValues)
 {
-    struct Case {
-        const char* name;
-        std::vector<double> closes;
-        std::function<void(TZQList*, TZQList*)> run;
-        std::vector<double> want;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<CloseCase> cases = {
         {"RSI on plain sums", {1, 2, 1, 3}, [](TZQList* o, TZQList* d) { TZQList c; RSIFromData(o, d, &c, 3, 0); }, {75}},
         {"RSI flat", {5, 5, 5}, [](TZQList* o, TZQList* d) { TZQList c; RSIFromData(o, d, &c, 2, 0); }, {0}},
         {"Chande", {10, 11, 10, 11}, [](TZQList* o, TZQList* d) { ChandeMomentumOSCFromData(o, d, 3); }, {100.0 / 3}},
@@ -30,13 +24,7 @@ TEST(BrevanMathOscillators, HandCheckedValues)
         {"TSI flat", {3, 3, 3, 3}, [](TZQList* o, TZQList* d) {
              Lists w(7); TSIFromData(o, w[0], d, w[1], w[2], w[3], w[4], w[5], w[6], 2, 2, 0, 0); }, {0}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TZQList out;
-        auto d = Closes(c.closes);
-        c.run(&out, d.get());
-        ExpectNear(Vec(&out), c.want);
-    }
+    ExpectCloseCases(cases);
 }
 
 TEST(BrevanMathOscillators, StochasticsOnKnownBars)

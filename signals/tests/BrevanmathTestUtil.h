@@ -164,6 +164,25 @@ inline void ExpectUpdateMatchesWhole(const std::vector<Ohlcv>& bars, const Whole
     }
 }
 
+// A table of whole-series calls over bars made from closes, with the values expected.
+struct CloseCase {
+    const char* name;
+    std::vector<double> closes;
+    std::function<void(TZQList*, TZQList*)> run;
+    std::vector<double> want;
+};
+
+inline void ExpectCloseCases(const std::vector<CloseCase>& cases)
+{
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TZQList out;
+        auto d = Closes(c.closes);
+        c.run(&out, d.get());
+        ExpectNear(Vec(&out), c.want);
+    }
+}
+
 // A table of update forms, each checked against its whole-series form over the same
 // bars; the first `warmup` bars are given to the whole-series form first.
 struct UpdateCase {
