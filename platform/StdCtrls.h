@@ -1,0 +1,334 @@
+// The native controls: edit, push button, check box, radio button, list box and combo
+// box, each on its Qt widget with the class library's properties and events.
+#pragma once
+
+#include "platform/Controls.h"
+
+#include <memory>
+#include <string>
+
+class TStringList;
+
+enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+enum TOwnerDrawStateItem { odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault, odComboBoxEdit };
+using TOwnerDrawState = TSet<TOwnerDrawStateItem>;
+using TDrawItemEvent = std::function<void(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State)>;
+using TMeasureItemEvent = std::function<void(TWinControl* Control, int Index, int& Height)>;
+
+// ---------------------------------------------------------------- edit
+
+class TCustomEdit : public TWinControl {
+public:
+    explicit TCustomEdit(TComponent* AOwner);
+    ~TCustomEdit() override;
+    std::string ClassName() const override { return "TCustomEdit"; }
+
+    int MaxLength() const { return maxLength_; }
+    void SetMaxLength(int v);
+    bool ReadOnly() const { return readOnly_; }
+    void SetReadOnly(bool v);
+    char32_t PasswordChar() const { return passwordChar_; }
+    void SetPasswordChar(char32_t v);
+    TEditCharCase CharCase() const { return charCase_; }
+    void SetCharCase(TEditCharCase v);
+    bool AutoSelect() const { return autoSelect_; }
+    void SetAutoSelect(bool v) { autoSelect_ = v; }
+    bool HideSelection() const { return hideSelection_; }
+    void SetHideSelection(bool v) { hideSelection_ = v; }
+    TBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TBorderStyle v);
+    bool Modified() const { return modified_; }
+    void SetModified(bool v) { modified_ = v; }
+
+    // Caret and selection, in characters.
+    int SelStart() const;
+    void SetSelStart(int v);
+    int SelLength() const;
+    void SetSelLength(int v);
+    std::string SelText() const;
+    void SelectAll();
+    void Clear() { SetText(""); }
+
+    TNotifyEvent OnChange;
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    TControlPeer* CreatePeer(QWidget* parentWidget, const TCreateParams& params) override;
+    void InitializePeer() override;
+    std::string GetText() const override;
+    void TextStored() override;
+    void WndProc(TMessage& Message) override;
+    virtual void Change();
+    void DoEnter() override;
+
+private:
+    friend class TEditPeer;
+    void ApplyFrame();
+    int maxLength_ = 0;
+    bool readOnly_ = false;
+    char32_t passwordChar_ = 0;
+    TEditCharCase charCase_ = ecNormal;
+    bool autoSelect_ = true;
+    bool hideSelection_ = true;
+    TBorderStyle borderStyle_ = bsSingle;
+    bool modified_ = false;
+    int selStart_ = 0;
+    int selLength_ = 0;
+    bool settingText_ = false;
+};
+
+class TEdit : public TCustomEdit {
+public:
+    explicit TEdit(TComponent* AOwner) : TCustomEdit(AOwner) {}
+    std::string ClassName() const override { return "TEdit"; }
+};
+
+// ---------------------------------------------------------------- buttons
+
+class TButtonControl : public TWinControl {
+public:
+    explicit TButtonControl(TComponent* AOwner);
+    std::string ClassName() const override { return "TButtonControl"; }
+protected:
+    // Clicks raised by state changes are suppressed while this is set.
+    bool clicksDisabled_ = false;
+};
+
+class TCustomButton : public TButtonControl {
+public:
+    explicit TCustomButton(TComponent* AOwner);
+    std::string ClassName() const override { return "TCustomButton"; }
+    bool Default() const { return default_; }
+    void SetDefault(bool v);
+    bool Cancel() const { return cancel_; }
+    void SetCancel(bool v) { cancel_ = v; }
+    int ModalResult() const { return modalResult_; }
+    void SetModalResult(int v) { modalResult_ = v; }
+    void Click() override;
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    TControlPeer* CreatePeer(QWidget* parentWidget, const TCreateParams& params) override;
+    void InitializePeer() override;
+    void WndProc(TMessage& Message) override;
+    void TextStored() override;
+    // Called with true when the button becomes the default (focused) button.
+    virtual void SetButtonStyle(bool ADefault);
+    bool OwnerDrawn() const;
+private:
+    bool default_ = false;
+    bool cancel_ = false;
+    int modalResult_ = 0;
+};
+
+class TButton : public TCustomButton {
+public:
+    explicit TButton(TComponent* AOwner) : TCustomButton(AOwner) {}
+    std::string ClassName() const override { return "TButton"; }
+};
+
+class TCustomCheckBox : public TButtonControl {
+public:
+    explicit TCustomCheckBox(TComponent* AOwner);
+    std::string ClassName() const override { return "TCustomCheckBox"; }
+    TLeftRight Alignment() const { return alignment_; }
+    void SetAlignment(TLeftRight v);
+    bool AllowGrayed() const { return allowGrayed_; }
+    void SetAllowGrayed(bool v);
+    TCheckBoxState State() const { return state_; }
+    void SetState(TCheckBoxState v);
+    bool Checked() const { return state_ == cbChecked; }
+    void SetChecked(bool v) { SetState(v ? cbChecked : cbUnchecked); }
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    TControlPeer* CreatePeer(QWidget* parentWidget, const TCreateParams& params) override;
+    void InitializePeer() override;
+    void DefaultHandler(TMessage& Message) override;
+    void TextStored() override;
+    virtual void Toggle();
+private:
+    friend class TCheckPeer;
+    void NativeClicked();
+    TLeftRight alignment_ = lrRight;
+    bool allowGrayed_ = false;
+    TCheckBoxState state_ = cbUnchecked;
+};
+
+class TCheckBox : public TCustomCheckBox {
+public:
+    explicit TCheckBox(TComponent* AOwner) : TCustomCheckBox(AOwner) {}
+    std::string ClassName() const override { return "TCheckBox"; }
+};
+
+class TRadioButton : public TButtonControl {
+public:
+    explicit TRadioButton(TComponent* AOwner);
+    std::string ClassName() const override { return "TRadioButton"; }
+    TLeftRight Alignment() const { return alignment_; }
+    void SetAlignment(TLeftRight v);
+    bool Checked() const { return checked_; }
+    // Checking one turns its siblings off and raises OnClick.
+    void SetChecked(bool v);
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    TControlPeer* CreatePeer(QWidget* parentWidget, const TCreateParams& params) override;
+    void InitializePeer() override;
+    void DefaultHandler(TMessage& Message) override;
+    void TextStored() override;
+private:
+    friend class TRadioPeer;
+    void NativeClicked();
+    TLeftRight alignment_ = lrRight;
+    bool checked_ = false;
+};
+
+// ---------------------------------------------------------------- list box
+
+enum TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable, lbVirtual };
+
+class TCustomListBox : public TWinControl {
+public:
+    explicit TCustomListBox(TComponent* AOwner);
+    ~TCustomListBox() override;
+    std::string ClassName() const override { return "TCustomListBox"; }
+
+    TStringList* Items() const { return items_.get(); }
+    void SetItems(TStringList* v);
+    int ItemIndex() const;
+    void SetItemIndex(int v);
+    int Count() const;
+    int ItemHeight() const { return itemHeight_; }
+    void SetItemHeight(int v);
+    TListBoxStyle Style() const { return style_; }
+    void SetStyle(TListBoxStyle v);
+    bool MultiSelect() const { return multiSelect_; }
+    void SetMultiSelect(bool v);
+    bool Selected(int index) const;
+    void SetSelected(int index, bool v);
+    bool Sorted() const { return sorted_; }
+    void SetSorted(bool v);
+    int Columns() const { return columns_; }
+    void SetColumns(int v) { columns_ = v; }
+    TBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TBorderStyle v);
+    int TopIndex() const;
+    TRect ItemRect(int index) const;
+    int ItemAtPos(TPoint p, bool existing) const;
+    TCanvas* Canvas() const { return canvas_.get(); }
+    void Clear();
+
+    TDrawItemEvent OnDrawItem;
+    TMeasureItemEvent OnMeasureItem;
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    TControlPeer* CreatePeer(QWidget* parentWidget, const TCreateParams& params) override;
+    void InitializePeer() override;
+    void WndProc(TMessage& Message) override;
+    virtual void DrawItem(int Index, TRect Rect, TOwnerDrawState State);
+
+private:
+    friend class TListPeer;
+    friend class TListDelegate;
+    void SyncItems();
+    void NativeSelectionChanged();
+    std::unique_ptr<TStringList> items_;
+    std::unique_ptr<TControlCanvas> canvas_;
+    int itemIndex_ = -1;
+    int itemHeight_ = 16;
+    TListBoxStyle style_ = lbStandard;
+    bool multiSelect_ = false;
+    bool sorted_ = false;
+    int columns_ = 0;
+    TBorderStyle borderStyle_ = bsSingle;
+    bool syncing_ = false;
+};
+
+class TListBox : public TCustomListBox {
+public:
+    explicit TListBox(TComponent* AOwner) : TCustomListBox(AOwner) {}
+    std::string ClassName() const override { return "TListBox"; }
+};
+
+// ---------------------------------------------------------------- combo box
+
+enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
+
+class TCustomComboBox : public TWinControl {
+public:
+    explicit TCustomComboBox(TComponent* AOwner);
+    ~TCustomComboBox() override;
+    std::string ClassName() const override { return "TCustomComboBox"; }
+
+    TStringList* Items() const { return items_.get(); }
+    void SetItems(TStringList* v);
+    int ItemIndex() const { return itemIndex_; }
+    void SetItemIndex(int v);
+    TComboBoxStyle Style() const { return style_; }
+    void SetStyle(TComboBoxStyle v);
+    int ItemHeight() const { return itemHeight_; }
+    void SetItemHeight(int v);
+    int DropDownCount() const { return dropDownCount_; }
+    void SetDropDownCount(int v);
+    int MaxLength() const { return maxLength_; }
+    void SetMaxLength(int v) { maxLength_ = v; }
+    bool Sorted() const { return sorted_; }
+    void SetSorted(bool v);
+    TEditCharCase CharCase() const { return charCase_; }
+    void SetCharCase(TEditCharCase v) { charCase_ = v; }
+    bool AutoComplete() const { return autoComplete_; }
+    void SetAutoComplete(bool v) { autoComplete_ = v; }
+    bool AutoDropDown() const { return autoDropDown_; }
+    void SetAutoDropDown(bool v) { autoDropDown_ = v; }
+    bool DroppedDown() const;
+    void SetDroppedDown(bool v);
+    // The width of the dropped list (CB_SETDROPPEDWIDTH); never narrower than the box.
+    int DroppedWidth() const { return droppedWidth_; }
+    TCanvas* Canvas() const { return canvas_.get(); }
+    void Clear();
+
+    TNotifyEvent OnChange;
+    TNotifyEvent OnSelect;
+    TNotifyEvent OnDropDown;
+    TNotifyEvent OnCloseUp;
+    TDrawItemEvent OnDrawItem;
+    TMeasureItemEvent OnMeasureItem;
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    TControlPeer* CreatePeer(QWidget* parentWidget, const TCreateParams& params) override;
+    void InitializePeer() override;
+    void DefaultHandler(TMessage& Message) override;
+    std::string GetText() const override;
+    void TextStored() override;
+    virtual void DropDown();
+    virtual void CloseUp();
+    virtual void Select();
+    virtual void Change();
+    virtual void DrawItem(int Index, TRect Rect, TOwnerDrawState State);
+
+private:
+    friend class TComboPeer;
+    friend class TComboWidgetHooks;
+    friend class TComboDelegate;
+    void SyncItems();
+    std::unique_ptr<TStringList> items_;
+    std::unique_ptr<TControlCanvas> canvas_;
+    int itemIndex_ = -1;
+    TComboBoxStyle style_ = csDropDown;
+    int itemHeight_ = 16;
+    int dropDownCount_ = 8;
+    int maxLength_ = 0;
+    bool sorted_ = false;
+    TEditCharCase charCase_ = ecNormal;
+    bool autoComplete_ = true;
+    bool autoDropDown_ = false;
+    int droppedWidth_ = 0;
+    bool syncing_ = false;
+};
+
+class TComboBox : public TCustomComboBox {
+public:
+    explicit TComboBox(TComponent* AOwner) : TCustomComboBox(AOwner) {}
+    std::string ClassName() const override { return "TComboBox"; }
+};
