@@ -251,7 +251,7 @@ TModalResult TCustomForm::ShowModal()
         // The loop wakes on every event; the result is checked after each one.
         while (modalResult_ == mrNone && Visible() && !failure) {
             try {
-                loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+                loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
                 if (Application)
                     Application->RethrowPending();
             } catch (...) {
