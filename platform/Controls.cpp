@@ -172,6 +172,17 @@ void SetCursorPosOverride(const TPoint* p)
         gCursorOverride.reset();
 }
 
+std::u32string Utf8ToUtf32(const std::string& Text)
+{
+    auto v = ToQString(Text).toUcs4();
+    return std::u32string(v.begin(), v.end());
+}
+
+std::string Utf32ToUtf8(std::u32string_view Text)
+{
+    return FromQString(QString::fromUcs4(Text.data(), qsizetype(Text.size())));
+}
+
 void EnsureGuiApplication()
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QWidget;
@@ -470,6 +471,10 @@ TControl* MouseControl();
 // Current mouse position in screen coordinates (settable for tests).
 TPoint CursorPos();
 void SetCursorPosOverride(const TPoint* p);
+
+// Keys travel as UTF-32 characters; texts stay UTF-8.
+std::u32string Utf8ToUtf32(const std::string& Text);
+std::string Utf32ToUtf8(std::u32string_view Text);
 
 // Raises EInvalidOperation unless the application object (and with it Qt) exists.
 void EnsureGuiApplication();

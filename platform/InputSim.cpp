@@ -80,6 +80,8 @@ void SimulateMouse(TControl* target, TSimMouse what, TMouseButton button, TPoint
     case smUp: type = QEvent::MouseButtonRelease; gHeld &= ~b; break;
     case smMove: b = Qt::NoButton; break;
     }
+    TPoint screen{int(global.x()), int(global.y())};
+    SetCursorPosOverride(&screen); // where the control asks the mouse position
     QMouseEvent e(type, local, global, b, gHeld, Mods(shift));
     QApplication::sendEvent(w, &e);
 }
