@@ -687,6 +687,8 @@ void TControlPeer::Detach()
 {
     control_ = nullptr;
     overlay_.reset();
+    if (widget_->hasFocus())
+        widget_->clearFocus(); // so that hiding does not hand the focus around
     widget_->hide();
     if (depth_ > 0 || inPaint_)
         widget_->deleteLater();
@@ -1053,8 +1055,9 @@ void TWinControl::HandleNeeded()
     if (handle_)
         return;
     if (parent_)
-        parent_->HandleNeeded();
-    CreateWnd();
+        parent_->HandleNeeded(); // which may have made ours already
+    if (!handle_)
+        CreateWnd();
 }
 
 HWND TWinControl::Handle()
@@ -1065,6 +1068,8 @@ HWND TWinControl::Handle()
 
 void TWinControl::CreateWnd()
 {
+    if (handle_)
+        return;
     EnsureGuiApplication();
     EnsureStyle();
     controlState_ << csCreating;
@@ -1093,7 +1098,7 @@ void TWinControl::CreateWnd()
     controlState_ >> csCreating;
     // Children that existed before this window get theirs now.
     for (TControl* c : controls_)
-        if (auto* wc = dynamic_cast<TWinControl*>(c))
+        if (auto* wc = dynamic_cast<TWinControl*>(c); wc && !wc->handle_)
             wc->CreateWnd();
     UpdateTabOrder();
     if (parent_)
@@ -1175,10 +1180,12 @@ void TWinControl::InsertControl(TControl* c)
     c->parent_ = this;
     if (auto* w = dynamic_cast<TWinControl*>(c)) {
         tabList_.push_back(w);
-        if (handle_ || Widget())
-            w->CreateWnd();
-        else if (w->handle_)
-            w->Widget()->setParent(nullptr);
+        if (handle_) {
+            if (!w->handle_)
+                w->CreateWnd();
+        } else if (w->handle_) {
+            w->DestroyWnd(); // made again when this parent gets its window
+        }
     }
     c->Perform(CM_PARENTFONTCHANGED, 0, 0);
     c->Perform(CM_PARENTCOLORCHANGED, 0, 0);

@@ -1034,6 +1034,9 @@ void TCustomComboBox::SetItems(TStringList* v)
 
 void TCustomComboBox::SetItemIndex(int v)
 {
+    // As with the native box, selecting needs the window (a picker fills its items then).
+    if (Parent())
+        HandleNeeded();
     if (v < -1 || v >= items_->Count())
         v = -1;
     if (v == itemIndex_)
