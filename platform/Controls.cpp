@@ -266,6 +266,9 @@ void TControlCanvas::SetControl(TControl* c) { control_ = c; }
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner), font_(std::make_unique<TFont>())
 {
     WindowProc = [this](TMessage& m) { WndProc(m); };
+    // A control placed on a form being designed is designed too.
+    if (AOwner && IsDesigning(AOwner))
+        SetDesigning(true);
     font_->OnChange = [this](TObject*) { FontObjectChanged(); };
     controlStyle_ << csCaptureMouse << csClickEvents << csSetCaption << csDoubleClicks;
 }

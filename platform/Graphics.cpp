@@ -327,6 +327,9 @@ QFont TFont::ToQFont() const
     if (pitch_ == fpFixed)
         f.setFixedPitch(true);
     f.setHintingPreference(QFont::PreferFullHinting);
+    // Small text is drawn crisp, as the system's bitmap-like Korean faces are.
+    if (px <= 16)
+        f.setStyleStrategy(QFont::NoAntialias);
     return f;
 }
 
