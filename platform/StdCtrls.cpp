@@ -910,10 +910,11 @@ void TComboWidget::showPopup()
 {
     if (control) {
         CallProtected(control, [this] { TComboWidgetHooks::Drop(control); });
-        if (control)
-            view()->setMinimumWidth(std::max(TComboWidgetHooks::Width(control), width()));
     }
+    int w = control ? std::max(TComboWidgetHooks::Width(control), width()) : width();
     QComboBox::showPopup();
+    // The list is as wide as asked, never narrower than the box.
+    view()->window()->resize(w, view()->window()->height());
 }
 
 void TComboWidget::hidePopup()
@@ -1086,6 +1087,12 @@ bool TCustomComboBox::DroppedDown() const
 {
     auto* cb = WidgetAs<QComboBox>(this);
     return cb && cb->view() && cb->view()->isVisible();
+}
+
+int TCustomComboBox::DroppedListWidth() const
+{
+    auto* cb = WidgetAs<QComboBox>(this);
+    return DroppedDown() ? cb->view()->window()->width() : 0;
 }
 
 void TCustomComboBox::SetDroppedDown(bool v)

@@ -284,6 +284,8 @@ public:
     void SetDroppedDown(bool v);
     // The width of the dropped list (CB_SETDROPPEDWIDTH); never narrower than the box.
     int DroppedWidth() const { return droppedWidth_; }
+    // The width of the list while it is dropped down, else 0.
+    int DroppedListWidth() const;
     TCanvas* Canvas() const { return canvas_.get(); }
     void Clear();
 
