@@ -32,6 +32,7 @@ public:
     // raises again leaves Run.
     void Run();
     // Handles every message waiting now (nestable: a handler may call it again).
+    // Called on another thread it does nothing.
     void ProcessMessages();
     // Waits for at least one message and handles what is there.
     void HandleMessage();

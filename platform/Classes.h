@@ -6,5 +6,6 @@
 #include "platform/Classes/List.h"
 #include "platform/Classes/Persistent.h"
 #include "platform/Classes/Strings.h"
+#include "platform/Classes/Thread.h"
 #include "platform/Streams.h"
 #include "platform/SysUtils.h"

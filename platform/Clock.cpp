@@ -32,12 +32,12 @@ std::mutex gClockMutex;
 std::shared_ptr<TClock> gClock;
 // A replaced clock stays alive: another thread may still be reading it.
 std::vector<std::shared_ptr<TClock>> gRetired;
-std::atomic<void (*)()> gListener{nullptr};
+std::atomic<void (*)(bool)> gListener{nullptr};
 
-void NotifyChanged()
+void NotifyChanged(bool replaced)
 {
     if (auto l = gListener.load())
-        l();
+        l(replaced);
 }
 
 } // namespace
@@ -85,7 +85,7 @@ void TManualClock::Advance(std::int64_t ms)
     if (ms <= 0)
         return;
     FMs += ms;
-    NotifyChanged();
+    NotifyChanged(false);
 }
 
 TClock& Clock()
@@ -104,7 +104,7 @@ void SetClock(std::shared_ptr<TClock> NewClock)
             gRetired.push_back(gClock);
         gClock = NewClock ? std::move(NewClock) : std::make_shared<TSystemClock>();
     }
-    NotifyChanged();
+    NotifyChanged(true);
 }
 
-void SetClockChangeListener(void (*Listener)()) { gListener = Listener; }
+void SetClockChangeListener(void (*Listener)(bool)) { gListener = Listener; }

@@ -68,6 +68,7 @@ private:
 TClock& Clock();
 void SetClock(std::shared_ptr<TClock> NewClock);
 
-// Called whenever clock time jumps (a new clock, a manual advance), so that the
-// timer service can look at its timers again. Set by the message loop.
-void SetClockChangeListener(void (*Listener)());
+// Called whenever clock time jumps (Replaced: a new clock; otherwise a manual
+// advance), so that the timer service can look at its timers again. Set by the
+// message loop.
+void SetClockChangeListener(void (*Listener)(bool Replaced));

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <ctime>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -133,12 +134,74 @@ std::string OneLine(std::string s)
     return s;
 }
 
+struct Stamp {
+    bool Exists = false;
+    dev_t Dev = 0;
+    ino_t Ino = 0;
+    off_t Size = 0;
+    std::int64_t MTimeNs = 0;
+    bool operator==(const Stamp&) const = default;
+};
+
+Stamp StampOf(const std::string& fileName)
+{
+    Stamp s;
+    struct stat st {};
+    if (::stat(fileName.c_str(), &st) != 0)
+        return s;
+    s.Exists = true;
+    s.Dev = st.st_dev;
+    s.Ino = st.st_ino;
+    s.Size = st.st_size;
+    s.MTimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return s;
+}
+
 } // namespace
+
+struct TIniFile::Cache {
+    Stamp FileStamp;
+    bool Trusted = false;
+    std::vector<Line> Lines;
+};
+
+// A file changed within the last two seconds may change again without its time
+// stamp moving (file times are coarse); such a parse is not trusted.
+static bool Settled(const Stamp& s)
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    std::int64_t nowNs = static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+    return nowNs - s.MTimeNs > 2000000000LL;
+}
+
+// The parsed file, parsed again when it changed on disk (every write replaces the
+// file, so another writer always shows as a new file).
+static const std::vector<Line>& Current(const std::string& fileName, std::shared_ptr<TIniFile::Cache>& cache)
+{
+    Stamp now = StampOf(fileName);
+    if (!cache || !cache->Trusted || !(cache->FileStamp == now) || !now.Exists) {
+        if (!cache)
+            cache = std::make_shared<TIniFile::Cache>();
+        cache->Lines = Load(fileName);
+        cache->FileStamp = now;
+        cache->Trusted = now.Exists && Settled(now);
+    }
+    return cache->Lines;
+}
+
+static void Store(const std::string& fileName, std::shared_ptr<TIniFile::Cache>& cache, std::vector<Line> lines)
+{
+    Save(fileName, lines);
+    cache->Lines = std::move(lines);
+    cache->FileStamp = StampOf(fileName);
+    cache->Trusted = false;   // just written: not settled yet
+}
 
 std::string TIniFile::ReadString(const std::string& Section, const std::string& Ident,
                                  const std::string& Default) const
 {
-    auto lines = Load(FFileName);
+    const auto& lines = Current(FFileName, FCache);
     int s = FindSection(lines, Section);
     if (s < 0)
         return Default;
@@ -149,7 +212,7 @@ std::string TIniFile::ReadString(const std::string& Section, const std::string& 
 void TIniFile::WriteString(const std::string& Section, const std::string& Ident, const std::string& Value)
 {
     Line entry = Make(OneLine(Ident) + "=" + OneLine(Value));
-    auto lines = Load(FFileName);
+    auto lines = Current(FFileName, FCache);
     int s = FindSection(lines, Section);
     if (s < 0) {
         lines.push_back(Make("[" + OneLine(Section) + "]"));
@@ -165,7 +228,7 @@ void TIniFile::WriteString(const std::string& Section, const std::string& Ident,
                 at = i + 1;
         lines.insert(lines.begin() + at, std::move(entry));
     }
-    Save(FFileName, lines);
+    Store(FFileName, FCache, std::move(lines));
 }
 
 int TIniFile::ReadInteger(const std::string& Section, const std::string& Ident, int Default) const
@@ -192,7 +255,7 @@ void TIniFile::ReadSection(const std::string& Section, TStrings& Strings) const
 {
     Strings.BeginUpdate();
     Strings.Clear();
-    auto lines = Load(FFileName);
+    auto lines = Current(FFileName, FCache);
     int s = FindSection(lines, Section);
     if (s >= 0) {
         int end = SectionEnd(lines, s);
@@ -207,7 +270,7 @@ void TIniFile::ReadSections(TStrings& Strings) const
 {
     Strings.BeginUpdate();
     Strings.Clear();
-    auto lines = Load(FFileName);
+    auto lines = Current(FFileName, FCache);
     for (std::size_t i = 0; i < lines.size(); ++i)
         if (lines[i].K == Kind::Section && FindSection(lines, lines[i].Name) == static_cast<int>(i))
             Strings.Add(lines[i].Name);
@@ -218,7 +281,7 @@ void TIniFile::ReadSectionValues(const std::string& Section, TStrings& Strings) 
 {
     Strings.BeginUpdate();
     Strings.Clear();
-    auto lines = Load(FFileName);
+    auto lines = Current(FFileName, FCache);
     int s = FindSection(lines, Section);
     if (s >= 0) {
         int end = SectionEnd(lines, s);
@@ -233,29 +296,29 @@ void TIniFile::ReadSectionValues(const std::string& Section, TStrings& Strings) 
 
 bool TIniFile::SectionExists(const std::string& Section) const
 {
-    return FindSection(Load(FFileName), Section) >= 0;
+    return FindSection(Current(FFileName, FCache), Section) >= 0;
 }
 
 bool TIniFile::ValueExists(const std::string& Section, const std::string& Ident) const
 {
-    auto lines = Load(FFileName);
+    const auto& lines = Current(FFileName, FCache);
     int s = FindSection(lines, Section);
     return s >= 0 && FindKey(lines, s, Ident) >= 0;
 }
 
 void TIniFile::EraseSection(const std::string& Section)
 {
-    auto lines = Load(FFileName);
+    auto lines = Current(FFileName, FCache);
     int s = FindSection(lines, Section);
     if (s < 0)
         return;
     lines.erase(lines.begin() + s, lines.begin() + SectionEnd(lines, s));
-    Save(FFileName, lines);
+    Store(FFileName, FCache, std::move(lines));
 }
 
 void TIniFile::DeleteKey(const std::string& Section, const std::string& Ident)
 {
-    auto lines = Load(FFileName);
+    auto lines = Current(FFileName, FCache);
     int s = FindSection(lines, Section);
     if (s < 0)
         return;
@@ -263,5 +326,5 @@ void TIniFile::DeleteKey(const std::string& Section, const std::string& Ident)
     if (k < 0)
         return;
     lines.erase(lines.begin() + k);
-    Save(FFileName, lines);
+    Store(FFileName, FCache, std::move(lines));
 }

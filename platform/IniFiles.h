@@ -2,9 +2,10 @@
 // Settings files with the system's rules: section and key names compare without
 // case, the first of duplicate sections or keys counts, blanks around names and
 // values are dropped and a value in matching quotes loses them. The file is code page
-// 949 on disk and is read again for every read; every write goes through to the file
-// at once. Comments, blank and unknown lines stay where they are.
+// 949 on disk; a read sees what is on disk now (the parsed file is kept only while
+// the file stays unchanged), and every write goes through to the file at once. Comments, blank and unknown lines stay where they are.
 
+#include <memory>
 #include <string>
 
 #include "platform/Classes.h"
@@ -40,6 +41,9 @@ public:
     // Nothing is cached, so there is nothing to flush.
     void UpdateFile() {}
 
+    struct Cache;   // the parsed file (inside the platform only)
+
 private:
     std::string FFileName;
+    mutable std::shared_ptr<Cache> FCache;
 };

@@ -8,12 +8,17 @@
 // TWinSocketStream, which waits with a time limit. The descriptor
 // (Socket()->SocketHandle()) can be read by a thread with blocking calls.
 //
+// Active is true from the connect event until the disconnect event starts. Close
+// raises OnDisconnect at once when the socket was connected; a connect still under
+// way is dropped without events, and so is a second Open while one is under way
+// (the new one replaces it).
+//
 // Errors raise the OnError event with the kind of step that failed and the system's
 // error code (errno). When the handler leaves ErrorCode non-zero, ESocketError is
-// raised afterwards; setting it to 0 suppresses that. A connection that failed or
+// raised afterwards; setting it to 0 suppresses that. A connect that failed leaves
+// the socket inactive (a blocking Open then returns, or raises); a connection that
 // broke is closed after the error event (raising OnDisconnect) unless the handler
-// closed it already. Close raises OnDisconnect at once, also for a socket that never
-// got connected.
+// closed it already. The destructor closes without raising events.
 //
 // Bytes go out and come in as they are; texts are converted by the caller.
 
@@ -88,20 +93,23 @@ public:
     std::string ClassName() const override { return "TClientSocket"; }
 
     // Host (a name, resolved with getaddrinfo) wins over Address (a numeric address).
+    // Changing Host, Address, Port or ClientType while the socket is active raises
+    // ESocketError; a new value takes effect at the next Open.
     const std::string& Host() const { return FHost; }
     void SetHost(const std::string& Value);
     const std::string& Address() const { return FAddress; }
     void SetAddress(const std::string& Value);
     int Port() const { return FPort; }
     void SetPort(int Value);
-    // Changing these while the socket is active raises ESocketError.
     TClientType ClientType() const { return FClientType; }
     void SetClientType(TClientType Value);
     // Limit of a blocking connect, in platform clock ms.
     int ConnectTimeout() const { return FConnectTimeout; }
     void SetConnectTimeout(int Value) { FConnectTimeout = Value; }
 
-    bool Active() const { return FSocket->FFd >= 0; }
+    bool Active() const { return FActive; }
+    // A non-blocking connect is under way.
+    bool Connecting() const { return FSocket->FFd >= 0 && !FActive; }
     void SetActive(bool Value);
     void Open();
     void Close();
@@ -119,16 +127,16 @@ private:
     friend class TCustomWinSocket;
     struct Watch;
     void Event(TSocketEvent SocketEvent);
-    // Raises the error event; answers whether the component still lives. Raises
-    // ESocketError afterwards unless the handler set the code to 0.
+    // Raises the error event, then closes (CloseAfter) and raises ESocketError
+    // unless the handler set the code to 0.
     void Error(TErrorEvent ErrorEvent, int ErrorCode, const char* Api, bool CloseAfter);
     void Disconnect();
+    void Release();
     void ConnectDone();
     void OnReadable();
     void OnWritable();
     void WantWrite(bool Value);
-    void StartWatch();
-    void StopWatch();
+    void WantRead(bool Value);
 
     std::string FHost;
     std::string FAddress;
@@ -138,6 +146,9 @@ private:
     std::unique_ptr<TCustomWinSocket> FSocket;
     std::unique_ptr<Watch> FWatch;
     std::shared_ptr<bool> FAlive;
+    bool FActive = false;
+    bool FClosing = false;
+    bool FReadTaken = false;
 };
 
 // Blocking reads and writes with a time limit (platform clock ms) on a connected

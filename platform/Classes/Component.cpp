@@ -171,7 +171,8 @@ void TComponent::SetName(const std::string& NewName)
 void TComponent::ValidateRename(TComponent* AComponent, const std::string& CurName,
                                 const std::string& NewName)
 {
-    if (NewName.empty() || SameText(CurName, NewName))
+    // Only a component of ours can clash with the names of our components.
+    if (!AComponent || NewName.empty() || SameText(CurName, NewName))
         return;
     TComponent* found = FindComponent(NewName);
     if (found && found != AComponent)

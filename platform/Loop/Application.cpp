@@ -57,6 +57,9 @@ void TApplication::RethrowPending()
 
 void TApplication::ProcessMessages()
 {
+    // The messages belong to the application's thread; another thread only waits.
+    if (!zqloop::OnApplicationThread())
+        return;
     // Qt delivers events posted while it is delivering in its next round; go on
     // until our own queue is empty, as the system's loop does (bounded, so a handler
     // that keeps posting to itself cannot hold us forever).
@@ -70,6 +73,8 @@ void TApplication::ProcessMessages()
 
 void TApplication::HandleMessage()
 {
+    if (!zqloop::OnApplicationThread())
+        return;
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     RethrowPending();
 }

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "platform/Application.h"
+#include "platform/Classes/Thread.h"
 #include "platform/Clock.h"
 #include "platform/Loop/Loop.h"
 
@@ -80,6 +81,15 @@ public:
         return found;
     }
 
+    // A new clock counts from elsewhere: every timer starts a fresh period on it.
+    void Rebase()
+    {
+        std::int64_t now = Clock().Milliseconds();
+        for (auto& [key, t] : FTimers)
+            t.Due = now + t.Interval;
+        Arm();
+    }
+
     void KillAll(HWND wnd)
     {
         for (auto it = FTimers.begin(); it != FTimers.end();)
@@ -141,8 +151,12 @@ TimerService& Timers()
     return service;
 }
 
-void ClockChanged()
+void ClockChanged(bool replaced)
 {
+    if (replaced && zqloop::OnApplicationThread()) {
+        Timers().Rebase();
+        return;
+    }
     QMetaObject::invokeMethod(zqloop::Dispatcher(), [] { Timers().Check(); }, Qt::QueuedConnection);
 }
 
@@ -242,20 +256,12 @@ LRESULT SendMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
         w->Method(m);
         return m.Result;
     }
-    std::exception_ptr error;
-    QMetaObject::invokeMethod(
-        zqloop::Dispatcher(),
-        [&] {
-            try {
-                if (w->Alive)
-                    w->Method(m);
-            } catch (...) {
-                error = std::current_exception();
-            }
-        },
-        Qt::BlockingQueuedConnection);
-    if (error)
-        std::rethrow_exception(error);
+    // Through the same queue as synchronized thread calls, so an application thread
+    // that waits for this thread still answers the send.
+    TThread::Synchronize([&] {
+        if (w->Alive)
+            w->Method(m);
+    });
     return m.Result;
 }
 

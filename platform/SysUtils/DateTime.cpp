@@ -149,6 +149,7 @@ std::string FormatDateTime(std::string_view Format, TDateTime DateTime)
         out += buf;
     };
     auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+    char lastToken = 0;   // "m" right after an hour is minutes, as in "hh:mm"
     std::size_t i = 0;
     while (i < Format.size()) {
         char c = Format[i];
@@ -172,7 +173,7 @@ std::string FormatDateTime(std::string_view Format, TDateTime DateTime)
                 num(y % 100, 2);
             break;
         case 'm':
-            num(mo, run >= 2 ? 2 : 1);
+            num(lastToken == 'h' ? mi : mo, run >= 2 ? 2 : 1);
             break;
         case 'd':
             num(d, run >= 2 ? 2 : 1);
@@ -193,6 +194,8 @@ std::string FormatDateTime(std::string_view Format, TDateTime DateTime)
             out.append(Format.substr(i, run));
             break;
         }
+        if (std::string_view("ymdhnsz").find(lc) != std::string_view::npos)
+            lastToken = lc;
         i += run;
     }
     return out;

@@ -23,6 +23,6 @@ bool TryEncodeTime(Word Hour, Word Min, Word Sec, Word MSec, TDateTime& Result);
 void DecodeDate(TDateTime DateTime, Word& Year, Word& Month, Word& Day);
 void DecodeTime(TDateTime DateTime, Word& Hour, Word& Min, Word& Sec, Word& MSec);
 bool IsLeapYear(Word Year);
-// Patterns: yyyy yy mm m dd d hh h nn n ss s zzz, text in double or single quotes kept
-// as it is; every other character is copied.
+// Patterns: yyyy yy mm m dd d hh h nn n ss s zzz ("m" after an hour is minutes),
+// text in double or single quotes kept as it is; every other character is copied.
 std::string FormatDateTime(std::string_view Format, TDateTime DateTime);

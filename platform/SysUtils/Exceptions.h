@@ -10,6 +10,13 @@
 class Exception : public TObject, public std::exception {
 public:
     explicit Exception(std::string message) : Message(std::move(message)) {}
+    // Exceptions copy (a thrown object may be copied); objects of the library do not.
+    Exception(const Exception& other) : TObject(), std::exception(other), Message(other.Message) {}
+    Exception& operator=(const Exception& other)
+    {
+        Message = other.Message;
+        return *this;
+    }
     std::string ClassName() const override { return "Exception"; }
     const char* what() const noexcept override { return Message.c_str(); }
 

@@ -14,8 +14,6 @@ bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
 } // namespace
 
-std::string IntToStr(int Value) { return std::to_string(Value); }
-std::string IntToStr(std::int64_t Value) { return std::to_string(Value); }
 
 std::string IntToHex(std::int64_t Value, int Digits)
 {

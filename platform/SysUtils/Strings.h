@@ -5,9 +5,13 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
-std::string IntToStr(int Value);
-std::string IntToStr(std::int64_t Value);
+template <class T, std::enable_if_t<std::is_integral_v<T>, int> = 0>
+std::string IntToStr(T Value)
+{
+    return std::to_string(Value);
+}
 std::string IntToHex(std::int64_t Value, int Digits);
 
 // Decimal with optional sign and leading blanks, or hexadecimal with "$" or "0x".

@@ -119,6 +119,8 @@ TEST(Component, NamesAreIdentifiersUniquePerOwner)
     a->SetName("");
     new Probe(&owner, "");  // unnamed components never clash
     EXPECT_EQ(owner.ComponentCount(), 2);
+    owner.SetName("Sock");  // an owner may share a name with one of its own components
+    EXPECT_EQ(owner.Name(), "Sock");
 }
 
 TEST(Component, LoadingProtocolSetsAndClearsCsLoading)

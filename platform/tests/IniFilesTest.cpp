@@ -75,6 +75,13 @@ TEST(IniFile, KoreanIsCodePage949OnDiskAndBadBytesSurviveRewrites)
     EXPECT_THROW(ini.WriteString("Fav", "Emoji", "\xF0\x9F\x98\x80"), ECodecError);
     EXPECT_EQ(ini.ReadString("Fav", "Emoji", "none"), "none");
 
+    // Another program's change of the same size, made right away, is seen.
+    std::string before = ReadBytes(file);
+    std::string after = before;
+    after.replace(after.find("Raw="), 4, "Rax=");
+    WriteBytes(file, after);
+    EXPECT_EQ(ini.ReadString("Fav", "Raw", "gone"), "gone");
+
     TIniFile missing(dir.File("none/x.ini"));
     EXPECT_EQ(missing.ReadString("a", "b", "d"), "d");
     EXPECT_THROW(missing.WriteString("a", "b", "c"), EIniFileException);

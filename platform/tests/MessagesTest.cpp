@@ -161,6 +161,19 @@ TEST(Timers, WindowTimersFollowTheInjectedClock)
     EXPECT_EQ(SetTimer(0, 1, 10), 0u);
 }
 
+TEST(Timers, ATimerStartedBeforeTheClockChangesRunsOnTheNewClock)
+{
+    TTimer timer;   // armed on the system clock
+    timer.SetInterval(5000);
+    int fired = 0;
+    timer.OnTimer = [&](TObject*) { ++fired; };
+    ManualTime time;
+    time.Advance(4999);
+    EXPECT_EQ(fired, 0);
+    time.Advance(1);
+    EXPECT_EQ(fired, 1);
+}
+
 TEST(Timers, TimerComponentAndTickCount)
 {
     ManualTime time;

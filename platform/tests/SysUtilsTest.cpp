@@ -32,6 +32,9 @@ TEST(SysUtils, StrToIntAcceptsTheLibraryFormsAndRejectsTheRest)
     } catch (const EConvertError& e) {
         EXPECT_STREQ(e.what(), "'12x' is not a valid integer value");
         EXPECT_EQ(e.ClassName(), "EConvertError");
+        // A copy keeps its class and text.
+        std::exception_ptr p = std::make_exception_ptr(e);
+        EXPECT_THROW(std::rethrow_exception(p), EConvertError);
     }
 }
 
@@ -46,6 +49,7 @@ TEST(SysUtils, TextHelpersFoldAsciiOnly)
     EXPECT_GT(CompareText("b", "A"), 0);
     EXPECT_LT(CompareText("ab", "abc"), 0);
     EXPECT_EQ(Format("%04d%s", 100, "ZQabc"), "0100ZQabc");
+    EXPECT_EQ(IntToStr(std::size_t{7}) + IntToStr(-3) + IntToStr(std::int64_t{1} << 40), "7-31099511627776");
     std::string longText(1000, 'x');
     EXPECT_EQ(Format("[%s]", longText.c_str()).size(), 1002u);
 }
@@ -86,4 +90,5 @@ TEST(SysUtils, DatesRoundTripFromTheLibraryEpoch)
     EXPECT_EQ((std::vector<int>{y, m, d, h, n, s, ms}), (std::vector<int>{2024, 2, 29, 23, 59, 59, 999}));
     EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", t), "2024-02-29 23:59:59.999");
     EXPECT_EQ(FormatDateTime("yyyymmdd\"T\"hhnn", t), "20240229T2359");
+    EXPECT_EQ(FormatDateTime("mm/dd hh:mm", EncodeDate(2024, 3, 5) + EncodeTime(7, 8, 0, 0)), "03/05 07:08");
 }
