@@ -1,0 +1,3 @@
+#pragma once
+// Unit Zqcom: the server links.
+#include "core/Zqcom/LoginCom.h"
