@@ -1113,6 +1113,7 @@ void TWinControl::DestroyWnd()
 {
     if (!handle_)
         return;
+    controlState_ << csDestroyingHandle;
     for (TControl* c : controls_)
         if (auto* wc = dynamic_cast<TWinControl*>(c))
             wc->DestroyWnd();
@@ -1124,6 +1125,7 @@ void TWinControl::DestroyWnd()
         peer_ = nullptr;
         p->Detach();
     }
+    controlState_ >> csDestroyingHandle;
 }
 
 void TWinControl::RecreateWnd()

@@ -145,6 +145,12 @@ void TCustomForm::SetVisible(bool v)
         return;
     TControl::SetVisible(v);
     if (v) {
+        struct Showing {
+            bool& flag;
+            bool was;
+            explicit Showing(bool& f) : flag(f), was(f) { flag = true; }
+            ~Showing() { flag = was; }
+        } mark(showing_);
         HandleNeeded();
         QWidget* w = Widget();
         if (position_ == poScreenCenter || position_ == poMainFormCenter || position_ == poOwnerFormCenter) {

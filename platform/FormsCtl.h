@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/Controls.h"
+#include "platform/FormState.h"
 
 enum TModalResultValue {
     mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7,
@@ -19,7 +20,7 @@ enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 
-class TCustomForm : public TWinControl {
+class TCustomForm : public TWinControl, public IFormState {
 public:
     explicit TCustomForm(TComponent* AOwner);
     ~TCustomForm() override;
@@ -51,8 +52,13 @@ public:
     void SetClientWidth(int w) { SetWidth(w); }
     void SetClientHeight(int h) { SetHeight(h); }
     bool Active() const;
-    // Whether the form's window is being taken down (destroying or hiding for good).
-    bool Destroying() const { return destroyingHandle_; }
+    // In the middle of Show or ShowModal.
+    bool FormShowing() const override { return showing_; }
+    // The form's window is being taken down.
+    bool FormDestroyingHandle() const override
+    {
+        return destroyingHandle_ || ControlState().Contains(csDestroyingHandle);
+    }
 
     void SetVisible(bool v) override;
     void BringToFront();
@@ -92,6 +98,7 @@ private:
     TWinControl* activeControl_ = nullptr;
     bool destroyingHandle_ = false;
     bool releasing_ = false;
+    bool showing_ = false;
 };
 
 class TForm : public TCustomForm {

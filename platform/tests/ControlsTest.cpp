@@ -282,3 +282,15 @@ TEST_F(ControlTest, PopupMenuOpensFromARightClick)
     EXPECT_EQ(p->PopupMenu(), nullptr);
     TPopupMenu::SetPopupHook(nullptr);
 }
+
+TEST(FormState, ShowingOnlyWhileTheFormIsBeingShown)
+{
+    TForm f(nullptr);
+    const IFormState& state = f;
+    bool during = false;
+    f.OnShow = [&](TObject*) { during = state.FormShowing(); };
+    f.Show();
+    EXPECT_TRUE(during);
+    EXPECT_FALSE(state.FormShowing());
+    EXPECT_FALSE(state.FormDestroyingHandle());
+}
