@@ -38,6 +38,7 @@ TEST_F(FlatControls, EditGuardDecidesTypedKeys)
         else
             SimulateKey(e, vk, c.key);
         EXPECT_EQ(seen != 0, c.taken) << int(c.guard) << " '" << c.text << "' key " << uint32_t(c.key);
+        e->OnKeyPress = nullptr;
     }
     // A refused key is swallowed: the text stays.
     e->SetEditGuard(egNumber);
