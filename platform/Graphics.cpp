@@ -482,6 +482,17 @@ void TCanvas::Polyline(const std::vector<TPoint>& points)
     penPos_ = keep;
 }
 
+// Pen mode, brush and pen of the filled shapes; a 1-pixel pen is Qt's cosmetic pen.
+void TCanvas::ApplyShapeTools(QPainter* p) const
+{
+    ApplyPenMode(p, pen_->Mode());
+    p->setBrush(ToQBrush(brush_.get()));
+    if (pen_->Style() == psClear)
+        p->setPen(Qt::NoPen);
+    else
+        p->setPen(QPen(ToQColor(pen_->Color()), pen_->Width() <= 1 ? 0 : pen_->Width()));
+}
+
 void TCanvas::Polygon(const std::vector<TPoint>& points)
 {
     if (points.size() < 2)
@@ -489,15 +500,10 @@ void TCanvas::Polygon(const std::vector<TPoint>& points)
     QPainter* p = Begin();
     if (!p)
         return;
-    ApplyPenMode(p, pen_->Mode());
+    ApplyShapeTools(p);
     std::vector<QPoint> qp;
     for (const auto& pt : points)
         qp.emplace_back(pt.X, pt.Y);
-    p->setBrush(ToQBrush(brush_.get()));
-    if (pen_->Style() == psClear)
-        p->setPen(Qt::NoPen);
-    else
-        p->setPen(QPen(ToQColor(pen_->Color()), std::max(1, pen_->Width()) == 1 ? 0 : pen_->Width()));
     p->drawPolygon(qp.data(), int(qp.size()));
     End();
 }
@@ -562,12 +568,7 @@ void TCanvas::Ellipse(int l, int t, int r, int b)
     QPainter* p = Begin();
     if (!p)
         return;
-    ApplyPenMode(p, pen_->Mode());
-    p->setBrush(ToQBrush(brush_.get()));
-    if (pen_->Style() == psClear)
-        p->setPen(Qt::NoPen);
-    else
-        p->setPen(QPen(ToQColor(pen_->Color()), pen_->Width() <= 1 ? 0 : pen_->Width()));
+    ApplyShapeTools(p);
     p->drawEllipse(QRect(l, t, r - l - 1, b - t - 1));
     End();
 }
@@ -577,12 +578,7 @@ void TCanvas::RoundRect(int l, int t, int r, int b, int w, int h)
     QPainter* p = Begin();
     if (!p)
         return;
-    ApplyPenMode(p, pen_->Mode());
-    p->setBrush(ToQBrush(brush_.get()));
-    if (pen_->Style() == psClear)
-        p->setPen(Qt::NoPen);
-    else
-        p->setPen(QPen(ToQColor(pen_->Color()), pen_->Width() <= 1 ? 0 : pen_->Width()));
+    ApplyShapeTools(p);
     p->drawRoundedRect(QRect(l, t, r - l - 1, b - t - 1), w / 2.0, h / 2.0);
     End();
 }

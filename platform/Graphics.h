@@ -255,6 +255,7 @@ private:
     void FillRectColor(const TRect& r, TColor c);
     void WidePenLine(TPoint a, TPoint b);
     void OutlineRect(int l, int t, int r, int b);
+    void ApplyShapeTools(QPainter* p) const;
 
     std::unique_ptr<TPen> pen_;
     std::unique_ptr<TBrush> brush_;

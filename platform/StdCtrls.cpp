@@ -76,6 +76,23 @@ void DrawThroughControl(Ctl* c, QPainter* painter, const QRect& r, int index, TO
     painter->restore();
 }
 
+// Sorts the items, their objects with them, as the user reads them.
+void SortItems(TStringList* items)
+{
+    std::vector<std::pair<std::string, TObject*>> v;
+    for (int i = 0; i < items->Count(); ++i)
+        v.emplace_back(items->Strings(i), items->Objects(i));
+    std::stable_sort(v.begin(), v.end(), [](const auto& a, const auto& b) {
+        return QString::compare(ToQString(a.first), ToQString(b.first), Qt::CaseInsensitive) < 0;
+    });
+    auto keep = items->OnChange;
+    items->OnChange = nullptr;
+    items->Clear();
+    for (auto& [s, o] : v)
+        items->AddObject(s, o);
+    items->OnChange = keep;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- edit
@@ -279,14 +296,15 @@ TButtonControl::TButtonControl(TComponent* AOwner) : TWinControl(AOwner)
     SetColor(clBtnFace);
 }
 
-class TButtonPeer : public TControlPeer {
+// A native button whose clicks reach the control.
+class TClickPeer : public TControlPeer {
 public:
-    TButtonPeer(TWinControl* c, QWidget* w) : TControlPeer(c, w)
+    TClickPeer(TWinControl* c, QWidget* w) : TControlPeer(c, w)
     {
-        auto* b = static_cast<QPushButton*>(w);
-        QObject::connect(b, &QPushButton::clicked, b, [this] {
-            if (auto* c = Control())
-                c->Perform(CN_COMMAND, 0, 0);
+        auto* b = static_cast<QAbstractButton*>(w);
+        QObject::connect(b, &QAbstractButton::clicked, b, [this] {
+            if (auto* c = static_cast<TButtonControl*>(Control()))
+                c->NativeClicked();
         });
     }
 };
@@ -306,7 +324,7 @@ void TCustomButton::CreateParams(TCreateParams& p)
 
 TControlPeer* TCustomButton::CreatePeer(QWidget* parentWidget, const TCreateParams&)
 {
-    return MakePeer<QPushButton, TButtonPeer>(this, parentWidget);
+    return MakePeer<QPushButton, TClickPeer>(this, parentWidget);
 }
 
 void TCustomButton::InitializePeer()
@@ -378,61 +396,55 @@ void TCustomButton::WndProc(TMessage& m)
 
 // ---------------------------------------------------------------- check box and radio button
 
-class TCheckPeer : public TControlPeer {
-public:
-    TCheckPeer(TWinControl* c, QWidget* w) : TControlPeer(c, w)
-    {
-        auto* b = static_cast<QCheckBox*>(w);
-        QObject::connect(b, &QCheckBox::clicked, b, [this] {
-            if (auto* c = static_cast<TCustomCheckBox*>(Control()))
-                c->NativeClicked();
-        });
-    }
-};
+TCheckableButton::TCheckableButton(TComponent* AOwner) : TButtonControl(AOwner) { ControlStyle() >> csClickEvents; }
 
-TCustomCheckBox::TCustomCheckBox(TComponent* AOwner) : TButtonControl(AOwner)
-{
-    SetBounds(0, 0, 97, 17);
-    ControlStyle() >> csClickEvents;
-}
-
-void TCustomCheckBox::CreateParams(TCreateParams& p)
+void TCheckableButton::CreateButtonParams(TCreateParams& p, uint32_t Style)
 {
     TButtonControl::CreateParams(p);
     p.WinClassName = "BUTTON";
-    p.Style |= BS_3STATE;
+    p.Style |= Style;
     if (alignment_ == lrLeft)
         p.Style |= BS_LEFTTEXT;
 }
 
-TControlPeer* TCustomCheckBox::CreatePeer(QWidget* parentWidget, const TCreateParams&)
+void TCheckableButton::InitializePeer()
 {
-    return MakePeer<QCheckBox, TCheckPeer>(this, parentWidget);
-}
-
-void TCustomCheckBox::InitializePeer()
-{
-    auto* b = WidgetAs<QCheckBox>(this);
+    auto* b = WidgetAs<QAbstractButton>(this);
     b->setText(ToQString(text_));
-    b->setTristate(true);
-    b->setCheckState(state_ == cbChecked ? Qt::Checked : state_ == cbGrayed ? Qt::PartiallyChecked : Qt::Unchecked);
     b->setLayoutDirection(alignment_ == lrLeft ? Qt::RightToLeft : Qt::LeftToRight);
 }
 
-void TCustomCheckBox::TextStored()
+void TCheckableButton::TextStored()
 {
-    if (auto* b = WidgetAs<QCheckBox>(this))
+    if (auto* b = WidgetAs<QAbstractButton>(this))
         b->setText(ToQString(text_));
 }
 
-void TCustomCheckBox::SetAlignment(TLeftRight v)
+void TCheckableButton::SetAlignment(TLeftRight v)
 {
     if (alignment_ == v)
         return;
     alignment_ = v;
-    if (auto* b = WidgetAs<QCheckBox>(this))
+    if (auto* b = WidgetAs<QAbstractButton>(this))
         b->setLayoutDirection(v == lrLeft ? Qt::RightToLeft : Qt::LeftToRight);
     Invalidate();
+}
+
+TCustomCheckBox::TCustomCheckBox(TComponent* AOwner) : TCheckableButton(AOwner) { SetBounds(0, 0, 97, 17); }
+
+void TCustomCheckBox::CreateParams(TCreateParams& p) { CreateButtonParams(p, BS_3STATE); }
+
+TControlPeer* TCustomCheckBox::CreatePeer(QWidget* parentWidget, const TCreateParams&)
+{
+    return MakePeer<QCheckBox, TClickPeer>(this, parentWidget);
+}
+
+void TCustomCheckBox::InitializePeer()
+{
+    TCheckableButton::InitializePeer();
+    auto* b = WidgetAs<QCheckBox>(this);
+    b->setTristate(true);
+    b->setCheckState(state_ == cbChecked ? Qt::Checked : state_ == cbGrayed ? Qt::PartiallyChecked : Qt::Unchecked);
 }
 
 void TCustomCheckBox::SetAllowGrayed(bool v)
@@ -485,61 +497,22 @@ void TCustomCheckBox::NativeClicked()
     Perform(BM_SETCHECK, WPARAM(state_), 0);
 }
 
-class TRadioPeer : public TControlPeer {
-public:
-    TRadioPeer(TWinControl* c, QWidget* w) : TControlPeer(c, w)
-    {
-        auto* b = static_cast<QRadioButton*>(w);
-        b->setAutoExclusive(false);
-        QObject::connect(b, &QRadioButton::clicked, b, [this] {
-            if (auto* c = static_cast<TRadioButton*>(Control()))
-                c->NativeClicked();
-        });
-    }
-};
+TRadioButton::TRadioButton(TComponent* AOwner) : TCheckableButton(AOwner) { SetBounds(0, 0, 113, 17); }
 
-TRadioButton::TRadioButton(TComponent* AOwner) : TButtonControl(AOwner)
-{
-    SetBounds(0, 0, 113, 17);
-    ControlStyle() >> csClickEvents;
-}
-
-void TRadioButton::CreateParams(TCreateParams& p)
-{
-    TButtonControl::CreateParams(p);
-    p.WinClassName = "BUTTON";
-    p.Style |= BS_AUTORADIOBUTTON;
-    if (alignment_ == lrLeft)
-        p.Style |= BS_LEFTTEXT;
-}
+void TRadioButton::CreateParams(TCreateParams& p) { CreateButtonParams(p, BS_AUTORADIOBUTTON); }
 
 TControlPeer* TRadioButton::CreatePeer(QWidget* parentWidget, const TCreateParams&)
 {
-    return MakePeer<QRadioButton, TRadioPeer>(this, parentWidget);
+    auto* peer = MakePeer<QRadioButton, TClickPeer>(this, parentWidget);
+    // Siblings are turned off by the control, which knows the whole group.
+    static_cast<QRadioButton*>(peer->Widget())->setAutoExclusive(false);
+    return peer;
 }
 
 void TRadioButton::InitializePeer()
 {
-    auto* b = WidgetAs<QRadioButton>(this);
-    b->setText(ToQString(text_));
-    b->setChecked(checked_);
-    b->setLayoutDirection(alignment_ == lrLeft ? Qt::RightToLeft : Qt::LeftToRight);
-}
-
-void TRadioButton::TextStored()
-{
-    if (auto* b = WidgetAs<QRadioButton>(this))
-        b->setText(ToQString(text_));
-}
-
-void TRadioButton::SetAlignment(TLeftRight v)
-{
-    if (alignment_ == v)
-        return;
-    alignment_ = v;
-    if (auto* b = WidgetAs<QRadioButton>(this))
-        b->setLayoutDirection(v == lrLeft ? Qt::RightToLeft : Qt::LeftToRight);
-    Invalidate();
+    TCheckableButton::InitializePeer();
+    WidgetAs<QRadioButton>(this)->setChecked(checked_);
 }
 
 void TRadioButton::SetChecked(bool v)
@@ -584,23 +557,26 @@ void TRadioButton::NativeClicked()
 
 // ---------------------------------------------------------------- list box
 
-class TListDelegate : public QStyledItemDelegate {
+// The item delegate of list and combo boxes: owner-drawn items go to the control.
+template <class Ctl>
+class TItemDelegate : public QStyledItemDelegate {
 public:
-    explicit TListDelegate(TCustomListBox* c, QObject* parent) : QStyledItemDelegate(parent), c_(c) {}
+    explicit TItemDelegate(Ctl* c, QObject* parent) : QStyledItemDelegate(parent), c_(c) {}
     void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override
     {
-        if (c_->Style() == lbStandard)
+        if (!c_->OwnerDrawn())
             return QStyledItemDelegate::paint(p, o, i);
         DrawThroughControl(this, p, o.rect, i.row(), DrawState(o));
     }
     QSize sizeHint(const QStyleOptionViewItem& o, const QModelIndex& i) const override
     {
         QSize s = QStyledItemDelegate::sizeHint(o, i);
+        if (!c_->OwnerDrawn())
+            return s;
         int h = c_->ItemHeight();
-        if (c_->Style() == lbOwnerDrawVariable && c_->OnMeasureItem)
+        if (c_->VariableHeight() && c_->OnMeasureItem)
             c_->OnMeasureItem(c_, i.row(), h);
-        if (c_->Style() != lbStandard)
-            s.setHeight(h);
+        s.setHeight(h);
         return s;
     }
     // For DrawThroughControl.
@@ -610,8 +586,10 @@ public:
     TColor Color() const { return c_->Color(); }
     void CallDrawItem(int index, TRect r, TOwnerDrawState s) const { c_->DrawItem(index, r, s); }
 private:
-    TCustomListBox* c_;
+    Ctl* c_;
 };
+using TListDelegate = TItemDelegate<TCustomListBox>;
+using TComboDelegate = TItemDelegate<TCustomComboBox>;
 
 class TListPeer : public TControlPeer {
 public:
@@ -678,22 +656,8 @@ void TCustomListBox::InitializePeer()
 void TCustomListBox::SyncItems()
 {
     auto* l = WidgetAs<QListWidget>(this);
-    if (sorted_ && !syncing_) {
-        syncing_ = true;
-        std::vector<std::pair<std::string, TObject*>> v;
-        for (int i = 0; i < items_->Count(); ++i)
-            v.emplace_back(items_->Strings(i), items_->Objects(i));
-        std::stable_sort(v.begin(), v.end(), [](const auto& a, const auto& b) {
-            return QString::compare(ToQString(a.first), ToQString(b.first), Qt::CaseInsensitive) < 0;
-        });
-        auto keep = items_->OnChange;
-        items_->OnChange = nullptr;
-        items_->Clear();
-        for (auto& [s, o] : v)
-            items_->AddObject(s, o);
-        items_->OnChange = keep;
-        syncing_ = false;
-    }
+    if (sorted_ && !syncing_)
+        SortItems(items_.get());
     if (itemIndex_ >= items_->Count())
         itemIndex_ = -1;
     if (!l)
@@ -707,12 +671,7 @@ void TCustomListBox::SyncItems()
     Invalidate();
 }
 
-void TCustomListBox::SetItems(TStringList* v)
-{
-    items_->Clear();
-    for (int i = 0; i < v->Count(); ++i)
-        items_->AddObject(v->Strings(i), v->Objects(i));
-}
+void TCustomListBox::SetItems(TStringList* v) { items_->Assign(v); }
 
 int TCustomListBox::Count() const { return items_->Count(); }
 
@@ -860,36 +819,6 @@ void TCustomListBox::DrawItem(int Index, TRect Rect, TOwnerDrawState State)
 
 // ---------------------------------------------------------------- combo box
 
-class TComboDelegate : public QStyledItemDelegate {
-public:
-    explicit TComboDelegate(TCustomComboBox* c, QObject* parent) : QStyledItemDelegate(parent), c_(c) {}
-    bool OwnerDrawn() const { return c_->Style() == csOwnerDrawFixed || c_->Style() == csOwnerDrawVariable; }
-    void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override
-    {
-        if (!OwnerDrawn())
-            return QStyledItemDelegate::paint(p, o, i);
-        DrawThroughControl(this, p, o.rect, i.row(), DrawState(o));
-    }
-    QSize sizeHint(const QStyleOptionViewItem& o, const QModelIndex& i) const override
-    {
-        QSize s = QStyledItemDelegate::sizeHint(o, i);
-        if (!OwnerDrawn())
-            return s;
-        int h = c_->ItemHeight();
-        if (c_->Style() == csOwnerDrawVariable && c_->OnMeasureItem)
-            c_->OnMeasureItem(c_, i.row(), h);
-        s.setHeight(h);
-        return s;
-    }
-    TControlPeer* Peer() const { return c_->Peer(); }
-    TCanvas* Canvas() const { return c_->Canvas(); }
-    TFont* Font() const { return c_->Font(); }
-    TColor Color() const { return c_->Color(); }
-    void CallDrawItem(int index, TRect r, TOwnerDrawState s) const { c_->DrawItem(index, r, s); }
-private:
-    TCustomComboBox* c_;
-};
-
 // The combo box widget: its pop-up opening and closing reach the control.
 class TComboWidget : public QComboBox {
 public:
@@ -995,20 +924,8 @@ void TCustomComboBox::InitializePeer()
 
 void TCustomComboBox::SyncItems()
 {
-    if (sorted_ && !syncing_) {
-        std::vector<std::pair<std::string, TObject*>> v;
-        for (int i = 0; i < items_->Count(); ++i)
-            v.emplace_back(items_->Strings(i), items_->Objects(i));
-        std::stable_sort(v.begin(), v.end(), [](const auto& a, const auto& b) {
-            return QString::compare(ToQString(a.first), ToQString(b.first), Qt::CaseInsensitive) < 0;
-        });
-        auto keep = items_->OnChange;
-        items_->OnChange = nullptr;
-        items_->Clear();
-        for (auto& [s, o] : v)
-            items_->AddObject(s, o);
-        items_->OnChange = keep;
-    }
+    if (sorted_ && !syncing_)
+        SortItems(items_.get());
     if (itemIndex_ >= items_->Count())
         itemIndex_ = -1;
     auto* cb = WidgetAs<QComboBox>(this);
@@ -1026,12 +943,7 @@ void TCustomComboBox::SyncItems()
     Invalidate();
 }
 
-void TCustomComboBox::SetItems(TStringList* v)
-{
-    items_->Clear();
-    for (int i = 0; i < v->Count(); ++i)
-        items_->AddObject(v->Strings(i), v->Objects(i));
-}
+void TCustomComboBox::SetItems(TStringList* v) { items_->Assign(v); }
 
 void TCustomComboBox::SetItemIndex(int v)
 {

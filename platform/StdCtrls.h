@@ -8,6 +8,8 @@
 #include <string>
 
 class TStringList;
+template <class>
+class TItemDelegate;
 
 enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
@@ -90,9 +92,26 @@ class TButtonControl : public TWinControl {
 public:
     explicit TButtonControl(TComponent* AOwner);
     std::string ClassName() const override { return "TButtonControl"; }
+    // The native button was clicked.
+    virtual void NativeClicked() {}
 protected:
     // Clicks raised by state changes are suppressed while this is set.
     bool clicksDisabled_ = false;
+};
+
+// Check box and radio button: a caption beside a box, on either side.
+class TCheckableButton : public TButtonControl {
+public:
+    explicit TCheckableButton(TComponent* AOwner);
+    std::string ClassName() const override { return "TCheckableButton"; }
+    TLeftRight Alignment() const { return alignment_; }
+    void SetAlignment(TLeftRight v);
+protected:
+    void CreateButtonParams(TCreateParams& Params, uint32_t Style);
+    void InitializePeer() override;
+    void TextStored() override;
+private:
+    TLeftRight alignment_ = lrRight;
 };
 
 class TCustomButton : public TButtonControl {
@@ -106,6 +125,7 @@ public:
     int ModalResult() const { return modalResult_; }
     void SetModalResult(int v) { modalResult_ = v; }
     void Click() override;
+    void NativeClicked() override { Perform(CN_COMMAND); }
 protected:
     void CreateParams(TCreateParams& Params) override;
     TControlPeer* CreatePeer(QWidget* parentWidget, const TCreateParams& params) override;
@@ -127,12 +147,10 @@ public:
     std::string ClassName() const override { return "TButton"; }
 };
 
-class TCustomCheckBox : public TButtonControl {
+class TCustomCheckBox : public TCheckableButton {
 public:
     explicit TCustomCheckBox(TComponent* AOwner);
     std::string ClassName() const override { return "TCustomCheckBox"; }
-    TLeftRight Alignment() const { return alignment_; }
-    void SetAlignment(TLeftRight v);
     bool AllowGrayed() const { return allowGrayed_; }
     void SetAllowGrayed(bool v);
     TCheckBoxState State() const { return state_; }
@@ -144,12 +162,10 @@ protected:
     TControlPeer* CreatePeer(QWidget* parentWidget, const TCreateParams& params) override;
     void InitializePeer() override;
     void DefaultHandler(TMessage& Message) override;
-    void TextStored() override;
     virtual void Toggle();
+public:
+    void NativeClicked() override;
 private:
-    friend class TCheckPeer;
-    void NativeClicked();
-    TLeftRight alignment_ = lrRight;
     bool allowGrayed_ = false;
     TCheckBoxState state_ = cbUnchecked;
 };
@@ -160,12 +176,10 @@ public:
     std::string ClassName() const override { return "TCheckBox"; }
 };
 
-class TRadioButton : public TButtonControl {
+class TRadioButton : public TCheckableButton {
 public:
     explicit TRadioButton(TComponent* AOwner);
     std::string ClassName() const override { return "TRadioButton"; }
-    TLeftRight Alignment() const { return alignment_; }
-    void SetAlignment(TLeftRight v);
     bool Checked() const { return checked_; }
     // Checking one turns its siblings off and raises OnClick.
     void SetChecked(bool v);
@@ -174,11 +188,9 @@ protected:
     TControlPeer* CreatePeer(QWidget* parentWidget, const TCreateParams& params) override;
     void InitializePeer() override;
     void DefaultHandler(TMessage& Message) override;
-    void TextStored() override;
+public:
+    void NativeClicked() override;
 private:
-    friend class TRadioPeer;
-    void NativeClicked();
-    TLeftRight alignment_ = lrRight;
     bool checked_ = false;
 };
 
@@ -229,7 +241,9 @@ protected:
 
 private:
     friend class TListPeer;
-    friend class TListDelegate;
+    template <class> friend class TItemDelegate;
+    bool OwnerDrawn() const { return style_ != lbStandard; }
+    bool VariableHeight() const { return style_ == lbOwnerDrawVariable; }
     void SyncItems();
     void NativeSelectionChanged();
     std::unique_ptr<TStringList> items_;
@@ -312,7 +326,9 @@ protected:
 private:
     friend class TComboPeer;
     friend class TComboWidgetHooks;
-    friend class TComboDelegate;
+    template <class> friend class TItemDelegate;
+    bool OwnerDrawn() const { return style_ == csOwnerDrawFixed || style_ == csOwnerDrawVariable; }
+    bool VariableHeight() const { return style_ == csOwnerDrawVariable; }
     void SyncItems();
     std::unique_ptr<TStringList> items_;
     std::unique_ptr<TControlCanvas> canvas_;
