@@ -8,9 +8,7 @@ TZQCustomBitComboBox::TZQCustomBitComboBox(TComponent* AOwner) : TCustomComboBox
     FDropDownWidth = 0;
     FFitToWidth = true;
     FScrollLock = true;
-    FBorderWidth = 1;
-    FBorderColor = RGB(116, 116, 116);
-    FBorderStyle = ZQBrevan2::bsSingle;
+    FBorder = ZQBrevan2::TZQFlatBorder{};
     FImageUse = true;
     Font()->Assign(ZQBrevan2::ZQDefaultFont);
     TZQCustomBitComboBox::SetupInternal();
@@ -95,27 +93,20 @@ void TZQCustomBitComboBox::SetDropDownWidth(int Value)
 
 void TZQCustomBitComboBox::SetBorderWidth(int Value)
 {
-    Value = std::clamp(Value, 0, 3);
-    if (FBorderWidth == Value)
-        return;
-    FBorderWidth = Value;
-    Perform(CM_BORDERCHANGED);
+    if (FBorder.SetWidth(Value, 3))
+        Perform(CM_BORDERCHANGED);
 }
 
 void TZQCustomBitComboBox::SetBorderColor(TColor Value)
 {
-    if (FBorderColor == Value)
-        return;
-    FBorderColor = Value;
-    Perform(CM_BORDERCHANGED);
+    if (FBorder.SetColor(Value))
+        Perform(CM_BORDERCHANGED);
 }
 
 void TZQCustomBitComboBox::SetBorderStyle(ZQBrevan2::TZQBorderStyle Value)
 {
-    if (FBorderStyle == Value)
-        return;
-    FBorderStyle = Value;
-    Perform(CM_BORDERCHANGED);
+    if (FBorder.SetStyle(Value))
+        Perform(CM_BORDERCHANGED);
 }
 
 void TZQCustomBitComboBox::SetImgUse(bool Value)
@@ -202,8 +193,9 @@ void TZQCustomBitComboBox::WMPaint(TMessage& Message)
     auto paintFace = [&] {
         TCustomComboBox::WndProc(Message); // the native control paints first
         TRect r = client;
-        if (FBorderStyle == ZQBrevan2::bsSingle && FBorderWidth > 0)
-            ZQBrevan2::DrawBorder(c, r, FBorderColor, FBorderWidth);
+        // Unlike an edit, a box without a border still gets one pixel in its colour.
+        if (FBorder.Style == ZQBrevan2::bsSingle && FBorder.Width > 0)
+            ZQBrevan2::DrawBorder(c, r, FBorder.Color, FBorder.Width);
         else
             ZQBrevan2::DrawBorder(c, r, Color(), 1);
         InflateRect(r, -1, -1);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "controls/Zqcommonvcl.h"
+#include "controls/Zqtools.h"
 #include "controls/Zqvcltype.h"
 #include "platform/StdCtrls.h"
 
@@ -15,12 +16,12 @@ public:
     ~TZQCustomBitComboBox() override;
     std::string ClassName() const override { return "TZQCustomBitComboBox"; }
 
-    ZQBrevan2::TZQBorderStyle BorderStyle() const { return FBorderStyle; }
+    ZQBrevan2::TZQBorderStyle BorderStyle() const { return FBorder.Style; }
     void SetBorderStyle(ZQBrevan2::TZQBorderStyle Value);
     // 0 to 3; other values are clamped.
-    int BorderWidth() const { return FBorderWidth; }
+    int BorderWidth() const { return FBorder.Width; }
     void SetBorderWidth(int Value);
-    TColor BorderColor() const { return FBorderColor; }
+    TColor BorderColor() const { return FBorder.Color; }
     void SetBorderColor(TColor Value);
     int DropDownWidth() const { return FDropDownWidth; }
     // Switches FitToWidth off.
@@ -69,9 +70,7 @@ private:
     std::unique_ptr<TBitmap> FBitmap;
     bool FFitToWidth = true;
     bool FScrollLock = true;
-    int FBorderWidth = 1;
-    TColor FBorderColor = RGB(116, 116, 116);
-    ZQBrevan2::TZQBorderStyle FBorderStyle = ZQBrevan2::bsSingle;
+    ZQBrevan2::TZQFlatBorder FBorder;
     bool FImageUse = true;
     std::unique_ptr<TPicture> FImageDown, FImageUp;
 };

@@ -19,42 +19,18 @@ bool IsFlatButtonRedrawMessage(UINT Msg)
     }
 }
 
-TZQCheckBox::TZQCheckBox(TComponent* AOwner) : TCustomCheckBox(AOwner) { InternalSetup(); }
+TZQCheckBox::TZQCheckBox(TComponent* AOwner) : TZQFlatButton(AOwner) { InternalSetup(); }
 
-TZQCheckBox::TZQCheckBox(HWND ParentWindow) : TCustomCheckBox(nullptr)
+TZQCheckBox::TZQCheckBox(HWND ParentWindow) : TZQFlatButton(nullptr)
 {
     InternalSetup();
-    if (TWinControl* parent = FindControl(ParentWindow))
-        SetParent(parent);
+    AttachTo(ParentWindow);
 }
-
-TZQCheckBox::~TZQCheckBox() = default;
 
 void TZQCheckBox::InternalSetup()
 {
-    if (!FCanvas)
-        FCanvas = std::make_unique<TControlCanvas>();
-    FCanvas->SetControl(this);
-    Font()->Assign(ZQBrevan2::ZQDefaultFont);
-    FBorderColor = clGray;
-    FColorBoxEnabled = clWindow;
-    FColorBoxDisabled = clBtnFace;
-    FColorCheckChecked = clBlack;
+    SetupFlat();
     FColorCheckUnchecked = clGray;
-    FColorCheckDisabled = clGray;
-}
-
-void TZQCheckBox::CreateWnd()
-{
-    SetCtl3D(false);
-    TCustomCheckBox::CreateWnd();
-}
-
-void TZQCheckBox::WndProc(TMessage& Message)
-{
-    TCustomCheckBox::WndProc(Message);
-    if (!Ctl3D() && Parent() && IsFlatButtonRedrawMessage(Message.Msg))
-        DrawFlatCheck();
 }
 
 TRect TZQCheckBox::GetCheckRect() const
@@ -62,17 +38,9 @@ TRect TZQCheckBox::GetCheckRect() const
     return ZQBrevan2::CheckSquare(ClientRect(), BiDiMode(), Alignment());
 }
 
-void TZQCheckBox::SetFlatColor(TColor& Field, TColor Value)
-{
-    if (Field == Value)
-        return;
-    Field = Value;
-    DrawFlatCheck();
-}
-
 void TZQCheckBox::DrawFlatCheck()
 {
-    TCanvas* c = FCanvas.get();
+    TCanvas* c = FlatCanvas();
     TRect r = GetCheckRect();
     TColor pen = c->Pen()->Color(), brush = c->Brush()->Color();
     c->Brush()->SetStyle(bsSolid);

@@ -37,28 +37,20 @@ void TZQCustomEdit::SetAlignment(TAlignment Value)
 
 void TZQCustomEdit::SetBorderColor(TColor Value)
 {
-    if (FBorderColor == Value)
-        return;
-    FBorderColor = Value;
-    Perform(CM_BORDERCHANGED);
+    if (FBorder.SetColor(Value))
+        Perform(CM_BORDERCHANGED);
 }
 
 void TZQCustomEdit::SetBorderWidth(int Value)
 {
-    if (Value < 0)
-        Value = 0;
-    if (FBorderWidth == Value)
-        return;
-    FBorderWidth = Value;
-    Perform(CM_BORDERCHANGED);
+    if (FBorder.SetWidth(Value))
+        Perform(CM_BORDERCHANGED);
 }
 
 void TZQCustomEdit::SetBorderStyle(ZQBrevan2::TZQBorderStyle Value)
 {
-    if (FBorderStyle == Value)
-        return;
-    FBorderStyle = Value;
-    Perform(CM_BORDERCHANGED);
+    if (FBorder.SetStyle(Value))
+        Perform(CM_BORDERCHANGED);
 }
 
 void TZQCustomEdit::WndProc(TMessage& Message)
@@ -80,15 +72,7 @@ void TZQCustomEdit::WndProc(TMessage& Message)
         DrawBorder();
 }
 
-void TZQCustomEdit::DrawBorder()
-{
-    if (FBorderStyle != ZQBrevan2::bsSingle)
-        return;
-    if (FBorderWidth >= 1)
-        ZQBrevan2::DrawBorder(FCanvas.get(), ClientRect(), FBorderColor, FBorderWidth);
-    else
-        ZQBrevan2::DrawBorder(FCanvas.get(), ClientRect(), Color(), 1); // hides the native edge
-}
+void TZQCustomEdit::DrawBorder() { FBorder.Draw(FCanvas.get(), ClientRect(), Color()); }
 
 // ---------------------------------------------------------------- TZQEdit
 

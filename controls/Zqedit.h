@@ -2,6 +2,7 @@
 #pragma once
 
 #include "controls/Zqcommonvcl.h"
+#include "controls/Zqtools.h"
 #include "controls/Zqvcltype.h"
 #include "platform/StdCtrls.h"
 
@@ -18,11 +19,11 @@ public:
     void SetSilent(bool Value) { FSilent = Value; }
     TAlignment Alignment() const { return FAlignment; }
     void SetAlignment(TAlignment Value);
-    TColor BorderColor() const { return FBorderColor; }
+    TColor BorderColor() const { return FBorder.Color; }
     void SetBorderColor(TColor Value);
-    int BorderWidth() const { return FBorderWidth; }
+    int BorderWidth() const { return FBorder.Width; }
     void SetBorderWidth(int Value);
-    ZQBrevan2::TZQBorderStyle BorderStyle() const { return FBorderStyle; }
+    ZQBrevan2::TZQBorderStyle BorderStyle() const { return FBorder.Style; }
     void SetBorderStyle(ZQBrevan2::TZQBorderStyle Value);
 
     void WndProc(TMessage& Message) override;
@@ -35,9 +36,7 @@ private:
     std::unique_ptr<TControlCanvas> FCanvas;
     bool FSilent = true;
     TAlignment FAlignment = taLeftJustify;
-    TColor FBorderColor = DefaultBorderColor;
-    int FBorderWidth = 1;
-    ZQBrevan2::TZQBorderStyle FBorderStyle = ZQBrevan2::bsSingle;
+    ZQBrevan2::TZQFlatBorder FBorder;
 };
 
 class TZQEdit : public TZQCustomEdit {

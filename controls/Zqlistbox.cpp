@@ -17,9 +17,7 @@ void TZQListBox::SetupInternal()
     TCustomListBox::SetBorderStyle(::bsNone);
     FBeforeIndex = -1;
     FCurrentIndex = -1;
-    FBorderStyle = ZQBrevan2::bsSingle;
-    FBorderColor = RGB(116, 116, 116);
-    FBorderWidth = 1;
+    FBorder = ZQBrevan2::TZQFlatBorder{};
     OnChange = nullptr;
 }
 
@@ -55,15 +53,7 @@ void TZQListBox::WndProc(TMessage& Message)
         DrawBorder();
 }
 
-void TZQListBox::DrawBorder()
-{
-    if (FBorderStyle != ZQBrevan2::bsSingle)
-        return;
-    if (FBorderWidth >= 1)
-        ZQBrevan2::DrawBorder(Canvas(), ClientRect(), FBorderColor, FBorderWidth);
-    else
-        ZQBrevan2::DrawBorder(Canvas(), ClientRect(), Color(), 1);
-}
+void TZQListBox::DrawBorder() { FBorder.Draw(Canvas(), ClientRect(), Color()); }
 
 void TZQListBox::RepaintItem(int Index)
 {
@@ -79,26 +69,18 @@ std::string TZQListBox::SelText() const
 
 void TZQListBox::SetBorderColor(TColor Value)
 {
-    if (FBorderColor == Value)
-        return;
-    FBorderColor = Value;
-    Perform(CM_BORDERCHANGED);
+    if (FBorder.SetColor(Value))
+        Perform(CM_BORDERCHANGED);
 }
 
 void TZQListBox::SetBorderWidth(int Value)
 {
-    if (Value < 0)
-        Value = 0;
-    if (FBorderWidth == Value)
-        return;
-    FBorderWidth = Value;
-    Perform(CM_BORDERCHANGED);
+    if (FBorder.SetWidth(Value))
+        Perform(CM_BORDERCHANGED);
 }
 
 void TZQListBox::SetBorderStyle(ZQBrevan2::TZQBorderStyle Value)
 {
-    if (FBorderStyle == Value)
-        return;
-    FBorderStyle = Value;
-    Perform(CM_BORDERCHANGED);
+    if (FBorder.SetStyle(Value))
+        Perform(CM_BORDERCHANGED);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "controls/Zqcommonvcl.h"
+#include "controls/Zqtools.h"
 #include "controls/Zqvcltype.h"
 #include "platform/StdCtrls.h"
 
@@ -14,11 +15,11 @@ public:
 
     int BeforeIndex() const { return FBeforeIndex; }
     std::string SelText() const;
-    TColor BorderColor() const { return FBorderColor; }
+    TColor BorderColor() const { return FBorder.Color; }
     void SetBorderColor(TColor Value);
-    int BorderWidth() const { return FBorderWidth; }
+    int BorderWidth() const { return FBorder.Width; }
     void SetBorderWidth(int Value);
-    ZQBrevan2::TZQBorderStyle BorderStyle() const { return FBorderStyle; }
+    ZQBrevan2::TZQBorderStyle BorderStyle() const { return FBorder.Style; }
     void SetBorderStyle(ZQBrevan2::TZQBorderStyle Value);
 
     // Raised after the selection changed (seen when the list paints).
@@ -34,7 +35,5 @@ private:
     void SetupInternal();
     int FBeforeIndex = -1;
     int FCurrentIndex = -1;
-    TColor FBorderColor = RGB(116, 116, 116);
-    int FBorderWidth = 1;
-    ZQBrevan2::TZQBorderStyle FBorderStyle = ZQBrevan2::bsSingle;
+    ZQBrevan2::TZQFlatBorder FBorder;
 };

@@ -1,43 +1,13 @@
 #include "controls/Zqradiobutton.h"
 
-#include "controls/Zqcheckbox.h"
 #include "controls/Zqtools.h"
 
-TZQRadioButton::TZQRadioButton(TComponent* AOwner) : TRadioButton(AOwner) { InternalSetup(); }
+TZQRadioButton::TZQRadioButton(TComponent* AOwner) : TZQFlatButton(AOwner) { SetupFlat(); }
 
-TZQRadioButton::TZQRadioButton(HWND ParentWindow) : TRadioButton(nullptr)
+TZQRadioButton::TZQRadioButton(HWND ParentWindow) : TZQFlatButton(nullptr)
 {
-    InternalSetup();
-    if (TWinControl* parent = FindControl(ParentWindow))
-        SetParent(parent);
-}
-
-TZQRadioButton::~TZQRadioButton() = default;
-
-void TZQRadioButton::InternalSetup()
-{
-    if (!FCanvas)
-        FCanvas = std::make_unique<TControlCanvas>();
-    FCanvas->SetControl(this);
-    Font()->Assign(ZQBrevan2::ZQDefaultFont);
-    FBorderColor = clGray;
-    FColorBoxEnabled = clWindow;
-    FColorBoxDisabled = clBtnFace;
-    FColorCheckChecked = clBlack;
-    FColorCheckDisabled = clGray;
-}
-
-void TZQRadioButton::CreateWnd()
-{
-    SetCtl3D(false);
-    TRadioButton::CreateWnd();
-}
-
-void TZQRadioButton::WndProc(TMessage& Message)
-{
-    TRadioButton::WndProc(Message);
-    if (!Ctl3D() && Parent() && IsFlatButtonRedrawMessage(Message.Msg))
-        DrawFlatRadio();
+    SetupFlat();
+    AttachTo(ParentWindow);
 }
 
 TRect TZQRadioButton::GetCheckRect() const
@@ -49,17 +19,9 @@ TRect TZQRadioButton::GetCheckRect() const
     return r;
 }
 
-void TZQRadioButton::SetFlatColor(TColor& Field, TColor Value)
-{
-    if (Field == Value)
-        return;
-    Field = Value;
-    DrawFlatRadio();
-}
-
 void TZQRadioButton::DrawFlatRadio()
 {
-    TCanvas* c = FCanvas.get();
+    TCanvas* c = FlatCanvas();
     TColor pen = c->Pen()->Color(), brush = c->Brush()->Color();
     TRect r = GetCheckRect();
     // Clear the native button at the end where the circle stands.

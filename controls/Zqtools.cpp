@@ -2,6 +2,7 @@
 
 #include "platform/Dialogs.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -103,6 +104,41 @@ TPoint GetCursorPos(const TControl* Control)
 {
     TPoint p = CursorPos();
     return Control ? Control->ScreenToClient(p) : p;
+}
+
+bool TZQFlatBorder::SetColor(TColor Value)
+{
+    if (Color == Value)
+        return false;
+    Color = Value;
+    return true;
+}
+
+bool TZQFlatBorder::SetWidth(int Value, int MaxWidth)
+{
+    Value = std::clamp(Value, 0, MaxWidth);
+    if (Width == Value)
+        return false;
+    Width = Value;
+    return true;
+}
+
+bool TZQFlatBorder::SetStyle(TZQBorderStyle Value)
+{
+    if (Style == Value)
+        return false;
+    Style = Value;
+    return true;
+}
+
+void TZQFlatBorder::Draw(TCanvas* Canvas, const TRect& Client, TColor ControlColor) const
+{
+    if (Style != bsSingle)
+        return;
+    if (Width >= 1)
+        DrawBorder(Canvas, Client, Color, Width);
+    else
+        DrawBorder(Canvas, Client, ControlColor, 1);
 }
 
 TRect CheckSquare(const TRect& Client, TBiDiMode BiDi, TLeftRight Alignment)

@@ -2,6 +2,7 @@
 // conversion, border drawing and the check-square placement of the flat buttons.
 #pragma once
 
+#include "controls/Zqvcltype.h"
 #include "platform/Controls.h"
 
 #include <cstdint>
@@ -34,6 +35,21 @@ inline void xSwap(std::string& A, std::string& B) { std::swap(A, B); }
 inline void BxSwap(int16_t& A, int16_t& B) { std::swap(A, B); }
 inline void BxSwap(int32_t& A, int32_t& B) { std::swap(A, B); }
 inline void BxSwap(std::string& A, std::string& B) { std::swap(A, B); }
+
+// The flat border of edits, list boxes and combo boxes. The setters answer whether the
+// value changed; the control then sends itself CM_BORDERCHANGED.
+struct TZQFlatBorder {
+    TColor Color = RGB(116, 116, 116);
+    int Width = 1;
+    TZQBorderStyle Style = bsSingle;
+    bool SetColor(TColor Value);
+    // Negative widths become 0, widths above MaxWidth become MaxWidth.
+    bool SetWidth(int Value, int MaxWidth = 0x7FFFFFFF);
+    bool SetStyle(TZQBorderStyle Value);
+    // Nothing for bsNone; a width of 0 draws one pixel in the control's colour, which
+    // hides the native edge.
+    void Draw(TCanvas* Canvas, const TRect& Client, TColor ControlColor) const;
+};
 
 // The 13-pixel check square of a flat check box in its client rectangle.
 TRect CheckSquare(const TRect& Client, TBiDiMode BiDi, TLeftRight Alignment);
