@@ -58,6 +58,8 @@ public:
     void ContextMenu(QPoint pos, QPoint globalPos, std::function<void()> native);
     // A top-level window is being closed by the user; false keeps it open.
     bool CloseRequested();
+    // The characters of an input-method commit taken so far, while the rest is asked.
+    const QString& PendingCommit() const { return commit_; }
     // Hook for peers: called before the widget paints, so it can fetch fresh state.
     virtual void BeforePaint() {}
 
@@ -82,6 +84,7 @@ private:
     std::optional<QPainter> overlay_;
     TControl* paintingChild_ = nullptr;
     QPainter* external_ = nullptr;
+    QString commit_;
     friend class TWinControl;
 };
 

@@ -947,7 +947,7 @@ void TControlPeer::InputMethodEvent(QInputMethodEvent* e, std::function<void(QIn
     QString commit = e->commitString();
     if (commit.isEmpty())
         return native(e);
-    QString accepted;
+    commit_.clear();
     for (char32_t ch : commit.toUcs4()) {
         TMessage c{};
         c.Msg = WM_CHAR;
@@ -955,11 +955,13 @@ void TControlPeer::InputMethodEvent(QInputMethodEvent* e, std::function<void(QIn
         Deliver(c, [&](TMessage& cm) {
             char32_t out = char32_t(cm.WParam);
             if (out != 0)
-                accepted += QString::fromUcs4(&out, 1);
+                commit_ += QString::fromUcs4(&out, 1);
         });
         if (!control_)
             return;
     }
+    QString accepted = commit_;
+    commit_.clear();
     if (accepted == commit)
         return native(e);
     QInputMethodEvent filtered(e->preeditString(), e->attributes());

@@ -3,6 +3,7 @@
 #include "platform/ControlPeer.h"
 #include "platform/FormsCtl.h"
 #include "platform/Application.h"
+#include "platform/Codec.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -145,7 +146,6 @@ void TCustomEdit::InitializePeer()
     settingText_ = true;
     e->setText(ToQString(text_));
     settingText_ = false;
-    e->setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
     e->setReadOnly(readOnly_);
     e->setEchoMode(passwordChar_ ? QLineEdit::Password : QLineEdit::Normal);
     e->setAlignment(EditAlignment(LastParams().Style));
@@ -205,11 +205,23 @@ void TCustomEdit::DoEnter()
     TWinControl::DoEnter();
 }
 
-void TCustomEdit::SetMaxLength(int v)
+void TCustomEdit::SetMaxLength(int v) { maxLength_ = std::max(0, v); }
+
+void TCustomEdit::DefaultHandler(TMessage& m)
 {
-    maxLength_ = std::max(0, v);
-    if (auto* e = WidgetAs<QLineEdit>(this))
-        e->setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
+    if (m.Msg == WM_CHAR && maxLength_ > 0 && m.WParam >= 0x20) {
+        if (auto* e = WidgetAs<QLineEdit>(this)) {
+            // The text as it would stand with the character in place of the selection.
+            QString next = e->text();
+            int from = e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
+            next.remove(from, int(e->selectedText().size()));
+            char32_t ch = char32_t(m.WParam);
+            next.insert(from, Peer()->PendingCommit() + QString::fromUcs4(&ch, 1));
+            if (int(ToCp949Lossy(FromQString(next)).size()) > maxLength_)
+                return; // refused, as the native edit refuses past its limit
+        }
+    }
+    TWinControl::DefaultHandler(m);
 }
 
 void TCustomEdit::SetReadOnly(bool v)

@@ -26,6 +26,8 @@ public:
     ~TCustomEdit() override;
     std::string ClassName() const override { return "TCustomEdit"; }
 
+    // The longest text, in code page 949 bytes (the size of the field the text goes to);
+    // 0 for no limit. Typed and committed characters that would pass it are refused.
     int MaxLength() const { return maxLength_; }
     void SetMaxLength(int v);
     bool ReadOnly() const { return readOnly_; }
@@ -61,6 +63,7 @@ protected:
     std::string GetText() const override;
     void TextStored() override;
     void WndProc(TMessage& Message) override;
+    void DefaultHandler(TMessage& Message) override;
     virtual void Change();
     void DoEnter() override;
 

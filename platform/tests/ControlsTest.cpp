@@ -294,3 +294,20 @@ TEST(FormState, ShowingOnlyWhileTheFormIsBeingShown)
     EXPECT_FALSE(state.FormShowing());
     EXPECT_FALSE(state.FormDestroyingHandle());
 }
+
+TEST_F(ControlTest, EditLengthLimitCountsCodePage949Bytes)
+{
+    auto* e = new TEdit(form.get());
+    e->SetParent(form.get());
+    e->SetMaxLength(5);
+    SimulateCommit(e, "한글a");  // 2 + 2 + 1 bytes
+    SimulateKey(e, 'B', U'b'); // a sixth byte: refused
+    SimulateCommit(e, "가");
+    EXPECT_EQ(e->Text(), "한글a");
+    SimulateKey(e, VK_BACK, 8);
+    EXPECT_EQ(e->Text(), "한글");
+    SimulateCommit(e, "가나"); // one commit: only what fits goes in
+    EXPECT_EQ(e->Text(), "한글");
+    SimulateCommit(e, "ab");
+    EXPECT_EQ(e->Text(), "한글a");
+}
