@@ -205,6 +205,15 @@ void TCustomEdit::DoEnter()
     TWinControl::DoEnter();
 }
 
+void TCustomEdit::DestroyWnd()
+{
+    if (auto* e = WidgetAs<QLineEdit>(this)) {
+        text_ = FromQString(e->text());
+        selStart_ = e->cursorPosition();
+    }
+    TWinControl::DestroyWnd();
+}
+
 void TCustomEdit::SetMaxLength(int v) { maxLength_ = std::max(0, v); }
 
 void TCustomEdit::DefaultHandler(TMessage& m)

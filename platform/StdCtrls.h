@@ -64,6 +64,8 @@ protected:
     void TextStored() override;
     void WndProc(TMessage& Message) override;
     void DefaultHandler(TMessage& Message) override;
+    // Keeps what was typed when the window goes (a new window shows it again).
+    void DestroyWnd() override;
     virtual void Change();
     void DoEnter() override;
 

@@ -212,3 +212,27 @@ TEST_F(ColorButton, AutoSizeIsTheCaptionWidthPlusSixteen)
     measure.Font()->Assign(b->Font());
     EXPECT_EQ(b->Width(), measure.TextWidth("색상 선택") + 16);
 }
+
+TEST_F(ImgButton, MadeAtRunTimeAndDrawnIntoByTheProgram)
+{
+    // As the main frame builds its top menu: no owner, a caption, a tag and a click.
+    std::unique_ptr<TZQImgButton> b(new TZQImgButton(nullptr));
+    b->SetParent(form.get());
+    b->SetBounds(100, 60, 30, 16);
+    b->SetCaption("메뉴");
+    b->SetTag(7);
+    b->Font()->SetColor(clWhite);
+    int changes = 0;
+    b->OnImageChange = [&](TObject*) { ++changes; };
+    b->ButtonImage()->SetSize(30, 16);
+    b->ButtonImage()->Canvas()->Brush()->SetColor(clNavy);
+    b->ButtonImage()->Canvas()->FillRect(Rect(0, 0, 30, 16));
+    EXPECT_GE(changes, 2);
+    EXPECT_FALSE(b->AutoSize());
+    Render();
+    EXPECT_EQ(At(b.get(), 1, 1), clNavy);
+    NativeInt tag = 0;
+    b->OnClick = [&](TObject* s) { tag = static_cast<TComponent*>(s)->Tag(); };
+    SimulateClick(b.get(), {3, 3});
+    EXPECT_EQ(tag, 7);
+}

@@ -207,3 +207,18 @@ TEST_F(FlatControls, RadioButtonDrawsCircleAndDot)
     EXPECT_TRUE(off->Checked());
     EXPECT_FALSE(on->Checked());
 }
+
+TEST_F(FlatControls, EditKeepsTypedTextWhenItsWindowIsMadeAgainAndReportsDoubleClicks)
+{
+    auto* e = Place(new TZQEdit(form.get()), 10, 10, 120, 21);
+    SimulateCommit(e, "입력");
+    int doubles = 0;
+    e->OnDblClick = [&](TObject*) { ++doubles; };
+    e->SetAlignment(taRightJustify); // a new window
+    EXPECT_EQ(e->Text(), "입력");
+    SimulateMouse(e, smDown, mbLeft, {5, 5});
+    SimulateMouse(e, smUp, mbLeft, {5, 5});
+    SimulateMouse(e, smDouble, mbLeft, {5, 5});
+    SimulateMouse(e, smUp, mbLeft, {5, 5});
+    EXPECT_EQ(doubles, 1);
+}
