@@ -182,8 +182,9 @@ TRect TZQCustomImgButton::GetPopupBtnRect() const { return Rect(Width() - 7, Hei
 
 void TZQCustomImgButton::Click()
 {
+    auto life = LifeToken();
     TGraphicControl::Click();
-    if (!FDropdownMenu)
+    if (life.expired() || !FDropdownMenu)
         return;
     if (!GetPopupBtnRect().Contains(ZQBrevan2::GetCursorPos(this)))
         return;

@@ -319,8 +319,12 @@ void TControl::HandleMouse(TMessage& m, TMouseButton b, bool down, bool dbl)
         controlState_ >> csLButtonDown;
         if (controlState_.Contains(csClicked)) {
             controlState_ >> csClicked;
-            if (ClientRect().Contains({x, y}))
+            if (ClientRect().Contains({x, y})) {
+                auto life = LifeToken();
                 Click();
+                if (life.expired())
+                    return; // the click freed the control
+            }
         }
     }
     MouseUp(b, shift, x, y);
@@ -645,16 +649,18 @@ void TControl::BringToFront()
     Invalidate();
 }
 
+// A click handler may free the control (a button that closes its form): it runs
+// from a copy, so that its own captures outlive the control.
 void TControl::Click()
 {
-    if (OnClick)
-        OnClick(this);
+    if (auto handler = OnClick)
+        handler(this);
 }
 
 void TControl::DblClick()
 {
-    if (OnDblClick)
-        OnDblClick(this);
+    if (auto handler = OnDblClick)
+        handler(this);
 }
 
 void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
@@ -870,7 +876,14 @@ void TControlPeer::MouseEvent(QMouseEvent* e, std::function<void()> native)
     if (graphic) {
         if ((msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) && target->ControlStyle().Contains(csCaptureMouse))
             gCaptureControl = target;
+        auto life = target->LifeToken();
+        ++depth_; // the widget outlives this event even when a handler frees the form
         CallProtected(target, [&] { target->Perform(m.Msg, m.WParam, m.LParam); });
+        --depth_;
+        if (life.expired()) {
+            e->accept();
+            return;
+        }
         if (msg == WM_LBUTTONUP && gCaptureControl == target)
             gCaptureControl = nullptr;
         if (msg == WM_RBUTTONUP && alive && control_ && target->PopupMenu()) {

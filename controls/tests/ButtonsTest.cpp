@@ -236,3 +236,22 @@ TEST_F(ImgButton, MadeAtRunTimeAndDrawnIntoByTheProgram)
     SimulateClick(b.get(), {3, 3});
     EXPECT_EQ(tag, 7);
 }
+
+TEST(ImgButtonLife, AClickMayFreeTheWholeForm)
+{
+    auto* f = new TForm(nullptr);
+    f->SetBounds(0, 0, 100, 60);
+    f->Show();
+    auto* b = new TZQImgButton(f);
+    b->SetParent(f);
+    b->SetBounds(10, 10, 30, 20);
+    b->SetDropdownMenu(new TPopupMenu(f));
+    bool freed = false;
+    b->OnClick = [&](TObject*) {
+        delete f;
+        freed = true;
+    };
+    SimulateClick(b, {36 - 10, 16 - 10});
+    EXPECT_TRUE(freed);
+    Application->ProcessMessages();
+}
