@@ -9,6 +9,7 @@
 #include <QCursor>
 #include <QScreen>
 #include <QStyleFactory>
+#include <QTimer>
 #include <QToolTip>
 
 #include <algorithm>
@@ -69,6 +70,9 @@ std::map<HWND, TWinControl*>& HandleTable()
 }
 
 TControl* gMouseControl = nullptr;
+// Events being delivered to controls right now; while there are any, windows that go
+// are deleted once the events are done (the widget in the event may be their child).
+int gDelivering = 0;
 TControl* gCaptureControl = nullptr;
 std::optional<TPoint> gCursorOverride;
 
@@ -191,8 +195,9 @@ void EnsureGuiApplication()
 
 void ProcessGuiEvents()
 {
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         QApplication::processEvents(QEventLoop::AllEvents);
+    }
 }
 
 TWinControl* FindControl(HWND h)
@@ -314,13 +319,15 @@ void TControl::HandleMouse(TMessage& m, TMouseButton b, bool down, bool dbl)
         Dispatch(m);
         return;
     }
-    Dispatch(m);
+    auto life = LifeToken();
+    Dispatch(m); // a native button clicks here, and its handler may free it
+    if (life.expired())
+        return;
     if (b == mbLeft) {
         controlState_ >> csLButtonDown;
         if (controlState_.Contains(csClicked)) {
             controlState_ >> csClicked;
             if (ClientRect().Contains({x, y})) {
-                auto life = LifeToken();
                 Click();
                 if (life.expired())
                     return; // the click freed the control
@@ -699,10 +706,14 @@ void TControlPeer::Detach()
     if (widget_->hasFocus())
         widget_->clearFocus(); // so that hiding does not hand the focus around
     widget_->hide();
-    if (depth_ > 0 || inPaint_)
-        widget_->deleteLater();
-    else
+    if (gDelivering > 0 || inPaint_) {
+        // Deleted by the loop once the events on the stack are done (a zero timer, so
+        // that every loop that handles messages also frees these).
+        widget_->setParent(nullptr);
+        QTimer::singleShot(0, qApp, [w = QPointer<QWidget>(widget_)] { delete w.data(); });
+    } else {
         delete widget_; // deletes this peer too
+    }
 }
 
 void TControlPeer::Deliver(TMessage& m, Native native)
@@ -711,8 +722,10 @@ void TControlPeer::Deliver(TMessage& m, Native native)
         return;
     pending_.push_back({m.Msg, std::move(native), false});
     ++depth_;
+    ++gDelivering;
     TWinControl* c = control_;
     CallProtected(c, [&] { c->WindowProc(m); });
+    --gDelivering;
     --depth_;
     pending_.pop_back();
 }
@@ -877,9 +890,9 @@ void TControlPeer::MouseEvent(QMouseEvent* e, std::function<void()> native)
         if ((msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) && target->ControlStyle().Contains(csCaptureMouse))
             gCaptureControl = target;
         auto life = target->LifeToken();
-        ++depth_; // the widget outlives this event even when a handler frees the form
+        ++gDelivering; // the widget outlives this event even when a handler frees the form
         CallProtected(target, [&] { target->Perform(m.Msg, m.WParam, m.LParam); });
-        --depth_;
+        --gDelivering;
         if (life.expired()) {
             e->accept();
             return;

@@ -253,5 +253,5 @@ TEST(ImgButtonLife, AClickMayFreeTheWholeForm)
     };
     SimulateClick(b, {36 - 10, 16 - 10});
     EXPECT_TRUE(freed);
-    Application->ProcessMessages();
+    ProcessGuiEvents();
 }

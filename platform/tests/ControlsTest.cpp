@@ -311,3 +311,17 @@ TEST_F(ControlTest, EditLengthLimitCountsCodePage949Bytes)
     SimulateCommit(e, "ab");
     EXPECT_EQ(e->Text(), "한글a");
 }
+
+TEST(ControlLife, ANativeButtonMayFreeItsFormFromItsClick)
+{
+    auto* f = new TForm(nullptr);
+    f->Show();
+    auto* b = new TButton(f);
+    b->SetParent(f);
+    bool freed = false;
+    f->OnDestroy = [&](TObject*) { freed = true; };
+    b->OnClick = [&](TObject*) { delete f; };
+    SimulateClick(b, {5, 5});
+    EXPECT_TRUE(freed);
+    ProcessGuiEvents();
+}
