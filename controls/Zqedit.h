@@ -8,8 +8,6 @@
 
 class TZQCustomEdit : public TCustomEdit, public ZQBrevan2::TZQVersioned {
 public:
-    static constexpr TColor DefaultBorderColor = RGB(116, 116, 116);
-
     explicit TZQCustomEdit(TComponent* AOwner);
     ~TZQCustomEdit() override;
     std::string ClassName() const override { return "TZQCustomEdit"; }

@@ -325,3 +325,16 @@ TEST(ControlLife, ANativeButtonMayFreeItsFormFromItsClick)
     EXPECT_TRUE(freed);
     ProcessGuiEvents();
 }
+
+TEST_F(ControlTest, AnExceptionInAHandlerGoesToTheApplication)
+{
+    auto* b = new TButton(form.get());
+    b->SetParent(form.get());
+    b->OnClick = [](TObject*) { throw Exception("boom"); };
+    std::string seen;
+    auto keep = Application->OnException;
+    Application->OnException = [&](TObject*, Exception& e) { seen = e.Message; };
+    SimulateClick(b, {5, 5});
+    Application->OnException = keep;
+    EXPECT_EQ(seen, "boom");
+}
