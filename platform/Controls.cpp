@@ -873,8 +873,15 @@ void TControlPeer::MouseEvent(QMouseEvent* e, std::function<void()> native)
         TControl* under = control_->ControlAtPos({pos.x(), pos.y()});
         if (!under || dynamic_cast<TWinControl*>(under))
             under = control_;
-        if (QRect(QPoint(0, 0), PaintWidget()->size()).contains(pos))
+        if (QRect(QPoint(0, 0), PaintWidget()->size()).contains(pos)) {
+            if (under != gMouseControl) {
+                // A windowless control's hint and cursor show on its parent's window.
+                const TControl* shown = under->ShowHint() ? under : control_;
+                PaintWidget()->setToolTip(shown->ShowHint() ? ToQString(shown->Hint()) : QString());
+                PaintWidget()->setCursor(CursorShape(under->Cursor() != crDefault ? under->Cursor() : control_->Cursor()));
+            }
             SetMouseControl(under);
+        }
         else if (gMouseControl == control_ || (gMouseControl && gMouseControl->Parent() == control_))
             SetMouseControl(nullptr);
     }

@@ -4,6 +4,8 @@
 #include "platform/Menus.h"
 #include "platform/StdCtrls.h"
 
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -125,9 +127,15 @@ TEST_F(ControlTest, GraphicControlGetsMouseEnterLeaveAndClicks)
     s->SetBounds(50, 10, 20, 20);
     int clicks = 0;
     s->OnClick = [&](TObject*) { ++clicks; };
+    s->SetHint("도움말");
+    s->SetShowHint(true);
+    s->SetCursor(crHandPoint);
     SimulateMouse(form.get(), smMove, mbLeft, {5, 5});
     SimulateMouse(form.get(), smMove, mbLeft, {55, 15});
     EXPECT_EQ(s->enters, 1);
+    // Its hint and cursor show on the parent's window while the mouse is over it.
+    EXPECT_EQ(form->Widget()->toolTip(), QString::fromUtf8("도움말"));
+    EXPECT_EQ(form->Widget()->cursor().shape(), Qt::PointingHandCursor);
     SimulateClick(s, {3, 3});
     EXPECT_EQ(clicks, 1);
     // Released outside: no click.
@@ -136,6 +144,7 @@ TEST_F(ControlTest, GraphicControlGetsMouseEnterLeaveAndClicks)
     EXPECT_EQ(clicks, 1);
     SimulateMouse(form.get(), smMove, mbLeft, {150, 100});
     EXPECT_EQ(s->leaves, 1);
+    EXPECT_TRUE(form->Widget()->toolTip().isEmpty());
 }
 
 TEST_F(ControlTest, KeysPassTheKeyPressFilterAndTheFormPreview)
