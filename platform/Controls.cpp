@@ -1221,8 +1221,9 @@ void TWinControl::InsertControl(TControl* c)
     if (auto* w = dynamic_cast<TWinControl*>(c)) {
         tabList_.push_back(w);
         if (handle_) {
-            if (!w->handle_)
-                w->CreateWnd();
+            if (w->handle_)
+                w->DestroyWnd(); // its window moves under this one: made again here
+            w->CreateWnd();
         } else if (w->handle_) {
             w->DestroyWnd(); // made again when this parent gets its window
         }

@@ -50,12 +50,14 @@ TCustomForm::~TCustomForm()
 void TCustomForm::CreateParams(TCreateParams& p)
 {
     TWinControl::CreateParams(p);
-    p.Style &= ~WS_CHILD;
+    if (!Parent())
+        p.Style &= ~WS_CHILD;
 }
 
-TControlPeer* TCustomForm::CreatePeer(QWidget*, const TCreateParams&)
+// A form with a parent is a child window inside it (a screen inside a frame).
+TControlPeer* TCustomForm::CreatePeer(QWidget* parentWidget, const TCreateParams&)
 {
-    return MakePeer<QWidget, TFormPeer>(this, nullptr);
+    return MakePeer<QWidget, TFormPeer>(this, parentWidget);
 }
 
 void TCustomForm::InitializePeer()
@@ -64,13 +66,14 @@ void TCustomForm::InitializePeer()
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->setWindowTitle(ToQString(Caption()));
     ApplyWindowFlags();
-    w->move(Left(), Top());
+    if (!Parent())
+        w->move(Left(), Top());
 }
 
 void TCustomForm::ApplyWindowFlags()
 {
     QWidget* w = Widget();
-    if (!w)
+    if (!w || Parent())
         return;
     Qt::WindowFlags f = Qt::Window;
     switch (borderStyle_) {
@@ -153,6 +156,11 @@ void TCustomForm::SetVisible(bool v)
         } mark(showing_);
         HandleNeeded();
         QWidget* w = Widget();
+        if (Parent()) {
+            w->setVisible(true);
+            DoShow();
+            return;
+        }
         if (position_ == poScreenCenter || position_ == poMainFormCenter || position_ == poOwnerFormCenter) {
             if (QScreen* s = QGuiApplication::primaryScreen()) {
                 QRect g = s->availableGeometry();

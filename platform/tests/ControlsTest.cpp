@@ -347,3 +347,16 @@ TEST_F(ControlTest, AnExceptionInAHandlerGoesToTheApplication)
     Application->OnException = keep;
     EXPECT_EQ(seen, "boom");
 }
+
+TEST_F(ControlTest, AFormWithAParentIsAChildWindow)
+{
+    auto* inner = new TForm(form.get());
+    inner->SetParent(form.get());
+    inner->SetBounds(10, 10, 40, 30);
+    inner->SetColor(clRed);
+    inner->Show();
+    TBitmap shot;
+    form->PaintTo(&shot);
+    EXPECT_EQ(shot.Canvas()->Pixel(20, 20), clRed);
+    EXPECT_EQ(shot.Canvas()->Pixel(60, 20), clWhite);
+}
