@@ -360,3 +360,26 @@ TEST_F(ControlTest, AFormWithAParentIsAChildWindow)
     EXPECT_EQ(shot.Canvas()->Pixel(20, 20), clRed);
     EXPECT_EQ(shot.Canvas()->Pixel(60, 20), clWhite);
 }
+
+TEST_F(ControlTest, WindowedControlsHearTheMouseComeAndGoAndKeyDownCanSwallowAKey)
+{
+    auto* e = new TEdit(form.get());
+    e->SetParent(form.get());
+    std::vector<std::string> seen;
+    e->OnMouseEnter = [&](TObject*) { seen.push_back("enter"); };
+    e->OnMouseLeave = [&](TObject*) { seen.push_back("leave"); };
+    SimulateEnter(e, true);
+    SimulateEnter(e, false);
+    EXPECT_EQ(seen, (std::vector<std::string>{"enter", "leave"}));
+
+    e->SetText("abc");
+    e->SetSelStart(3);
+    e->OnKeyDown = [](TObject*, uint16_t& k, TShiftState) {
+        if (k == VK_LEFT)
+            k = 0;
+    };
+    SimulateKey(e, VK_LEFT);
+    EXPECT_EQ(e->SelStart(), 3);
+    SimulateKey(e, VK_HOME);
+    EXPECT_EQ(e->SelStart(), 0);
+}
