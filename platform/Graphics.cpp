@@ -313,8 +313,21 @@ std::string MapFontFamily(const std::string& name)
     return it == kFaces.end() ? name : it->second;
 }
 
+struct TFont::Cache {
+    std::string name;
+    int height;
+    TFontPitch pitch;
+    TFontStyles style;
+    QFont font;
+};
+
+TFont::~TFont() = default;
+
 QFont TFont::ToQFont() const
 {
+    if (cache_ && cache_->name == name_ && cache_->height == height_ && cache_->pitch == pitch_ &&
+        cache_->style == style_)
+        return cache_->font;
     QFont f(Q(MapFontFamily(name_)));
     // Korean text falls back to NanumGothic when the face lacks the glyphs.
     f.setFamilies({Q(MapFontFamily(name_)), QStringLiteral("NanumGothic")});
@@ -330,6 +343,7 @@ QFont TFont::ToQFont() const
     // Small text is drawn crisp, as the system's bitmap-like Korean faces are.
     if (px <= 16)
         f.setStyleStrategy(QFont::NoAntialias);
+    cache_ = std::make_unique<Cache>(Cache{name_, height_, pitch_, style_, f});
     return f;
 }
 

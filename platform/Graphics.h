@@ -115,6 +115,7 @@ public:
     // The Qt font that renders this font; "굴림" and the other Korean faces of the
     // original system map to the Korean fonts the project installs.
     QFont ToQFont() const;
+    ~TFont() override;
 private:
     std::string name_;
     int height_;
@@ -122,6 +123,9 @@ private:
     int charset_;
     TFontPitch pitch_;
     TFontStyles style_;
+    // The Qt font of the last ToQFont, kept while name, height, pitch and style stay.
+    struct Cache;
+    mutable std::unique_ptr<Cache> cache_;
 };
 
 // The installed face that stands in for a font name ("굴림" -> a NanumGothic face).
