@@ -1,5 +1,7 @@
 #include "platform/Graphics.h"
 
+#include <QFontInfo>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -41,6 +43,7 @@ TEST(Font, SizeAndHeightAndKoreanFace)
     EXPECT_EQ(f.Height(), -12);
     EXPECT_EQ(f.Size(), 9);
     EXPECT_EQ(MapFontFamily("굴림"), "NanumGothic");
+    EXPECT_EQ(QFontInfo(f.ToQFont()).family(), QStringLiteral("NanumGothic")); // installed and used
     int changes = 0;
     f.OnChange = [&](TObject*) { ++changes; };
     f.SetSize(9);
