@@ -609,8 +609,8 @@ public:
 private:
     Ctl* c_;
 };
-using TListDelegate = TItemDelegate<TCustomListBox>;
-using TComboDelegate = TItemDelegate<TCustomComboBox>;
+using TListDelegate = TItemDelegate<TCustomListControl>;
+using TComboDelegate = TItemDelegate<TCustomListControl>;
 
 class TListPeer : public TControlPeer {
 public:
@@ -634,20 +634,49 @@ public:
     QWidget* PaintWidget() const override { return static_cast<QListWidget*>(widget_)->viewport(); }
 };
 
-TCustomListBox::TCustomListBox(TComponent* AOwner)
+TCustomListControl::TCustomListControl(TComponent* AOwner)
     : TWinControl(AOwner), items_(std::make_unique<TStringList>()), canvas_(std::make_unique<TControlCanvas>())
 {
     canvas_->SetControl(this);
     items_->OnChange = [this](TObject*) { SyncItems(); };
+}
+
+TCustomListControl::~TCustomListControl() { items_->OnChange = nullptr; }
+
+void TCustomListControl::SetItems(TStringList* v) { items_->Assign(v); }
+
+void TCustomListControl::SetSorted(bool v)
+{
+    if (sorted_ == v)
+        return;
+    sorted_ = v;
+    if (v)
+        SyncItems();
+}
+
+void TCustomListControl::SortIfNeeded()
+{
+    if (sorted_ && !syncing_)
+        SortItems(items_.get());
+}
+
+void TCustomListControl::DrawItem(int Index, TRect Rect, TOwnerDrawState State)
+{
+    if (OnDrawItem) {
+        OnDrawItem(this, Index, Rect, State);
+        return;
+    }
+    canvas_->FillRect(Rect);
+    if (Index >= 0 && Index < items_->Count())
+        canvas_->TextOut(Rect.Left + 2, Rect.Top, items_->Strings(Index));
+}
+
+TCustomListBox::TCustomListBox(TComponent* AOwner) : TCustomListControl(AOwner)
+{
     SetBounds(0, 0, 121, 97);
     SetTabStop(true);
     SetColor(clWindow);
     ControlStyle() >> csClickEvents;
-}
-
-TCustomListBox::~TCustomListBox()
-{
-    items_->OnChange = nullptr;
 }
 
 void TCustomListBox::CreateParams(TCreateParams& p)
@@ -677,8 +706,7 @@ void TCustomListBox::InitializePeer()
 void TCustomListBox::SyncItems()
 {
     auto* l = WidgetAs<QListWidget>(this);
-    if (sorted_ && !syncing_)
-        SortItems(items_.get());
+    SortIfNeeded();
     if (itemIndex_ >= items_->Count())
         itemIndex_ = -1;
     if (!l)
@@ -692,11 +720,7 @@ void TCustomListBox::SyncItems()
     Invalidate();
 }
 
-void TCustomListBox::SetItems(TStringList* v) { items_->Assign(v); }
-
 int TCustomListBox::Count() const { return items_->Count(); }
-
-int TCustomListBox::ItemIndex() const { return itemIndex_; }
 
 void TCustomListBox::SetItemIndex(int v)
 {
@@ -765,15 +789,6 @@ void TCustomListBox::SetSelected(int index, bool v)
         itemIndex_ = index;
 }
 
-void TCustomListBox::SetSorted(bool v)
-{
-    if (sorted_ == v)
-        return;
-    sorted_ = v;
-    if (v)
-        SyncItems();
-}
-
 void TCustomListBox::SetBorderStyle(TBorderStyle v)
 {
     if (borderStyle_ == v)
@@ -827,16 +842,7 @@ void TCustomListBox::WndProc(TMessage& m)
     TWinControl::WndProc(m);
 }
 
-void TCustomListBox::DrawItem(int Index, TRect Rect, TOwnerDrawState State)
-{
-    if (OnDrawItem) {
-        OnDrawItem(this, Index, Rect, State);
-        return;
-    }
-    canvas_->FillRect(Rect);
-    if (Index >= 0 && Index < Count())
-        canvas_->TextOut(Rect.Left + 2, Rect.Top, items_->Strings(Index));
-}
+
 
 // ---------------------------------------------------------------- combo box
 
@@ -905,18 +911,13 @@ public:
     }
 };
 
-TCustomComboBox::TCustomComboBox(TComponent* AOwner)
-    : TWinControl(AOwner), items_(std::make_unique<TStringList>()), canvas_(std::make_unique<TControlCanvas>())
+TCustomComboBox::TCustomComboBox(TComponent* AOwner) : TCustomListControl(AOwner)
 {
-    canvas_->SetControl(this);
-    items_->OnChange = [this](TObject*) { SyncItems(); };
     SetBounds(0, 0, 145, 21);
     SetTabStop(true);
     SetColor(clWindow);
     ControlStyle() >> csClickEvents;
 }
-
-TCustomComboBox::~TCustomComboBox() { items_->OnChange = nullptr; }
 
 void TCustomComboBox::CreateParams(TCreateParams& p)
 {
@@ -945,8 +946,7 @@ void TCustomComboBox::InitializePeer()
 
 void TCustomComboBox::SyncItems()
 {
-    if (sorted_ && !syncing_)
-        SortItems(items_.get());
+    SortIfNeeded();
     if (itemIndex_ >= items_->Count())
         itemIndex_ = -1;
     auto* cb = WidgetAs<QComboBox>(this);
@@ -963,8 +963,6 @@ void TCustomComboBox::SyncItems()
     syncing_ = false;
     Invalidate();
 }
-
-void TCustomComboBox::SetItems(TStringList* v) { items_->Assign(v); }
 
 void TCustomComboBox::SetItemIndex(int v)
 {
@@ -1005,15 +1003,6 @@ void TCustomComboBox::SetDropDownCount(int v)
     dropDownCount_ = v;
     if (auto* cb = WidgetAs<QComboBox>(this))
         cb->setMaxVisibleItems(std::max(1, v));
-}
-
-void TCustomComboBox::SetSorted(bool v)
-{
-    if (sorted_ == v)
-        return;
-    sorted_ = v;
-    if (v)
-        SyncItems();
 }
 
 bool TCustomComboBox::DroppedDown() const
@@ -1124,15 +1113,4 @@ void TCustomComboBox::Change()
 {
     if (OnChange)
         OnChange(this);
-}
-
-void TCustomComboBox::DrawItem(int Index, TRect Rect, TOwnerDrawState State)
-{
-    if (OnDrawItem) {
-        OnDrawItem(this, Index, Rect, State);
-        return;
-    }
-    canvas_->FillRect(Rect);
-    if (Index >= 0 && Index < items_->Count())
-        canvas_->TextOut(Rect.Left + 2, Rect.Top, items_->Strings(Index));
 }

@@ -199,22 +199,59 @@ private:
     bool checked_ = false;
 };
 
+// ---------------------------------------------------------------- list controls
+
+// What list and combo boxes share: the items with their objects, the item height, the
+// sort order and the owner drawing of items on the control's canvas.
+class TCustomListControl : public TWinControl {
+public:
+    explicit TCustomListControl(TComponent* AOwner);
+    ~TCustomListControl() override;
+    std::string ClassName() const override { return "TCustomListControl"; }
+
+    TStringList* Items() const { return items_.get(); }
+    void SetItems(TStringList* v);
+    int ItemIndex() const { return itemIndex_; }
+    int ItemHeight() const { return itemHeight_; }
+    bool Sorted() const { return sorted_; }
+    void SetSorted(bool v);
+    TCanvas* Canvas() const { return canvas_.get(); }
+
+    TDrawItemEvent OnDrawItem;
+    TMeasureItemEvent OnMeasureItem;
+
+protected:
+    // Shows the items in the widget (after a change of the list).
+    virtual void SyncItems() = 0;
+    // OnDrawItem, or the item's text on the canvas.
+    virtual void DrawItem(int Index, TRect Rect, TOwnerDrawState State);
+    virtual bool OwnerDrawn() const = 0;
+    virtual bool VariableHeight() const = 0;
+    // Sorts the items (when Sorted) before they are shown.
+    void SortIfNeeded();
+
+    std::unique_ptr<TStringList> items_;
+    std::unique_ptr<TControlCanvas> canvas_;
+    int itemIndex_ = -1;
+    int itemHeight_ = 16;
+    bool sorted_ = false;
+    bool syncing_ = false;
+
+private:
+    template <class> friend class TItemDelegate;
+};
+
 // ---------------------------------------------------------------- list box
 
 enum TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable, lbVirtual };
 
-class TCustomListBox : public TWinControl {
+class TCustomListBox : public TCustomListControl {
 public:
     explicit TCustomListBox(TComponent* AOwner);
-    ~TCustomListBox() override;
     std::string ClassName() const override { return "TCustomListBox"; }
 
-    TStringList* Items() const { return items_.get(); }
-    void SetItems(TStringList* v);
-    int ItemIndex() const;
     void SetItemIndex(int v);
     int Count() const;
-    int ItemHeight() const { return itemHeight_; }
     void SetItemHeight(int v);
     TListBoxStyle Style() const { return style_; }
     void SetStyle(TListBoxStyle v);
@@ -222,8 +259,6 @@ public:
     void SetMultiSelect(bool v);
     bool Selected(int index) const;
     void SetSelected(int index, bool v);
-    bool Sorted() const { return sorted_; }
-    void SetSorted(bool v);
     int Columns() const { return columns_; }
     void SetColumns(int v) { columns_ = v; }
     TBorderStyle BorderStyle() const { return borderStyle_; }
@@ -231,36 +266,24 @@ public:
     int TopIndex() const;
     TRect ItemRect(int index) const;
     int ItemAtPos(TPoint p, bool existing) const;
-    TCanvas* Canvas() const { return canvas_.get(); }
     void Clear();
-
-    TDrawItemEvent OnDrawItem;
-    TMeasureItemEvent OnMeasureItem;
 
 protected:
     void CreateParams(TCreateParams& Params) override;
     TControlPeer* CreatePeer(QWidget* parentWidget, const TCreateParams& params) override;
     void InitializePeer() override;
     void WndProc(TMessage& Message) override;
-    virtual void DrawItem(int Index, TRect Rect, TOwnerDrawState State);
+    void SyncItems() override;
+    bool OwnerDrawn() const override { return style_ != lbStandard; }
+    bool VariableHeight() const override { return style_ == lbOwnerDrawVariable; }
 
 private:
     friend class TListPeer;
-    template <class> friend class TItemDelegate;
-    bool OwnerDrawn() const { return style_ != lbStandard; }
-    bool VariableHeight() const { return style_ == lbOwnerDrawVariable; }
-    void SyncItems();
     void NativeSelectionChanged();
-    std::unique_ptr<TStringList> items_;
-    std::unique_ptr<TControlCanvas> canvas_;
-    int itemIndex_ = -1;
-    int itemHeight_ = 16;
     TListBoxStyle style_ = lbStandard;
     bool multiSelect_ = false;
-    bool sorted_ = false;
     int columns_ = 0;
     TBorderStyle borderStyle_ = bsSingle;
-    bool syncing_ = false;
 };
 
 class TListBox : public TCustomListBox {
@@ -273,26 +296,19 @@ public:
 
 enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
 
-class TCustomComboBox : public TWinControl {
+class TCustomComboBox : public TCustomListControl {
 public:
     explicit TCustomComboBox(TComponent* AOwner);
-    ~TCustomComboBox() override;
     std::string ClassName() const override { return "TCustomComboBox"; }
 
-    TStringList* Items() const { return items_.get(); }
-    void SetItems(TStringList* v);
-    int ItemIndex() const { return itemIndex_; }
     void SetItemIndex(int v);
     TComboBoxStyle Style() const { return style_; }
     void SetStyle(TComboBoxStyle v);
-    int ItemHeight() const { return itemHeight_; }
     void SetItemHeight(int v);
     int DropDownCount() const { return dropDownCount_; }
     void SetDropDownCount(int v);
     int MaxLength() const { return maxLength_; }
     void SetMaxLength(int v) { maxLength_ = v; }
-    bool Sorted() const { return sorted_; }
-    void SetSorted(bool v);
     TEditCharCase CharCase() const { return charCase_; }
     void SetCharCase(TEditCharCase v) { charCase_ = v; }
     bool AutoComplete() const { return autoComplete_; }
@@ -305,15 +321,12 @@ public:
     int DroppedWidth() const { return droppedWidth_; }
     // The width of the list while it is dropped down, else 0.
     int DroppedListWidth() const;
-    TCanvas* Canvas() const { return canvas_.get(); }
     void Clear();
 
     TNotifyEvent OnChange;
     TNotifyEvent OnSelect;
     TNotifyEvent OnDropDown;
     TNotifyEvent OnCloseUp;
-    TDrawItemEvent OnDrawItem;
-    TMeasureItemEvent OnMeasureItem;
 
 protected:
     void CreateParams(TCreateParams& Params) override;
@@ -326,28 +339,20 @@ protected:
     virtual void CloseUp();
     virtual void Select();
     virtual void Change();
-    virtual void DrawItem(int Index, TRect Rect, TOwnerDrawState State);
+    void SyncItems() override;
+    bool OwnerDrawn() const override { return style_ == csOwnerDrawFixed || style_ == csOwnerDrawVariable; }
+    bool VariableHeight() const override { return style_ == csOwnerDrawVariable; }
 
 private:
     friend class TComboPeer;
     friend class TComboWidgetHooks;
-    template <class> friend class TItemDelegate;
-    bool OwnerDrawn() const { return style_ == csOwnerDrawFixed || style_ == csOwnerDrawVariable; }
-    bool VariableHeight() const { return style_ == csOwnerDrawVariable; }
-    void SyncItems();
-    std::unique_ptr<TStringList> items_;
-    std::unique_ptr<TControlCanvas> canvas_;
-    int itemIndex_ = -1;
     TComboBoxStyle style_ = csDropDown;
-    int itemHeight_ = 16;
     int dropDownCount_ = 8;
     int maxLength_ = 0;
-    bool sorted_ = false;
     TEditCharCase charCase_ = ecNormal;
     bool autoComplete_ = true;
     bool autoDropDown_ = false;
     int droppedWidth_ = 0;
-    bool syncing_ = false;
 };
 
 class TComboBox : public TCustomComboBox {

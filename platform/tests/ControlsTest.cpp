@@ -241,6 +241,16 @@ TEST_F(ControlTest, ListBoxSelectsByClickAndComboMovesByWheel)
     SimulateWheel(cb, -120, {5, 5});
     EXPECT_EQ(cb->ItemIndex(), 1);
     EXPECT_EQ(cb->Text(), "b");
+
+    // Sorted lists keep each item's object with it, and sort as people read.
+    TObject one, two;
+    auto* sorted = new TListBox(form.get());
+    sorted->SetParent(form.get());
+    sorted->SetSorted(true);
+    sorted->Items()->AddObject("나", &two);
+    sorted->Items()->AddObject("가", &one);
+    EXPECT_EQ(sorted->Items()->Strings(0), "가");
+    EXPECT_EQ(sorted->Items()->Objects(0), &one);
 }
 
 TEST_F(ControlTest, ShowModalEndsWithTheModalResultAndAsksOnClose)
