@@ -246,7 +246,7 @@ void TCustomForm::Release()
     QPointer<QWidget> alive(Widget());
     QTimer::singleShot(0, qApp, [this, alive] {
         if (alive)
-            delete this;
+            CallProtected(nullptr, [this] { delete this; });
     });
 }
 

@@ -105,7 +105,7 @@ public:
         auto* e = static_cast<QLineEdit*>(w);
         QObject::connect(e, &QLineEdit::textChanged, e, [this] {
             if (auto* edit = static_cast<TCustomEdit*>(Control()); edit && !edit->settingText_)
-                edit->Change();
+                CallProtected(edit, [edit] { edit->Change(); });
         });
         QObject::connect(e, &QLineEdit::textEdited, e, [this] {
             if (auto* edit = static_cast<TCustomEdit*>(Control()))
@@ -317,6 +317,8 @@ TButtonControl::TButtonControl(TComponent* AOwner) : TWinControl(AOwner)
     SetColor(clBtnFace);
 }
 
+// Every signal handler below goes through CallProtected: Qt never sees our exceptions.
+
 // A native button whose clicks reach the control.
 class TClickPeer : public TControlPeer {
 public:
@@ -325,7 +327,7 @@ public:
         auto* b = static_cast<QAbstractButton*>(w);
         QObject::connect(b, &QAbstractButton::clicked, b, [this] {
             if (auto* c = static_cast<TButtonControl*>(Control()))
-                c->NativeClicked();
+                CallProtected(c, [c] { c->NativeClicked(); });
         });
     }
 };
@@ -596,7 +598,7 @@ public:
             return s;
         int h = c_->ItemHeight();
         if (c_->VariableHeight() && c_->OnMeasureItem)
-            c_->OnMeasureItem(c_, i.row(), h);
+            CallProtected(c_, [&] { c_->OnMeasureItem(c_, i.row(), h); });
         s.setHeight(h);
         return s;
     }
@@ -622,11 +624,11 @@ public:
         l->setUniformItemSizes(false);
         QObject::connect(l, &QListWidget::currentRowChanged, l, [this] {
             if (auto* b = static_cast<TCustomListBox*>(Control()); b && !b->syncing_)
-                b->NativeSelectionChanged();
+                CallProtected(b, [b] { b->NativeSelectionChanged(); });
         });
         auto scrolled = [this](uint32_t msg) {
             if (auto* b = Control())
-                b->Perform(msg, 0, 0);
+                CallProtected(b, [b, msg] { b->Perform(msg, 0, 0); });
         };
         QObject::connect(l->verticalScrollBar(), &QScrollBar::valueChanged, l, [scrolled] { scrolled(WM_VSCROLL); });
         QObject::connect(l->horizontalScrollBar(), &QScrollBar::valueChanged, l, [scrolled] { scrolled(WM_HSCROLL); });
@@ -892,7 +894,7 @@ public:
         QObject::connect(cb, QOverload<int>::of(&QComboBox::activated), cb, [this](int i) {
             if (auto* b = static_cast<TCustomComboBox*>(Control()); b && !b->syncing_) {
                 b->itemIndex_ = i;
-                b->Select();
+                CallProtected(b, [b] { b->Select(); });
             }
         });
         QObject::connect(cb, &QComboBox::currentIndexChanged, cb, [this](int i) {
@@ -901,7 +903,7 @@ public:
         });
         QObject::connect(cb, &QComboBox::editTextChanged, cb, [this] {
             if (auto* b = static_cast<TCustomComboBox*>(Control()); b && !b->syncing_)
-                b->Change();
+                CallProtected(b, [b] { b->Change(); });
         });
     }
     ~TComboPeer() override

@@ -81,9 +81,9 @@ void SetMouseControl(TControl* c)
     TControl* old = gMouseControl;
     gMouseControl = c;
     if (old)
-        old->Perform(CM_MOUSELEAVE, 0, LPARAM(old));
+        CallProtected(old, [old] { old->Perform(CM_MOUSELEAVE, 0, LPARAM(old)); });
     if (c && gMouseControl == c)
-        c->Perform(CM_MOUSEENTER, 0, LPARAM(c));
+        CallProtected(c, [c] { c->Perform(CM_MOUSEENTER, 0, LPARAM(c)); });
 }
 
 Qt::CursorShape CursorShape(TCursor c)

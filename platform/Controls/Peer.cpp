@@ -354,11 +354,14 @@ void TControlPeer::ResizeEvent(std::function<void()> native)
     // A window resized by the user or the window manager: take its size.
     QSize s = widget_->size();
     if (s.width() != control_->width_ || s.height() != control_->height_) {
-        control_->width_ = s.width();
-        control_->height_ = s.height();
-        control_->Perform(WM_SIZE, 0, MakeLParam(s.width(), s.height()));
-        control_->Resize();
-        control_->Realign();
+        TWinControl* c = control_;
+        c->width_ = s.width();
+        c->height_ = s.height();
+        CallProtected(c, [c, s] {
+            c->Perform(WM_SIZE, 0, MakeLParam(s.width(), s.height()));
+            c->Resize();
+            c->Realign();
+        });
     }
 }
 
@@ -376,7 +379,7 @@ bool TControlPeer::CloseRequested()
     auto* form = dynamic_cast<TCustomForm*>(control_);
     if (!form)
         return true;
-    form->Close();
+    CallProtected(form, [form] { form->Close(); });
     return false; // the form hides or frees itself by its close action
 }
 
