@@ -393,3 +393,22 @@ TEST_F(ControlTest, WindowedControlsHearTheMouseComeAndGoAndKeyDownCanSwallowAKe
     SimulateKey(e, VK_HOME);
     EXPECT_EQ(e->SelStart(), 0);
 }
+
+TEST_F(ControlTest, AnExceptionRaisedAgainByTheHandlerLeavesShowModal)
+{
+    auto* dlg = new TForm(form.get());
+    HWND w = AllocateHWnd([](TMessage&) { throw Exception("inside the dialog"); });
+    auto keep = Application->OnException;
+    Application->OnException = [](TObject*, Exception& e) { throw Exception(e.Message); };
+    PostMessage(w, WM_USER);
+    try {
+        dlg->ShowModal();
+        ADD_FAILURE() << "ShowModal returned";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message, "inside the dialog");
+    }
+    Application->OnException = keep;
+    EXPECT_FALSE(dlg->Visible());
+    EXPECT_FALSE(dlg->Modal());
+    DeallocateHWnd(w);
+}
