@@ -412,3 +412,29 @@ TEST_F(ControlTest, AnExceptionRaisedAgainByTheHandlerLeavesShowModal)
     EXPECT_FALSE(dlg->Modal());
     DeallocateHWnd(w);
 }
+
+TEST_F(ControlTest, ParentFontParentColorAndAlign)
+{
+    auto* top = new TProbe(form.get());
+    top->SetParent(form.get());
+    top->SetHeight(20);
+    top->SetAlign(alTop);
+    auto* rest = new TProbe(form.get());
+    rest->SetParent(form.get());
+    rest->SetAlign(alClient);
+    EXPECT_EQ(top->BoundsRect(), Rect(0, 0, 200, 20));
+    EXPECT_EQ(rest->BoundsRect(), Rect(0, 20, 200, 120));
+    form->SetWidth(300);
+    EXPECT_EQ(rest->Width(), 300);
+
+    rest->SetParentColor(true);
+    EXPECT_EQ(rest->Color(), clWhite);
+    form->SetColor(clYellow);
+    EXPECT_EQ(rest->Color(), clYellow);
+    form->Font()->SetSize(14);
+    EXPECT_EQ(top->Font()->Size(), 14); // ParentFont is on by default
+    top->Font()->SetColor(clRed);      // its own font from now on
+    form->Font()->SetSize(10);
+    EXPECT_EQ(top->Font()->Size(), 14);
+    EXPECT_FALSE(top->ParentFont());
+}
