@@ -235,6 +235,8 @@ public:
 
     void Draw(int x, int y, TGraphic* g);
     void StretchDraw(const TRect& r, TGraphic* g);
+    // Copies from a bitmap's canvas; a control's surface cannot be read back, so a
+    // control canvas as the source copies nothing.
     void CopyRect(const TRect& dest, TCanvas* source, const TRect& src);
 
     // True when drawing lands somewhere (a bitmap, or a control inside its paint).
