@@ -58,6 +58,8 @@ public:
     void ContextMenu(QPoint pos, QPoint globalPos, std::function<void()> native);
     // A top-level window is being closed by the user; false keeps it open.
     bool CloseRequested();
+    // The key being pressed types no characters (it was taken as a dialog key).
+    void SwallowChars() { swallowChars_ = true; }
     // The characters of an input-method commit taken so far, while the rest is asked.
     const QString& PendingCommit() const { return commit_; }
     // Hook for peers: called before the widget paints, so it can fetch fresh state.
@@ -85,6 +87,7 @@ private:
     TControl* paintingChild_ = nullptr;
     QPainter* external_ = nullptr;
     QString commit_;
+    bool swallowChars_ = false;
     friend class TWinControl;
 };
 

@@ -128,7 +128,9 @@ using TBorderStyle = TFormBorderStyle;
 enum TControlStyleItem {
     csAcceptsControls, csCaptureMouse, csDesignInteractive, csClickEvents, csFramed, csSetCaption,
     csOpaque, csDoubleClicks, csFixedWidth, csFixedHeight, csNoDesignVisible, csReplicatable,
-    csNoStdEvents, csReflector, csParentBackground
+    csNoStdEvents, csReflector, csParentBackground,
+    // Takes Enter and Escape itself (a push button): no CM_DIALOGKEY for them.
+    csHandlesDialogKeys
 };
 using TControlStyle = TSet<TControlStyleItem>;
 enum TControlStateItem {

@@ -131,8 +131,30 @@ void TCustomForm::SetActiveControl(TWinControl* c)
 
 bool TCustomForm::Active() const { return Widget() && Widget()->isActiveWindow(); }
 
+namespace {
+
+// Asks every control below until one takes the key.
+LRESULT BroadcastDialogKey(TWinControl* w, TMessage& m)
+{
+    for (int i = 0; i < w->ControlCount() && m.Result == 0; ++i) {
+        TControl* c = w->Controls(i);
+        if (!c->Visible() || !c->Enabled())
+            continue;
+        m.Result = c->Perform(CM_DIALOGKEY, m.WParam, m.LParam);
+        if (auto* wc = dynamic_cast<TWinControl*>(c); wc && m.Result == 0)
+            BroadcastDialogKey(wc, m);
+    }
+    return m.Result;
+}
+
+} // namespace
+
 void TCustomForm::WndProc(TMessage& m)
 {
+    if (m.Msg == CM_DIALOGKEY) {
+        BroadcastDialogKey(this, m);
+        return;
+    }
     if (m.Msg == WM_SETTEXT) {
         TWinControl::WndProc(m);
         if (QWidget* w = Widget())

@@ -336,6 +336,7 @@ TCustomButton::TCustomButton(TComponent* AOwner) : TButtonControl(AOwner)
 {
     SetBounds(0, 0, 75, 25);
     ControlStyle() >> csClickEvents;
+    ControlStyle() << csHandlesDialogKeys;
 }
 
 void TCustomButton::CreateParams(TCreateParams& p)
@@ -388,6 +389,12 @@ void TCustomButton::WndProc(TMessage& m)
     switch (m.Msg) {
     case CN_COMMAND:
         Click();
+        return;
+    case CM_DIALOGKEY:
+        if ((m.WParam == VK_RETURN && default_) || (m.WParam == VK_ESCAPE && cancel_)) {
+            Click();
+            m.Result = 1;
+        }
         return;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:

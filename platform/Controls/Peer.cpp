@@ -274,11 +274,12 @@ void TControlPeer::KeyEvent(QKeyEvent* e, bool press, std::function<void(QKeyEve
     m.LParam = LPARAM(e->modifiers());
     QPointer<QWidget> alive(widget_);
     bool hasChars = press && !text.isEmpty();
+    swallowChars_ = false;
     Deliver(m, [&](TMessage&) {
         if (!hasChars)
             native(e);
     });
-    if (!hasChars || !alive || !control_)
+    if (!hasChars || !alive || !control_ || swallowChars_)
         return;
     // The characters of the key, each through WM_CHAR, where a handler may replace
     // it or swallow it (zero).

@@ -528,6 +528,13 @@ void TWinControl::WndProc(TMessage& m)
     case WM_SYSKEYDOWN:
         if (DoKeyDown(m))
             return;
+        // Enter and Escape go to the form's default and cancel buttons first.
+        if ((m.WParam == VK_RETURN || m.WParam == VK_ESCAPE) && !ControlStyle().Contains(csHandlesDialogKeys))
+            if (TCustomForm* f = GetParentForm(this); f && f != this && f->Perform(CM_DIALOGKEY, m.WParam) != 0) {
+                if (peer_)
+                    peer_->SwallowChars(); // a dialog key types nothing
+                return;
+            }
         break;
     case WM_KEYUP:
     case WM_SYSKEYUP:

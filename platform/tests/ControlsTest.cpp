@@ -438,3 +438,27 @@ TEST_F(ControlTest, ParentFontParentColorAndAlign)
     EXPECT_EQ(top->Font()->Size(), 14);
     EXPECT_FALSE(top->ParentFont());
 }
+
+TEST_F(ControlTest, EnterAndEscapeClickTheDefaultAndCancelButtons)
+{
+    auto* e = new TEdit(form.get());
+    e->SetParent(form.get());
+    auto* ok = new TButton(form.get());
+    ok->SetParent(form.get());
+    ok->SetDefault(true);
+    auto* cancel = new TButton(form.get());
+    cancel->SetParent(form.get());
+    cancel->SetCancel(true);
+    std::string clicked;
+    ok->OnClick = [&](TObject*) { clicked += "ok "; };
+    cancel->OnClick = [&](TObject*) { clicked += "cancel "; };
+    int chars = 0;
+    e->OnKeyPress = [&](TObject*, char32_t&) { ++chars; };
+    SimulateKey(e, VK_RETURN, 13);
+    SimulateKey(e, VK_ESCAPE, 27);
+    EXPECT_EQ(clicked, "ok cancel ");
+    EXPECT_EQ(chars, 0); // taken as dialog keys, they type nothing
+    ok->SetDefault(false);
+    SimulateKey(e, VK_RETURN, 13);
+    EXPECT_EQ(chars, 1);
+}
