@@ -202,6 +202,10 @@ TEST_F(ControlTest, CheckBoxAndRadioButtonsToggleAndClick)
     EXPECT_EQ(clicks, 1);
     c->SetChecked(false);
     EXPECT_EQ(clicks, 2); // a state change by the program also clicks
+    SimulateKey(c, VK_SPACE, U' '); // the keyboard toggles it too
+    EXPECT_TRUE(c->Checked());
+    EXPECT_EQ(clicks, 3);
+    c->SetChecked(false);
     c->SetAllowGrayed(true);
     SimulateClick(c, {5, 8});
     EXPECT_EQ(c->State(), cbGrayed);
