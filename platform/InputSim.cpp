@@ -3,6 +3,7 @@
 #include "platform/ControlPeer.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 
 namespace {
 
@@ -84,6 +85,11 @@ void SimulateMouse(TControl* target, TSimMouse what, TMouseButton button, TPoint
     SetCursorPosOverride(&screen); // where the control asks the mouse position
     QMouseEvent e(type, local, global, b, gHeld, Mods(shift));
     QApplication::sendEvent(w, &e);
+    // The window system follows a right-button release with a context-menu request.
+    if (what == smUp && button == mbRight && dynamic_cast<TWinControl*>(target)) {
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, local.toPoint(), global.toPoint(), Mods(shift));
+        QApplication::sendEvent(w, &menu);
+    }
 }
 
 void SimulateClick(TControl* target, TPoint p, TMouseButton button, TShiftState shift)

@@ -299,8 +299,16 @@ TEST_F(ControlTest, PopupMenuOpensFromARightClick)
         EXPECT_EQ(m, menu);
         ++opened;
     });
-    menu->Popup(0, 0);
+    SimulateClick(p, {5, 5}, mbRight);
     EXPECT_EQ(opened, 1);
+    EXPECT_EQ(menu->PopupComponent(), p);
+    auto* spot = new TSpot(form.get());
+    spot->SetParent(form.get());
+    spot->SetBounds(60, 10, 20, 20);
+    spot->SetPopupMenu(menu);
+    SimulateClick(spot, {5, 5}, mbRight);
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(menu->PopupComponent(), spot);
     delete menu;
     EXPECT_EQ(p->PopupMenu(), nullptr);
     TPopupMenu::SetPopupHook(nullptr);
