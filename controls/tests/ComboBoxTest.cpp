@@ -150,6 +150,10 @@ TEST_F(LinePicker, PickersFillTheirItemsAndDrawSampleLines)
                   RowsOf(*this, shot, types, 52, clBlack),
               2); // a dotted line: two of three pixels
     EXPECT_EQ(At(widths, 5, 10), ColorToRGB(widths->Color())); // unfocused face
+    widths->SetFocus();
+    ASSERT_TRUE(widths->Focused());
+    Render();
+    EXPECT_EQ(At(widths, 5, 10), TZQCustomBitComboBox::SelectedFace); // focused face
     // A window made again keeps the selection.
     widths->SetVisible(false);
     widths->SetVisible(true);

@@ -287,9 +287,15 @@ void TWinControl::SetFocus()
     HandleNeeded();
     if (!CanFocus())
         throw Exception("Cannot focus a disabled or invisible window");
+    // Focusing a control of an inactive window activates the window, as the platform does.
+    QWidget* top = Widget()->window();
+    if (!top->isActiveWindow()) {
+        top->activateWindow();
+        QApplication::setActiveWindow(top);
+    }
     Widget()->setFocus(Qt::OtherFocusReason);
     if (!Widget()->hasFocus()) {
-        // Offscreen or inactive windows do not take the focus: tell the control anyway.
+        // A window system that keeps the focus elsewhere: tell the control anyway.
         Perform(WM_SETFOCUS, 0, 0);
     }
 }
