@@ -441,32 +441,41 @@ private:
     bool aligning_ = false;
 };
 
-// A windowed control that paints itself on its own canvas.
-class TCustomControl : public TWinControl {
+// A control with a canvas of its own, whose Paint answers WM_PAINT.
+template <class Base>
+class TCanvasControl : public Base {
 public:
-    explicit TCustomControl(TComponent* AOwner);
-    ~TCustomControl() override;
-    std::string ClassName() const override { return "TCustomControl"; }
+    explicit TCanvasControl(TComponent* AOwner) : Base(AOwner), canvas_(std::make_unique<TControlCanvas>())
+    {
+        canvas_->SetControl(this);
+    }
     TCanvas* Canvas() const { return canvas_.get(); }
-    void WndProc(TMessage& Message) override;
+    void WndProc(TMessage& Message) override
+    {
+        if (Message.Msg != WM_PAINT)
+            return Base::WndProc(Message);
+        canvas_->Font()->Assign(this->Font());
+        canvas_->Brush()->SetColor(this->Color());
+        Paint();
+    }
 protected:
     virtual void Paint() {}
 private:
     std::unique_ptr<TControlCanvas> canvas_;
 };
 
-// A windowless control, painted on its parent's surface.
-class TGraphicControl : public TControl {
+// A windowed control that paints itself on its own canvas.
+class TCustomControl : public TCanvasControl<TWinControl> {
 public:
-    explicit TGraphicControl(TComponent* AOwner);
-    ~TGraphicControl() override;
+    using TCanvasControl::TCanvasControl;
+    std::string ClassName() const override { return "TCustomControl"; }
+};
+
+// A windowless control, painted on its parent's surface.
+class TGraphicControl : public TCanvasControl<TControl> {
+public:
+    using TCanvasControl::TCanvasControl;
     std::string ClassName() const override { return "TGraphicControl"; }
-    TCanvas* Canvas() const { return canvas_.get(); }
-    void WndProc(TMessage& Message) override;
-protected:
-    virtual void Paint() {}
-private:
-    std::unique_ptr<TControlCanvas> canvas_;
 };
 
 // The form a control stands on, or null.
