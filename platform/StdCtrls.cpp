@@ -218,6 +218,14 @@ void TCustomEdit::SetMaxLength(int v) { maxLength_ = std::max(0, v); }
 
 void TCustomEdit::DefaultHandler(TMessage& m)
 {
+    if (m.Msg == WM_CHAR && charCase_ != ecNormal && m.WParam >= 0x20) {
+        // Typed letters take the edit's case, as the native upper- and lower-case styles do.
+        char32_t ch = char32_t(m.WParam);
+        QString one = QString::fromUcs4(&ch, 1);
+        one = charCase_ == ecUpperCase ? one.toUpper() : one.toLower();
+        if (one.size() == 1)
+            m.WParam = one.at(0).unicode();
+    }
     if (m.Msg == WM_CHAR && maxLength_ > 0 && m.WParam >= 0x20) {
         if (auto* e = WidgetAs<QLineEdit>(this)) {
             // The text as it would stand with the character in place of the selection.

@@ -189,6 +189,11 @@ TEST_F(ControlTest, EditTextAndChangeEvent)
     EXPECT_EQ(e->Text(), "xyz");
     e->SetSelStart(1);
     EXPECT_EQ(e->SelStart(), 1);
+    e->SetCharCase(ecUpperCase);
+    EXPECT_EQ(e->Text(), "XYZ");
+    e->SetSelStart(3);
+    SimulateKey(e, 'Q', U'q');
+    EXPECT_EQ(e->Text(), "XYZQ");
 }
 
 TEST_F(ControlTest, CheckBoxAndRadioButtonsToggleAndClick)
