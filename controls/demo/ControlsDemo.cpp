@@ -59,7 +59,7 @@ public:
         test->SetCaption("모의투자");
 
         auto* list = Place(new TZQListBox(this), 12, 100, 140, 90);
-        for (auto s : {"삼성전자", "현대차", "SK하이닉스", "NAVER", "카카오"})
+        for (auto s : {"한빛전자", "새솔자동차", "가람반도체", "누리포털", "다온톡"})
             list->Items()->Add(s);
         list->SetItemIndex(1);
 
