@@ -208,6 +208,14 @@ TEST(Node, FilesAreCodePage949)
     TZQNode back;
     back.LoadFromFile(path);
     EXPECT_EQ(back.GetText(), n.GetText());
+    // A text code page 949 cannot hold is refused before the file is touched.
+    TZQNode bad;
+    bad.SetText("\xF0\x9F\x98\x80=1\r\n");
+    EXPECT_THROW(bad.SaveToFile(path), ECodecError);
+    std::ifstream again(path, std::ios::binary);
+    std::stringstream kept;
+    kept << again.rdbuf();
+    EXPECT_EQ(kept.str(), raw.str());
     std::remove(path);
     EXPECT_THROW(back.LoadFromFile("/nonexistent/x.txt"), EStreamError);
 }
