@@ -176,7 +176,7 @@ std::string TZQRecordSet::FieldText(int record, int field) const
 
 std::string TZQRecordSet::FieldText(int field) const
 {
-    return FieldText(FNav.Current ? FNav.Current->GetIndex() : -1, field);
+    return FieldText(FNav.CurrentIndex(), field);
 }
 
 void TZQRecordSet::CopyRecord(TZQRecord* destination, TZQRecord* source)

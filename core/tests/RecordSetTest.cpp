@@ -141,6 +141,30 @@ TEST(RecordSet, NavigationAndLookup)
     EXPECT_EQ(rs.GetFieldNameList().substr(0, 12), "BCODE\r\nDATE\r");
 }
 
+// The cursor steps from wherever the current record is now, also when it was set from
+// outside or the records were reordered under it.
+TEST(RecordSet, StepsFromACurrentRecordSetFromOutside)
+{
+    TZQRecordSet rs;
+    rs.SetSchema(kTickLayout);
+    for (int i = 0; i < 6; ++i)
+        rs.Append()->GetFields(5)->SetAsInt(i);
+    auto price = [&] { return rs.FieldByIndex(5)->GetAsInt(); };
+    rs.First();
+    rs.Next();
+    EXPECT_EQ(price(), 1);
+    rs.SetCurrent(rs.GetRecords(4));
+    rs.Next();
+    EXPECT_EQ(price(), 5);
+    rs.Records()->MoveItem(5, 0); // now 5 0 1 2 3 4, current stays the record 5
+    rs.Next();
+    EXPECT_EQ(price(), 0);
+    rs.SetCurrent(rs.GetRecords(3));
+    EXPECT_EQ(rs.FieldText(5), "2");
+    rs.Delete();
+    EXPECT_EQ(price(), 3);
+}
+
 TEST(RecordSet, FieldTexts)
 {
     TZQRecordSet rs;
