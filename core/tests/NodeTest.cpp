@@ -181,6 +181,14 @@ TEST(Node, FavoriteNode)
     EXPECT_EQ(f.IndexOf(TZQFavoriteNode::ckCalced + 4, &key), 0);
     EXPECT_EQ(f.CompareItem(TZQFavoriteNode::ckBuyAim, a, b), -1);
     EXPECT_EQ(f.CompareItem(27, a, b), -2);
+    // No key or no item: no kind can compare.
+    for (int kind : {int(TZQNode::ckCall), int(TZQNode::ckValue), int(TZQFavoriteNode::ckBuyAim),
+                     TZQFavoriteNode::ckCalced + 4}) {
+        EXPECT_EQ(f.CompareData(kind, nullptr, a), -2) << kind;
+        EXPECT_EQ(f.CompareData(kind, &key, nullptr), -2) << kind;
+        EXPECT_EQ(f.CompareItem(kind, a, nullptr), -2) << kind;
+        EXPECT_EQ(f.CompareItem(kind, nullptr, b), -2) << kind;
+    }
     a->SetCall("x");
     EXPECT_EQ(f.IndexOf(TZQNode::ckCall, "x"), 0); // the text-tree kinds still work
 
