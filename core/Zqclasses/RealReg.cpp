@@ -2,6 +2,8 @@
 
 #include "core/Zqclasses/Component.h"
 
+#include <algorithm>
+
 TZQPack* TZQRealReg::CreateItem() { return new TZQRealReg(); }
 TZQPack* TZQRealReg::Create() { return new TZQRealReg(); }
 
@@ -52,8 +54,11 @@ void TZQDataLink::Broadcast(TObject* sender)
         try {
             link->OnData(sender);
         } catch (...) {
-            // A listener that fails leaves the list; the caller sees its error.
-            DeleteItem(i);
+            // A listener that fails leaves the list; the caller sees its error. Found
+            // again by identity: the handler may have changed the list.
+            auto it = std::find(Items().begin(), Items().end(), link);
+            if (it != Items().end())
+                DeleteItem(int(it - Items().begin()));
             throw;
         }
     }

@@ -176,4 +176,20 @@ TEST(RealReg, LookupsAndDataLinks)
     EXPECT_THROW(links.Broadcast(nullptr), Exception);
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(links.GetCount(), 2); // the failing listener left the list
+
+    // A listener that drops another one before it fails: the failing one leaves, the
+    // others stay.
+    TZQDataLink four;
+    std::vector<TZQDataLink*> l;
+    for (int i = 0; i < 4; ++i)
+        l.push_back(four.AddLink());
+    l[0]->OnData = l[1]->OnData = l[3]->OnData = [](TObject*) {};
+    l[2]->OnData = [&](TObject*) {
+        four.DeleteItem(0);
+        throw Exception("boom");
+    };
+    EXPECT_THROW(four.Broadcast(nullptr), Exception);
+    ASSERT_EQ(four.GetCount(), 2);
+    EXPECT_EQ(four.GetDataLinks(0), l[1]);
+    EXPECT_EQ(four.GetDataLinks(1), l[3]);
 }
