@@ -139,6 +139,39 @@ TEST(Messages, MessageMapDispatchesByNumber)
     EXPECT_EQ(other.Result, 0);
 }
 
+// A one-shot handler takes itself out while it runs and then still reads what it holds.
+TEST(Messages, HandlerMayRemoveOrReplaceItselfWhileItRuns)
+{
+    std::string seen;
+    const std::string note(64, 'n'); // on the heap, so a freed copy shows
+    struct Obj : TObject {
+        using TObject::SetMessageHandler;
+    } obj;
+    obj.SetMessageHandler(0x800, [&obj, &seen, note](TMessage& m) {
+        obj.SetMessageHandler(0x800, nullptr);
+        seen = note;
+        m.Result = 1;
+    });
+    TMessage first{0x800, 0, 0, 0}, second{0x800, 0, 0, 0};
+    obj.Dispatch(first);
+    obj.Dispatch(second);
+    EXPECT_EQ(seen, note);
+    EXPECT_EQ(first.Result, 1);
+    EXPECT_EQ(second.Result, 0);
+
+    TMessageMap map;
+    seen.clear();
+    map.Add(WM_USER + 1, [&map, &seen, note](TMessage&) {
+        map.Add(WM_USER + 1, [](TMessage& m) { m.Result = 2; });
+        seen = note;
+    });
+    TMessage once{WM_USER + 1, 0, 0, 0}, again{WM_USER + 1, 0, 0, 0};
+    EXPECT_TRUE(map.Dispatch(once));
+    EXPECT_TRUE(map.Dispatch(again));
+    EXPECT_EQ(seen, note);
+    EXPECT_EQ(again.Result, 2);
+}
+
 TEST(Timers, WindowTimersFollowTheInjectedClock)
 {
     ManualTime time;
