@@ -231,6 +231,23 @@ TEST(Timers, TimerComponentAndTickCount)
     EXPECT_EQ(GetTickCount() - start, 61u + 1 + 1000 + 62);
 }
 
+// A one-shot timer hands its event over to the next step from inside the handler.
+TEST(Timers, HandlerMayReplaceTheTimerEvent)
+{
+    ManualTime time;
+    TTimer timer;
+    timer.SetInterval(10);
+    std::string seen;
+    const std::string note(64, 'n'); // on the heap, so a freed copy shows
+    timer.OnTimer = [&timer, &seen, note](TObject*) {
+        timer.OnTimer = [&seen](TObject*) { seen += "+"; };
+        seen = note;
+    };
+    time.Advance(10);
+    time.Advance(10);
+    EXPECT_EQ(seen, note + "+");
+}
+
 TEST(Timers, ScaledClockRunsLongRulesFast)
 {
     SetClock(std::make_shared<TScaledClock>(1000));
