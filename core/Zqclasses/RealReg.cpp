@@ -52,7 +52,8 @@ void TZQDataLink::Broadcast(TObject* sender)
         if (!link || !link->OnData)
             continue;
         try {
-            link->OnData(sender);
+            TNotifyEvent handler = link->OnData; // the handler may unsubscribe itself
+            handler(sender);
         } catch (...) {
             // A listener that fails leaves the list; the caller sees its error. Found
             // again by identity: the handler may have changed the list.

@@ -207,8 +207,11 @@ void TZQTable::SetActive(bool value)
 
 void TZQTable::Fire(const TZQRecordEvent& event, TZQRecord* record)
 {
-    if (event && FUpdateDepth == 0)
-        event(this, record);
+    // A copy runs: the handler may set another one in its place.
+    if (event && FUpdateDepth == 0) {
+        TZQRecordEvent handler = event;
+        handler(this, record);
+    }
 }
 
 void TZQTable::RunHooks(TZQRecord* buffer)

@@ -192,4 +192,17 @@ TEST(RealReg, LookupsAndDataLinks)
     ASSERT_EQ(four.GetCount(), 2);
     EXPECT_EQ(four.GetDataLinks(0), l[1]);
     EXPECT_EQ(four.GetDataLinks(1), l[3]);
+
+    // A listener may unsubscribe from inside its handler.
+    TZQDataLink once;
+    std::string seen;
+    const std::string note(64, 'n'); // on the heap, so a freed copy shows
+    TZQDataLink* entry = once.AddLink();
+    entry->OnData = [entry, &seen, note](TObject*) {
+        entry->OnData = nullptr;
+        seen = note;
+    };
+    once.Broadcast(nullptr);
+    once.Broadcast(nullptr);
+    EXPECT_EQ(seen, note);
 }
