@@ -139,6 +139,17 @@ TEST(MemoryPack, TakesAndPeeksAcrossChunks)
     EXPECT_EQ(p.TotalSize(), 3);
     p.Clear();
     EXPECT_EQ(p.TotalSize(), 0);
+
+    // A first chunk freed part-way through: the next one is read from its own start.
+    p.PutMemory(in, 4);
+    p.PutMemory(in + 4, 2);
+    EXPECT_EQ(p.GetMemory(out, 3), 3);
+    p.DeleteItem(0);
+    EXPECT_EQ(p.ReadPos(), 0);
+    EXPECT_EQ(p.PeekMemory(out, 2), 2);
+    EXPECT_EQ(std::memcmp(out, in + 4, 2), 0);
+    EXPECT_EQ(p.GetMemory(out, 2), 2);
+    EXPECT_EQ(std::memcmp(out, in + 4, 2), 0);
 }
 
 TEST(RealReg, LookupsAndDataLinks)
