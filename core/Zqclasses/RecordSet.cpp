@@ -1,5 +1,6 @@
 #include "core/Zqclasses/RecordSet.h"
 
+#include <charconv>
 #include <cstdio>
 #include <vector>
 
@@ -154,9 +155,12 @@ std::string TZQRecordSet::FieldTextOf(const TZQRecord* record, int field) const
     case EFieldType::INT:
         std::snprintf(buf, sizeof buf, "%d", f->GetAsInt());
         return buf;
-    case EFieldType::DOUBLE:
-        std::snprintf(buf, sizeof buf, "%f", f->GetAsDouble());
-        return buf;
+    case EFieldType::DOUBLE: {
+        // "%f" of the C locale, and room for every digit of the largest double.
+        char wide[400];
+        auto r = std::to_chars(wide, wide + sizeof wide, f->GetAsDouble(), std::chars_format::fixed, 6);
+        return std::string(wide, r.ptr);
+    }
     case EFieldType::DATE: return DateToStr(f->GetAsDate());
     case EFieldType::TIME: return TimeToStr(f->GetAsTime());
     case EFieldType::DATETIME: return DateTimeToStr(f->GetAsDateTime());

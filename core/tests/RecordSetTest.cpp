@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <locale.h>
 
 #include "platform/Codec.h"
 
@@ -185,6 +186,23 @@ TEST(RecordSet, FieldTexts)
         EXPECT_EQ(rs.FieldText(i), want[i]) << i;
     EXPECT_THROW(rs.FieldText(1, 0), Exception);
     EXPECT_THROW(rs.FieldText(0, 10), Exception);
+
+    // Six decimals of the whole value however large, with a point in any locale.
+    rs.FieldByName("D")->SetAsDouble(1e100);
+    std::string big = rs.FieldText(5);
+    EXPECT_EQ(big.size(), 101u + 7u);
+    EXPECT_EQ(big.substr(0, 20), "10000000000000000159");
+    EXPECT_EQ(big.substr(101), ".000000");
+    rs.FieldByName("D")->SetAsDouble(-0.0000005);
+    EXPECT_EQ(rs.FieldText(5), "-0.000000");
+    if (locale_t comma = newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", nullptr)) {
+        locale_t before = uselocale(comma);
+        rs.FieldByName("D")->SetAsDouble(1.5);
+        std::string text = rs.FieldText(5);
+        uselocale(before);
+        freelocale(comma);
+        EXPECT_EQ(text, "1.500000");
+    }
 }
 
 TEST(RecordSet, FilledFromPacketBodiesReadsBackExactly)
