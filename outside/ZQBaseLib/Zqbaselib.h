@@ -52,6 +52,52 @@ static_assert(offsetof(DAYDATA, carried) == 56 && offsetof(DAYDATA, value1) == 6
 static_assert(offsetof(DAYDATA, newsMark) == 96 && offsetof(DAYDATA, adjustText) == 104);
 static_assert(sizeof(FORECASTSTRUCT) == 144);
 
+#pragma pack(push, 1)
+// A list's real-time record: the running state of the symbol's trading day, kept
+// beside the bars and updated by every folded packet.
+struct REALDATA {
+    double dayOpen = 0.0;      // 0
+    double lastPrice = 0.0;    // 8
+    double change = 0.0;       // 16
+    double changeRate = 0.0;   // 24 percent
+    char changeSign = 0;       // 32 '2' rise, '3' unchanged, '5' fall
+    char reserved1[31] = {};   // 33
+    double flagPrice1 = 0.0;   // 64 set with the flag of a futures packet
+    double flagPrice2 = 0.0;   // 72
+    int32_t flagMark = 0;      // 80 1, -1 or 0
+    int32_t reserved2 = 0;     // 84
+    double prevClose = 0.0;    // 88
+    char reserved3[145] = {};  // 96
+    char firstPacket = 0;      // 241 set until the first packet of the day is folded
+    char reserved4[6] = {};    // 242
+    int32_t cumVolume = 0;     // 248
+    int32_t extra1 = 0;        // 252
+    int32_t extra2 = 0;        // 256
+    int32_t reserved5 = 0;     // 260
+    int32_t seqCounter = 0;    // 264
+    int32_t bookMark1 = 0;     // 268
+    int32_t bookMark2 = 0;     // 272
+    int32_t reserved6 = 0;     // 276
+};
+
+// Screen position of one bar as the chart module lays it out.
+struct INDEX_STRUCT {
+    int32_t index = 0;   // 0
+    int32_t left = 0;    // 4 left x of the bar
+    int32_t right = 0;   // 8 right x of the bar
+    int32_t labelX = 0;  // 12 x at which labels are written
+};
+#pragma pack(pop)
+
+static_assert(sizeof(REALDATA) == 280);
+static_assert(offsetof(REALDATA, changeSign) == 32 && offsetof(REALDATA, flagPrice1) == 64);
+static_assert(offsetof(REALDATA, flagMark) == 80 && offsetof(REALDATA, prevClose) == 88);
+static_assert(offsetof(REALDATA, firstPacket) == 241 && offsetof(REALDATA, cumVolume) == 248);
+static_assert(offsetof(REALDATA, extra2) == 256 && offsetof(REALDATA, seqCounter) == 264);
+static_assert(offsetof(REALDATA, bookMark1) == 268 && offsetof(REALDATA, bookMark2) == 272);
+static_assert(sizeof(INDEX_STRUCT) == 16);
+static_assert(offsetof(INDEX_STRUCT, left) == 4 && offsetof(INDEX_STRUCT, labelX) == 12);
+
 // An allocator that leaves new doubles uninitialised on resize, so that bulk output is
 // written once instead of zeroed first.
 template <class T>
@@ -126,8 +172,13 @@ public:
     // The same without zeroing: the caller writes every one of the count values.
     double* Extend(int count);
 
-    // Per-list real-time record; the chart component owns its layout and sets it.
-    void* RealData = nullptr;
+    // What a chart series carries beside its bars: the symbol, its period and the
+    // real-time record (not owned; null on lists that take no packets).
+    int32_t Code = 0;
+    int32_t SubCode = 0;
+    int32_t PeriodKind = 0;
+    int32_t PeriodSize = 1;
+    REALDATA* RealData = nullptr;
 
 private:
     bool Accept(TItemKind kind);
