@@ -112,6 +112,24 @@ void TCustomForm::SetFormStyle(TFormStyle v)
     ApplyWindowFlags();
 }
 
+int TCustomForm::MDIChildCount() const
+{
+    int n = 0;
+    for (int i = 0; i < ComponentCount(); ++i)
+        if (auto* f = dynamic_cast<TCustomForm*>(Components(i)); f && f->FormStyle() == fsMDIChild)
+            ++n;
+    return n;
+}
+
+TCustomForm* TCustomForm::MDIChildren(int Index) const
+{
+    for (int i = 0; i < ComponentCount(); ++i)
+        if (auto* f = dynamic_cast<TCustomForm*>(Components(i)); f && f->FormStyle() == fsMDIChild)
+            if (Index-- == 0)
+                return f;
+    return nullptr;
+}
+
 void TCustomForm::SetWindowState(TWindowState v)
 {
     windowState_ = v;

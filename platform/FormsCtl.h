@@ -63,6 +63,10 @@ public:
     void SetVisible(bool v) override;
     void BringToFront();
 
+    // The chart windows of a frame: the fsMDIChild forms it owns, in creation order.
+    int MDIChildCount() const;
+    TCustomForm* MDIChildren(int Index) const;
+
     // Saves the form as it stands on screen as a PNG or BMP file.
     void SaveScreenshot(const std::string& path);
 
