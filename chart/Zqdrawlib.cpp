@@ -23,30 +23,29 @@ struct TPen2 {
     }
     void Poly(const std::vector<TPoint>& pts, TColor fill, TColor outline)
     {
-        c->Pen()->SetColor(outline);
-        c->Brush()->SetStyle(fill == clNone ? bsClear : bsSolid);
-        if (fill != clNone)
-            c->Brush()->SetColor(fill);
+        Tools(fill, outline);
         c->Polygon(pts);
         c->Brush()->SetStyle(bsSolid);
     }
     void Box(int l, int t, int r, int b, TColor fill, TColor outline = clBlack)
     {
-        c->Pen()->SetColor(outline);
-        c->Brush()->SetStyle(fill == clNone ? bsClear : bsSolid);
-        if (fill != clNone)
-            c->Brush()->SetColor(fill);
+        Tools(fill, outline);
         c->Rectangle(l, t, r, b);
         c->Brush()->SetStyle(bsSolid);
     }
     void Oval(int l, int t, int r, int b, TColor fill = clNone, TColor outline = clBlack)
     {
+        Tools(fill, outline);
+        c->Ellipse(l, t, r, b);
+        c->Brush()->SetStyle(bsSolid);
+    }
+    // clNone as the fill leaves a shape hollow.
+    void Tools(TColor fill, TColor outline)
+    {
         c->Pen()->SetColor(outline);
         c->Brush()->SetStyle(fill == clNone ? bsClear : bsSolid);
         if (fill != clNone)
             c->Brush()->SetColor(fill);
-        c->Ellipse(l, t, r, b);
-        c->Brush()->SetStyle(bsSolid);
     }
 };
 
