@@ -504,9 +504,9 @@ TEST(QueryCom, FreshLinkAndItsLogManagerReference)
     link.Disconnect(false);
 }
 
-// The stand-in answers every kind with the asker's key, and its rows can be cut the way the
-// query component cuts them: (total - header length - 20) / COUNT bytes from the first-row
-// offset, all before the trailer.
+// The stand-in answers every kind with the asker's key and header length 16, and its rows
+// can be cut the way the query component cuts them: (total - 16 - 20) / COUNT bytes apart
+// (at least a row's size) from the first-row offset, all before the trailer.
 TEST_F(QueryLink, StandInAnswersEveryKindInWholeRows)
 {
     struct Kind {
@@ -547,10 +547,12 @@ TEST_F(QueryLink, StandInAnswersEveryKindInWholeRows)
         EXPECT_EQ(got[i].bcode, 500 + k.n);
         int count = LE::GetI32(r.data() + k.countAt);
         ASSERT_GT(count, 0);
-        int body = int(r.size()) - LE::Get16(r.data() + 2) - 20;
+        EXPECT_EQ(LE::Get16(r.data() + 2), 16);
+        int body = int(r.size()) - 16 - 20;
         ASSERT_EQ(body % count, 0);
-        EXPECT_EQ(size_t(body / count), k.rowSize);
-        EXPECT_LE(k.rowStart + size_t(count) * k.rowSize, r.size() - 3);
+        size_t stride = size_t(body / count);
+        EXPECT_GE(stride, k.rowSize);
+        EXPECT_LE(k.rowStart + size_t(count - 1) * stride + k.rowSize, r.size() - 3);
     }
     const Bytes& a = got.back().bytes;
     EXPECT_EQ(got.back().tr, 12121);

@@ -141,25 +141,21 @@ std::vector<Bar> Walk(int32_t code, const std::vector<Slot>& slots, bool daily)
     return bars;
 }
 
-// The query component takes the row size as (total - header length - 20) / COUNT and
-// reads rows from the kind's first-row offset. Where rows start within the first 36
-// bytes, zero bytes after the rows make the division exact; the bar and tick replies
-// start their rows later, so they carry the header length that makes it exact.
+// The client takes a reply's row size as (total - 16 - 20) / COUNT and reads the rows
+// from the kind's first-row offset. Rows therefore lie `Stride` bytes apart, at least
+// their own size and enough that the last one still ends before the trailer when rows
+// start past byte 36 (the bar and tick replies); zero bytes fill each row's tail.
+size_t Stride(size_t rowStart, size_t rowSize)
+{
+    size_t stride = std::max(rowSize, rowStart + rowSize + kTrailerSize - 36);
+    return (stride + 3) / 4 * 4;
+}
+
 std::vector<uint8_t> NewReply(uint16_t tr, int32_t key, size_t rowStart, size_t rowSize, size_t n)
 {
-    size_t total;
-    uint16_t headerLength = uint16_t(kHeaderSize);
-    if (n == 0) {
-        total = std::max<size_t>(36, rowStart + kTrailerSize);
-    } else if (rowStart + kTrailerSize <= 36) {
-        total = 36 + n * rowSize;
-    } else {
-        total = rowStart + n * rowSize + kTrailerSize;
-        headerLength = uint16_t(rowStart + kTrailerSize - 20);
-    }
-    std::vector<uint8_t> p = NewPacket(tr, total, key);
-    LE::Put16(p.data() + 2, headerLength);
-    return p;
+    size_t total = n == 0 ? std::max<size_t>(36, rowStart + kTrailerSize)
+                          : 36 + n * Stride(rowStart, rowSize);
+    return NewPacket(tr, total, key);
 }
 
 struct Kind {
@@ -332,7 +328,7 @@ std::vector<uint8_t> QueryService::Answer(const std::vector<uint8_t>& q) const
 
     int32_t volume = 0;
     for (size_t i = 0; i < n; ++i) {
-        uint8_t* r = b + k.rowStart + i * k.rowSize;
+        uint8_t* r = b + k.rowStart + i * Stride(k.rowStart, k.rowSize);
         const Bar& bar = bars[i];
         const Slot& slot = slots[i];
         volume += bar.tickVolume;
