@@ -34,6 +34,36 @@ void LoadSchema(TZQRecordSet* set, std::string_view text)
     ApplySchema(set, *set->Schema());
 }
 
+void ResetRecords(TZQRecordSet* set, int count)
+{
+    if (count <= 0) {
+        set->Clear();
+        return;
+    }
+    TZQRecordList* list = set->Records();
+    int fields = set->FieldInfos()->GetCount();
+    while (list->GetCount() > count)
+        list->DeleteItem(list->GetCount() - 1);
+    for (int i = 0; i < list->GetCount(); ++i) {
+        TZQRecord* r = list->GetRecords(i);
+        r->Data = nullptr;
+        r->Visible = true;
+        while (r->GetCount() > fields)
+            r->DeleteItem(r->GetCount() - 1);
+        for (int f = 0; f < r->GetCount(); ++f) {
+            TZQField* field = r->GetFields(f);
+            field->FreeBuffer();
+            field->SetAsInt(0);
+            field->SetAsDouble(0);
+        }
+        while (r->GetCount() < fields)
+            r->Add();
+    }
+    while (list->GetCount() < count)
+        set->AddRecord();
+    set->SetCurrent(list->GetRecords(count - 1));
+}
+
 TSockQueueData* CopyPacket(const uint8_t* bytes, int length)
 {
     auto packet = std::make_unique<TSockQueueData>();

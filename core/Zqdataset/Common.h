@@ -20,6 +20,11 @@ void ApplySchema(TZQRecordSet* set, const TStrings& lines);
 // Replaces the set's lines by the text's and applies them.
 void LoadSchema(TZQRecordSet* set, std::string_view text);
 
+// Leaves the set with `count` empty records, the last one current, as clearing it and
+// appending them would; the records already there are emptied and reused, so that a
+// parser refilling the set for every packet allocates nothing in the steady state.
+void ResetRecords(TZQRecordSet* set, int count);
+
 // Copies the bytes into a new packet with the header's TR and header length; fewer
 // than 4 bytes leave both 0. BodyLength stays for the caller.
 TSockQueueData* CopyPacket(const uint8_t* bytes, int length);

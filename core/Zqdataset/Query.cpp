@@ -21,9 +21,10 @@ constexpr int kReplyHead = 20; // reply bytes after the header that are not rows
 [[noreturn]] void RowsDoNotFit() { throw Exception("Can't devide Data size"); }
 
 // Fills the set's current record from `fields`, as far as the set has fields.
-void Fill(TZQRecordSet* set, const std::vector<TField>& fields, const uint8_t* at, int available)
+void Fill(TZQRecordSet* set, int index, const std::vector<TField>& fields, const uint8_t* at,
+          int available)
 {
-    TZQRecord* record = set->Current();
+    TZQRecord* record = set->GetRecords(index);
     int n = std::min<int>(int(fields.size()), set->FieldInfos()->GetCount());
     for (int i = 0; i < n; ++i)
         ZQLayouts::ReadField(record, set->FieldInfos(), i, fields[size_t(i)], at, available, 0);
@@ -164,9 +165,7 @@ void TZQQuery::SetData(const uint8_t* ABytes, int ALength)
 
 int TZQQuery::DoParser(TSockQueueData* AReply)
 {
-    FHeadSet->Clear();
-    FHeadSet->Append();
-    FBodySet->Clear();
+    ZQDataset::ResetRecords(FHeadSet, 1);
     EQueryTR kind = AReply ? GetLocalQueryTR(AReply->TR) : QUERY_UNKNOWN;
     if (kind != QUERY_UNKNOWN) {
         const uint8_t* reply = AReply->Buffer();
@@ -174,10 +173,19 @@ int TZQQuery::DoParser(TSockQueueData* AReply)
         if (TRCheck && (kind == QUERY_B1 || kind == QUERY_B2)) {
             TZQField* wanted = FParamSet->FieldByIndex(0);
             int bcode = total >= 20 ? LE::GetI32(reply + 16) : 0;
-            if (bcode != (wanted ? wanted->GetAsInt() : 0))
+            if (bcode != (wanted ? wanted->GetAsInt() : 0)) {
+                FBodySet->Clear();
                 return -1;
+            }
         }
-        Parse(AReply);
+        try {
+            Parse(AReply);
+        } catch (...) {
+            FBodySet->Clear();
+            throw;
+        }
+    } else {
+        FBodySet->Clear();
     }
     if (Calculated && OnCalcTR)
         OnCalcTR(this);
@@ -201,11 +209,11 @@ void TZQQuery::Parse(TSockQueueData* AReply)
     const uint8_t* reply = AReply->Buffer();
     int total = ZQDataset::TotalLength(*AReply);
     int beforeTrailer = std::max(0, total - int(TR_TRAILER_SIZE));
-    Fill(FHeadSet, layout.Head, reply, beforeTrailer);
+    Fill(FHeadSet, 0, layout.Head, reply, beforeTrailer);
 
     if (layout.SingleRecord) {
         // The article's length comes from the server: it is held to what arrived.
-        FBodySet->Append();
+        ZQDataset::ResetRecords(FBodySet, 1);
         std::vector<TField> fields = layout.Body;
         if (layout.ContentLengthField >= 0 && size_t(layout.ContentLengthField + 1) < fields.size()) {
             const TField& lengthField = fields[size_t(layout.ContentLengthField)];
@@ -213,7 +221,7 @@ void TZQQuery::Parse(TSockQueueData* AReply)
             int claimed = beforeTrailer >= lengthField.Offset + 4 ? LE::GetI32(reply + lengthField.Offset) : 0;
             content.Width = std::clamp(claimed, 0, std::max(0, beforeTrailer - content.Offset));
         }
-        Fill(FBodySet, fields, reply, beforeTrailer);
+        Fill(FBodySet, 0, fields, reply, beforeTrailer);
         return;
     }
 
@@ -221,8 +229,10 @@ void TZQQuery::Parse(TSockQueueData* AReply)
     if (layout.CountField >= 0)
         if (TZQField* f = FHeadSet->FieldByIndex(layout.CountField))
             count = f->GetAsInt();
-    if (count < 1)
+    if (count < 1) {
+        FBodySet->Clear();
         return;
+    }
     // Rows of BodyLength / COUNT bytes from the kind's first-row offset, every one of
     // them inside the reply: a count or a length that says otherwise is refused before
     // anything is read.
@@ -234,8 +244,7 @@ void TZQQuery::Parse(TSockQueueData* AReply)
     if (size < extent ||
         int64_t(layout.RowStart) + int64_t(count - 1) * size + extent > int64_t(beforeTrailer))
         RowsDoNotFit();
-    for (int r = 0; r < count; ++r) {
-        FBodySet->Append();
-        Fill(FBodySet, layout.Body, reply + layout.RowStart + int64_t(r) * size, size);
-    }
+    ZQDataset::ResetRecords(FBodySet, count);
+    for (int r = 0; r < count; ++r)
+        Fill(FBodySet, r, layout.Body, reply + layout.RowStart + int64_t(r) * size, size);
 }

@@ -239,37 +239,41 @@ void TZQReal::SetDataSchema(std::string_view AText) { ZQDataset::LoadSchema(FDat
 
 int TZQReal::DoParser(int ACode, int ABCode, const uint8_t* ABody, int ALength)
 {
-    FDataSet->Clear();
-    FBodySet->Clear();
-    FBodySet->Append();
     ERealTR kind = GetLocalRealTR(ACode);
-    if (kind != REAL_NO && ABody && ALength > 0) {
+    if (kind != REAL_NO)
         SetTR(kind);
-        const ZQLayouts::TRealLayout& layout = ZQLayouts::RealLayout(kind);
-        auto fill = [](TZQRecordSet* set, const std::vector<ZQLayouts::TField>& fields,
-                       const uint8_t* at, int available, int code) {
-            TZQRecord* record = set->Current();
-            int n = std::min<int>(int(fields.size()), set->FieldInfos()->GetCount());
-            for (int i = 0; i < n; ++i)
-                ZQLayouts::ReadField(record, set->FieldInfos(), i, fields[size_t(i)], at,
-                                     available, code);
-        };
+    if (!ABody || ALength < 0)
+        ALength = 0;
+    const ZQLayouts::TRealLayout& layout = ZQLayouts::RealLayout(kind);
+    // Whole rows and records only; a count from the peer is held to the records that came.
+    int rows = 0, listed = 0;
+    if (layout.RecordSize > 0) {
+        int count = ALength >= 4 ? LE::GetI32(ABody) : 0;
+        listed = std::clamp(count, 0, std::max(0, ALength - 4) / layout.RecordSize);
+    } else if (layout.RowSize > 0) {
+        rows = std::min(layout.RowCount, ALength / layout.RowSize);
+    }
+    if (kind == REAL_NO)
+        rows = listed = 0;
+    ZQDataset::ResetRecords(FDataSet, rows);
+    ZQDataset::ResetRecords(FBodySet, std::max(listed, 1)); // at least the one empty record
+
+    auto fill = [](TZQRecordSet* set, int record, const std::vector<ZQLayouts::TField>& fields,
+                   const uint8_t* at, int available, int code) {
+        TZQRecord* r = set->GetRecords(record);
+        int n = std::min<int>(int(fields.size()), set->FieldInfos()->GetCount());
+        for (int i = 0; i < n; ++i)
+            ZQLayouts::ReadField(r, set->FieldInfos(), i, fields[size_t(i)], at, available, code);
+    };
+    if (kind != REAL_NO && ALength > 0) {
         if (layout.RecordSize > 0) {
-            // A count and that many records; the count is held to the records that came.
-            int count = ALength >= 4 ? LE::GetI32(ABody) : 0;
-            count = std::clamp(count, 0, (ALength - 4) / layout.RecordSize);
-            for (int r = 0; r < count; ++r) {
-                if (r > 0)
-                    FBodySet->Append();
-                fill(FBodySet, layout.Body, ABody + 4 + r * layout.RecordSize, layout.RecordSize,
+            for (int r = 0; r < listed; ++r)
+                fill(FBodySet, r, layout.Body, ABody + 4 + r * layout.RecordSize, layout.RecordSize,
                      ABCode);
-            }
         } else {
-            for (int r = 0; r < layout.RowCount && (r + 1) * layout.RowSize <= ALength; ++r) {
-                FDataSet->Append();
-                fill(FDataSet, layout.Rows, ABody + r * layout.RowSize, layout.RowSize, ABCode);
-            }
-            fill(FBodySet, layout.Body, ABody, ALength, ABCode);
+            for (int r = 0; r < rows; ++r)
+                fill(FDataSet, r, layout.Rows, ABody + r * layout.RowSize, layout.RowSize, ABCode);
+            fill(FBodySet, 0, layout.Body, ABody, ALength, ABCode);
         }
     }
     if (Calculated && OnCalcTR)
