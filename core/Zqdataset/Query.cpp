@@ -140,7 +140,8 @@ void TZQQuery::Request()
             case ZQLayouts::TSend::Site: LE::PutI16(at, int16_t(Site)); break;
             case ZQLayouts::TSend::Text20: {
                 std::string_view text = CutCp949(f->GetAsRawString(), 20);
-                std::memcpy(at, text.data(), text.size());
+                if (!text.empty())
+                    std::memcpy(at, text.data(), text.size());
                 break;
             }
             }
