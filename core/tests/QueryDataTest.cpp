@@ -2,6 +2,7 @@
 #include "core/Zqcom.h"
 
 #include "Peers.h"
+#include "outside/servers/MarketFeed.h"
 #include "platform/Endian.h"
 #include "platform/Forms.h"
 
@@ -372,6 +373,11 @@ TEST(QueryRoundTrip, EveryKindAtTheStandIn)
     EXPECT_EQ(FieldOf(bars.BodySet(), 11, "DATE")->GetAsInt(), 20261218); // the asked end day
     EXPECT_EQ(FieldOf(bars.BodySet(), 11, "CUR_PRICE")->GetAsInt(),
               bars.HeadSet()->FieldByName("CUR_PRICE")->GetAsInt());
+    // The history ends at the real-time feed's price of the symbol (not yet moved: nobody
+    // registered it).
+    standin::MarketFeed feed;
+    EXPECT_EQ(bars.HeadSet()->FieldByName("CUR_PRICE")->GetAsInt(),
+              feed.QuoteOf(10000010, standin::MarketFeed::TickFor(10000010)).last);
     TZQQuery& themes = *queries[QUERY_B15 - 1];
     EXPECT_EQ(FieldOf(themes.BodySet(), 0, "THEME_CODE")->GetAsString(), "T001");
     EXPECT_EQ(FieldOf(themes.BodySet(), 0, "THEME_NAME")->GetAsString(), "반도체");

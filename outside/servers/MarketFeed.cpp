@@ -130,6 +130,15 @@ MarketFeed::Quote& MarketFeed::Step(int32_t code, int32_t tick)
     return q;
 }
 
+int32_t MarketFeed::TickFor(int32_t code)
+{
+    switch (code < 0 ? 0 : code / 10000000) {
+    case 3: case 11: return 1;
+    case 4: return 5;
+    default: return 10;
+    }
+}
+
 const std::vector<uint16_t>& MarketFeed::Kinds()
 {
     static const std::vector<uint16_t> kinds = {

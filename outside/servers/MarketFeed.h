@@ -41,6 +41,8 @@ public:
     // code's walk; empty for a TR that is no real-time kind. With `values`, every field
     // written is also recorded there.
     std::vector<uint8_t> Packet(uint16_t tr, int32_t code, int32_t detail, FeedValues* values = nullptr);
+    // The price step of a code's market, as its price packets move.
+    static int32_t TickFor(int32_t code);
     // The walk of a code as it stands (a fresh one when the code was never asked for).
     const Quote& QuoteOf(int32_t code, int32_t tick = 1);
 

@@ -18,12 +18,6 @@ using std::chrono::days;
 using std::chrono::sys_days;
 using std::chrono::year_month_day;
 
-long TodayYmd()
-{
-    auto now = std::chrono::floor<days>(std::chrono::system_clock::now());
-    year_month_day d{now};
-    return int(d.year()) * 10000L + long(unsigned(d.month())) * 100 + long(unsigned(d.day()));
-}
 
 sys_days FromYmd(long ymd)
 {
@@ -209,10 +203,10 @@ int16_t I16(const std::vector<uint8_t>& p, size_t at)
 
 } // namespace
 
-QueryService::QueryService(const Settings& settings)
+QueryService::QueryService(const Settings& settings, MarketFeed* feed)
     : maxRows_(settings.GetInt("query", "max_rows", 2000)),
       tradeDate_(settings.GetInt("query", "trade_date", TodayYmd())),
-      keepOpen_(settings.GetBool("query", "keep_open", true))
+      keepOpen_(settings.GetBool("query", "keep_open", true)), feed_(feed ? feed : &ownFeed_)
 {
     if (maxRows_ < 0)
         maxRows_ = 0;
@@ -301,6 +295,22 @@ std::vector<uint8_t> QueryService::Answer(const std::vector<uint8_t>& q) const
     uint8_t* b = p.data();
     std::vector<Slot> slots = Slots(endDate, term, unit, n);
     std::vector<Bar> bars = Walk(code, slots, term == kDay);
+    if (!bars.empty()) {
+        // The history leads up to the live price: scaled so that its last close is it.
+        int32_t live = feed_->QuoteOf(code, MarketFeed::TickFor(code)).last;
+        int64_t from = bars.back().close;
+        auto scale = [&](int32_t& v) { v = std::max<int32_t>(1, int32_t(int64_t(v) * live / from)); };
+        for (Bar& b : bars) {
+            scale(b.open);
+            scale(b.high);
+            scale(b.low);
+            scale(b.close);
+        }
+        Bar& last = bars.back();
+        last.close = live;
+        last.high = std::max({last.high, last.open, live});
+        last.low = std::min({last.low, last.open, live});
+    }
     Rng rng(uint64_t(uint32_t(code)) * 31 + uint64_t(kind));
     LE::PutI32(b + k.countAt, int32_t(n));
 

@@ -4,6 +4,7 @@
 // messages and the rest), generated from the symbol code so that the same question gets
 // the same answer. Each reply carries the asker's routing key from the request's header.
 #include "Loop.h"
+#include "MarketFeed.h"
 #include "Settings.h"
 
 #include <cstdint>
@@ -16,7 +17,9 @@ public:
     // Reads [query]: max_rows (rows per reply at most, default 2000), trade_date
     // (yyyymmdd of the data, default today), keep_open (default yes; no closes the
     // connection after each reply, as a server that drops idle clients would).
-    explicit QueryService(const Settings& settings);
+    // The most recent bar of every history closes at the feed's live price: the real-time
+    // daemon's feed when it runs in the same program, else one of its own.
+    explicit QueryService(const Settings& settings, MarketFeed* feed = nullptr);
 
     const char* Name() const override { return "query"; }
     void OnData(Connection& c) override;
@@ -32,6 +35,8 @@ private:
     long maxRows_;
     long tradeDate_;
     bool keepOpen_;
+    MarketFeed ownFeed_;
+    MarketFeed* feed_;
 };
 
 } // namespace standin
