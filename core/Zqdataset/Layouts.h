@@ -33,6 +33,18 @@ struct TField {
     TTrim Trim = TTrim::None;
 };
 
+// Layout lines with their wire places, for the tables.
+inline TField CodeLine(std::string line) { return {std::move(line), TRead::Code, 0, 0, TTrim::None}; }
+inline TField IntLine(std::string line, int at) { return {std::move(line), TRead::Int32, at, 0, TTrim::None}; }
+inline TField ShortLine(std::string line, int at) { return {std::move(line), TRead::Int16, at, 0, TTrim::None}; }
+inline TField ByteLine(std::string line, int at) { return {std::move(line), TRead::Byte, at, 0, TTrim::None}; }
+inline TField TextLine(std::string line, int at, int width, TTrim trim = TTrim::None)
+{
+    return {std::move(line), TRead::Text, at, width, trim};
+}
+// A line the parser leaves empty (and the parameter lines, which have no reply place).
+inline TField PlainLine(std::string line) { return {std::move(line), TRead::None, 0, 0, TTrim::None}; }
+
 // The last byte a field reads, counted like its offset (0 for fields not read).
 int FieldEnd(const TField& f);
 // The lines, each ended by CR LF.

@@ -10,14 +10,11 @@ namespace {
 
 using ZQCommon::EQueryTR;
 
-TField P(const char* line) { return {line, TRead::None, 0, 0, TTrim::None}; }
-TField I(std::string line, int at) { return {std::move(line), TRead::Int32, at, 0, TTrim::None}; }
-TField S(const char* line, int at) { return {line, TRead::Int16, at, 0, TTrim::None}; }
-TField B(const char* line, int at) { return {line, TRead::Byte, at, 0, TTrim::None}; }
-TField T(const char* line, int at, int width, TTrim trim)
-{
-    return {line, TRead::Text, at, width, trim};
-}
+const auto P = PlainLine;
+const auto I = IntLine;
+const auto S = ShortLine;
+const auto B = ByteLine;
+const auto T = TextLine;
 
 constexpr TSend I32 = TSend::Int32, I16 = TSend::Int16, U8 = TSend::Byte, TXT = TSend::Text20;
 

@@ -8,15 +8,15 @@ namespace {
 
 using ZQCommon::ERealTR;
 
-TField C(const char* line) { return {line, TRead::Code, 0, 0, TTrim::None}; }
-TField I(const char* line, int at) { return {line, TRead::Int32, at, 0, TTrim::None}; }
-TField S(const char* line, int at) { return {line, TRead::Int16, at, 0, TTrim::None}; }
-TField B(const char* line, int at) { return {line, TRead::Byte, at, 0, TTrim::None}; }
-TField T(const char* line, int at, int width, TTrim trim = TTrim::None)
+const auto C = CodeLine;
+const auto I = IntLine;
+const auto S = ShortLine;
+const auto B = ByteLine;
+const auto N = PlainLine;
+TField T(std::string line, int at, int width, TTrim trim = TTrim::None)
 {
-    return {line, TRead::Text, at, width, trim};
+    return TextLine(std::move(line), at, width, trim);
 }
-TField N(const char* line) { return {line, TRead::None, 0, 0, TTrim::None}; }
 
 const char* const kBCode = "BCODE;INT;4;true;브레반코드;";
 

@@ -3,6 +3,7 @@
 #include "core/Zqlogmanager.h"
 
 #include "Peers.h"
+#include "Pump.h"
 #include "platform/Clock.h"
 #include "platform/Endian.h"
 #include "platform/Forms.h"
@@ -51,19 +52,6 @@ Bytes BarRequest(int32_t key)
     LE::PutI32(p.data() + 20, 5);
     p[36] = '1';
     return p;
-}
-
-template <class Done>
-bool PumpUntil(Done done, int ms = 5000)
-{
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        Application->ProcessMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
 }
 
 void PumpFor(int ms)

@@ -2,6 +2,7 @@
 #include "core/Zqcom.h"
 
 #include "Peers.h"
+#include "Pump.h"
 #include "outside/servers/MarketFeed.h"
 #include "platform/Endian.h"
 #include "platform/Forms.h"
@@ -15,20 +16,9 @@
 using namespace ZQCommon;
 using Bytes = std::vector<uint8_t>;
 
-namespace {
+using testpeers::PumpUntil;
 
-template <class Done>
-bool PumpUntil(Done done, int ms = 5000)
-{
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        Application->ProcessMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+namespace {
 
 TZQField* Param(TZQQuery& q, const char* name) { return q.ParamSet()->FieldByName(name); }
 

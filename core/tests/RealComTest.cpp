@@ -2,6 +2,7 @@
 
 #include "Frames.h"
 #include "Peers.h"
+#include "Pump.h"
 #include "core/Zqcommon/Packet.h"
 #include "platform/Codec.h"
 #include "platform/Endian.h"
@@ -26,14 +27,7 @@ namespace {
 
 bool WaitFor(const std::function<bool()>& done, int ms = 5000)
 {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        Application->ProcessMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return testpeers::PumpUntil(done, ms);
 }
 
 // Pumps the loop for a while, so that late or repeated events would show.
