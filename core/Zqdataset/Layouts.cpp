@@ -90,4 +90,13 @@ void ReadField(TZQRecord* record, const TZQRecordInfo* infos, int index, const T
     }
 }
 
+void ReadRecord(TZQRecordSet* set, int index, const std::vector<TField>& fields,
+                const uint8_t* base, int available, int code)
+{
+    TZQRecord* record = set->GetRecords(index);
+    int n = std::min<int>(int(fields.size()), set->FieldInfos()->GetCount());
+    for (int i = 0; i < n; ++i)
+        ReadField(record, set->FieldInfos(), i, fields[size_t(i)], base, available, code);
+}
+
 } // namespace ZQLayouts

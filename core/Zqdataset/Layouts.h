@@ -11,6 +11,7 @@
 
 class TZQRecord;
 class TZQRecordInfo;
+class TZQRecordSet;
 
 namespace ZQLayouts {
 
@@ -88,5 +89,8 @@ const TQueryLayout& QueryLayout(ZQCommon::EQueryTR kind);
 // empty. `infos` gives the field's type for byte fields.
 void ReadField(TZQRecord* record, const TZQRecordInfo* infos, int index, const TField& f,
                const uint8_t* base, int available, int code);
+// Fills record `index` of the set from `fields`, as far as the set has fields.
+void ReadRecord(TZQRecordSet* set, int index, const std::vector<TField>& fields,
+                const uint8_t* base, int available, int code);
 
 } // namespace ZQLayouts

@@ -20,14 +20,10 @@ constexpr int kReplyHead = 20; // reply bytes after the header that are not rows
 
 [[noreturn]] void RowsDoNotFit() { throw Exception("Can't devide Data size"); }
 
-// Fills the set's current record from `fields`, as far as the set has fields.
 void Fill(TZQRecordSet* set, int index, const std::vector<TField>& fields, const uint8_t* at,
           int available)
 {
-    TZQRecord* record = set->GetRecords(index);
-    int n = std::min<int>(int(fields.size()), set->FieldInfos()->GetCount());
-    for (int i = 0; i < n; ++i)
-        ZQLayouts::ReadField(record, set->FieldInfos(), i, fields[size_t(i)], at, available, 0);
+    ZQLayouts::ReadRecord(set, index, fields, at, available, 0);
 }
 
 int RowExtent(const std::vector<TField>& fields)

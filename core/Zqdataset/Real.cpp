@@ -258,13 +258,7 @@ int TZQReal::DoParser(int ACode, int ABCode, const uint8_t* ABody, int ALength)
     ZQDataset::ResetRecords(FDataSet, rows);
     ZQDataset::ResetRecords(FBodySet, std::max(listed, 1)); // at least the one empty record
 
-    auto fill = [](TZQRecordSet* set, int record, const std::vector<ZQLayouts::TField>& fields,
-                   const uint8_t* at, int available, int code) {
-        TZQRecord* r = set->GetRecords(record);
-        int n = std::min<int>(int(fields.size()), set->FieldInfos()->GetCount());
-        for (int i = 0; i < n; ++i)
-            ZQLayouts::ReadField(r, set->FieldInfos(), i, fields[size_t(i)], at, available, code);
-    };
+    const auto fill = ZQLayouts::ReadRecord;
     if (kind != REAL_NO && ALength > 0) {
         if (layout.RecordSize > 0) {
             for (int r = 0; r < listed; ++r)
