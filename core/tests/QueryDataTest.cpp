@@ -1,5 +1,6 @@
 #include "core/Zqdataset.h"
 #include "core/Zqcom.h"
+#include "core/Zqlogmanager.h"
 
 #include "Peers.h"
 #include "Pump.h"
@@ -371,6 +372,48 @@ TEST(QueryRoundTrip, EveryKindAtTheStandIn)
     TZQQuery& themes = *queries[QUERY_B15 - 1];
     EXPECT_EQ(FieldOf(themes.BodySet(), 0, "THEME_CODE")->GetAsString(), "T001");
     EXPECT_EQ(FieldOf(themes.BodySet(), 0, "THEME_NAME")->GetAsString(), "반도체");
+}
+
+// Replies that come late, in small pieces and two to a write are parsed all the same.
+TEST(QueryRoundTrip, DelayedSplitAndPairedRepliesAtTheStandIn)
+{
+    testpeers::StandInServer server("[query]\nhost = 127.0.0.1\nmax_rows = 20\ndelay_ms = 20\n"
+                                    "split_bytes = 100\nsplit_gap_ms = 1\npair = yes\n");
+    TZQQueryCom link;
+    link.SetHost(0, "127.0.0.1");
+    link.SetPort(server.Port("query"));
+    int reads = 0;
+    TZQLogManager diary;
+    diary.OnAddLog = [&](TObject*, TObject*, const std::string& line) {
+        reads += line.find(" 바이트 수신.") != std::string::npos;
+    };
+    link.SetLogManager(&diary);
+    TZQQuery bars, themes, lone;
+    link.OnPacket = [&](TSockQueueData* d) {
+        for (TZQQuery* q : {&bars, &themes, &lone})
+            if (int32_t(q->Handle()) == d->BCode)
+                q->SetData(d->Buffer(), d->Length());
+    };
+    int parsed = 0;
+    for (TZQQuery* q : {&bars, &themes, &lone}) {
+        q->OnRequest = [&link](TObject*, const uint8_t* b, int n) { link.SendData(b, n); };
+        q->OnReceivePacket = [&parsed](TObject*, const uint8_t*, int) { ++parsed; };
+    }
+    bars.SetTR(QUERY_B1);
+    bars.ParamSet()->FieldByName("BCODE")->SetAsInt(10000010);
+    bars.ParamSet()->FieldByName("COUNT")->SetAsInt(20);
+    themes.SetTR(QUERY_B15);
+    lone.SetTR(QUERY_B17);
+    bars.Request();
+    themes.Request();
+    ASSERT_TRUE(PumpUntil([&] { return parsed == 2; })) << server.Log();
+    lone.Request(); // no partner comes: it goes out alone after the wait
+    ASSERT_TRUE(PumpUntil([&] { return parsed == 3; })) << server.Log();
+    EXPECT_EQ(bars.BodySet()->RecordCount(), 20);
+    EXPECT_EQ(themes.BodySet()->RecordCount(), 6);
+    EXPECT_EQ(lone.BodySet()->RecordCount(), 5);
+    EXPECT_GT(reads, 3); // the pieces came in reads of their own
+    EXPECT_EQ(link.QueryCount(), 0);
 }
 
 // A reply that the component refuses reaches the application's handler; the link is not

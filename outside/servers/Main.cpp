@@ -53,12 +53,12 @@ const std::vector<ServiceKind>& Kinds()
          }},
         // After the real-time daemon: its answers end at the feed's prices.
         {"query", 14020,
-         [](const Settings& s, Loop&, std::vector<std::unique_ptr<Service>>& made) {
+         [](const Settings& s, Loop& l, std::vector<std::unique_ptr<Service>>& made) {
              MarketFeed* feed = nullptr;
              for (const auto& m : made)
                  if (auto* b = dynamic_cast<BrevanService*>(m.get()))
                      feed = &b->Market();
-             return std::make_unique<QueryService>(s, feed);
+             return std::make_unique<QueryService>(s, feed, &l);
          }},
     };
     return kinds;

@@ -203,13 +203,94 @@ int16_t I16(const std::vector<uint8_t>& p, size_t at)
 
 } // namespace
 
-QueryService::QueryService(const Settings& settings, MarketFeed* feed)
+QueryService::QueryService(const Settings& settings, MarketFeed* feed, Loop* loop)
     : maxRows_(settings.GetInt("query", "max_rows", 2000)),
       tradeDate_(settings.GetInt("query", "trade_date", TodayYmd())),
-      keepOpen_(settings.GetBool("query", "keep_open", true)), feed_(feed ? feed : &ownFeed_)
+      keepOpen_(settings.GetBool("query", "keep_open", true)),
+      delayMs_(std::max(0L, settings.GetInt("query", "delay_ms", 0))),
+      splitBytes_(std::max(0L, settings.GetInt("query", "split_bytes", 0))),
+      splitGapMs_(std::max(0L, settings.GetInt("query", "split_gap_ms", 20))),
+      pairWaitMs_(std::max(0L, settings.GetInt("query", "pair_wait_ms", 200))),
+      pair_(settings.GetBool("query", "pair", false)), feed_(feed ? feed : &ownFeed_)
 {
     if (maxRows_ < 0)
         maxRows_ = 0;
+    if (!loop) // nothing to run the timed writes: replies go out whole and at once
+        delayMs_ = splitBytes_ = 0, pair_ = false;
+    if (loop && (delayMs_ > 0 || splitBytes_ > 0 || pair_))
+        loop->Every(2, [this] { Tick(); });
+}
+
+void QueryService::Deliver(Connection& c, std::vector<uint8_t> reply, bool close)
+{
+    if (pair_) {
+        auto it = held_.find(&c);
+        if (it == held_.end()) {
+            held_[&c] = {std::move(reply), Clock::now(), close};
+            return;
+        }
+        std::vector<uint8_t> both = std::move(it->second.bytes);
+        both.insert(both.end(), reply.begin(), reply.end());
+        close = close || it->second.close;
+        held_.erase(it);
+        reply = std::move(both);
+    }
+    Schedule(c, std::move(reply), close);
+}
+
+void QueryService::Schedule(Connection& c, std::vector<uint8_t> bytes, bool close)
+{
+    if (delayMs_ == 0 && splitBytes_ == 0) {
+        c.Send(bytes);
+        if (close)
+            c.CloseAfterSend();
+        return;
+    }
+    Clock::time_point due = Clock::now() + std::chrono::milliseconds(delayMs_);
+    size_t piece = splitBytes_ > 0 ? size_t(splitBytes_) : bytes.size();
+    for (size_t at = 0; at < bytes.size(); at += piece) {
+        size_t n = std::min(piece, bytes.size() - at);
+        writes_.push_back({&c, std::vector<uint8_t>(bytes.begin() + long(at), bytes.begin() + long(at + n)),
+                           due, close && at + n == bytes.size()});
+        due += std::chrono::milliseconds(splitGapMs_);
+    }
+}
+
+void QueryService::Tick()
+{
+    Clock::time_point now = Clock::now();
+    for (auto it = held_.begin(); it != held_.end();) {
+        if (now - it->second.since >= std::chrono::milliseconds(pairWaitMs_)) {
+            Connection* c = it->first;
+            Held h = std::move(it->second);
+            it = held_.erase(it);
+            Schedule(*c, std::move(h.bytes), h.close); // no partner came
+        } else {
+            ++it;
+        }
+    }
+    // In order, so that the pieces of one connection keep their order.
+    size_t kept = 0;
+    for (size_t i = 0; i < writes_.size(); ++i) {
+        Write& w = writes_[i];
+        if (w.due <= now) {
+            w.c->Send(w.bytes);
+            if (w.close)
+                w.c->CloseAfterSend();
+        } else {
+            if (kept != i)
+                writes_[kept] = std::move(w);
+            ++kept;
+        }
+    }
+    writes_.resize(kept);
+}
+
+void QueryService::OnClose(Connection& c)
+{
+    held_.erase(&c);
+    writes_.erase(std::remove_if(writes_.begin(), writes_.end(), [&](const Write& w) { return w.c == &c; }),
+                  writes_.end());
 }
 
 void QueryService::OnData(Connection& c)
@@ -231,13 +312,11 @@ void QueryService::OnData(Connection& c)
             std::cerr << "query: TR " << h.tr << " is no query, ignored\n";
             continue;
         }
-        c.Send(reply);
         std::cerr << "query: " << h.tr << " for " << h.code << " answered with "
                   << LE::Get16(reply.data()) << ", " << reply.size() << " bytes\n";
-        if (!keepOpen_) {
-            c.CloseAfterSend();
+        Deliver(c, std::move(reply), !keepOpen_);
+        if (!keepOpen_)
             return;
-        }
     }
 }
 
