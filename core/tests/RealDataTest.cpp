@@ -154,6 +154,13 @@ TEST(RealData, ShortOrLyingBodiesAreReadOnlyAsFarAsTheyGo)
     ASSERT_EQ(real.BodySet()->RecordCount(), 1);
     EXPECT_EQ(FieldOf(real.BodySet(), 0, "THEME_NAME")->GetAsString(), "");
 
+    // A news title that fills its 136 bytes is cut there, not run into the next field.
+    Bytes news = feed.Packet(standin::MarketFeed::kNewsTR, 0, 0);
+    std::fill(news.begin() + 16 + 32, news.begin() + 16 + 168, 'A');
+    std::fill(news.begin() + 16 + 168, news.begin() + 16 + 172, 'B');
+    real.DoParser(11180, 0, news.data() + 16, int(news.size()) - 16);
+    EXPECT_EQ(real.BodySet()->FieldByName("TITLE")->GetAsString(), std::string(136, 'A'));
+
     // An unknown code: one empty body record, no rows, still 1.
     EXPECT_EQ(real.DoParser(12345, 1, body.data(), int(body.size())), 1);
     EXPECT_EQ(real.TR(), REAL_ST2);
