@@ -163,7 +163,7 @@ TEST(RealData, ShortOrLyingBodiesAreReadOnlyAsFarAsTheyGo)
 
     // An unknown code: one empty body record, no rows, still 1.
     EXPECT_EQ(real.DoParser(12345, 1, body.data(), int(body.size())), 1);
-    EXPECT_EQ(real.TR(), REAL_ST2);
+    EXPECT_EQ(real.TR(), REAL_N1);
     EXPECT_EQ(real.BodySet()->RecordCount(), 1);
     EXPECT_EQ(real.DataSet()->RecordCount(), 0);
 }
