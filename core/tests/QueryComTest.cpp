@@ -7,6 +7,7 @@
 #include "platform/Endian.h"
 #include "platform/Forms.h"
 #include "platform/SysUtils.h"
+#include "platform/testing/Pump.h"
 
 #include <gtest/gtest.h>
 
@@ -53,23 +54,6 @@ Bytes BarRequest(int32_t key)
     return p;
 }
 
-template <class Done>
-bool PumpUntil(Done done, int ms = 5000)
-{
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        Application->ProcessMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
-void PumpFor(int ms)
-{
-    PumpUntil([] { return false; }, ms);
-}
 
 struct Delivered {
     int tr, bcode, source;
