@@ -15,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/Sockets.h"
+#include "platform/testing/Pump.h"
 
 namespace {
 
@@ -110,16 +111,6 @@ int ClosedPort()
     return l.Port();
 }
 
-template <class Pred>
-bool PumpUntil(Pred done, int ms = 3000)
-{
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done() && std::chrono::steady_clock::now() < end) {
-        Application->ProcessMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-}
 
 struct EventLog {
     std::vector<std::string> Events;
