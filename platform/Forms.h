@@ -3,3 +3,4 @@
 // visual part (forms, screens) adds its own headers to this list.
 
 #include "platform/Application.h"
+#include "platform/FormsCtl.h"

@@ -70,7 +70,7 @@ void Run(benchmark::State& state, bool all)
     manager.Set_SignalData(slots.get());
     TZQList days, result;
     Days(days, n);
-    for (int i = 0; i < n; ++i) result.Add(0.0);
+    for (int i = 0; i < n; ++i) result.Add(tagSignal{});
     manager.Set_Data(&days, &result);
     for (auto _ : state) {
         manager.Calculate(all);

@@ -72,11 +72,11 @@ TEST(DataList, EveryTypeAndKoreanTextsOnDisk)
     for (const char* t : types)
         d.AddField(std::string("F_") + t, t);
     AddRow(d, {"Z", "255", "True", "-32768", "65535", "-7", "4294967295", "-9000000000", "0.1",
-               "2026-12-21", "09:30:15", "2026-12-21 09:30:15", "삼성전자"});
+               "2026-12-21", "09:30:15", "2026-12-21 09:30:15", "한빛전자"});
     TempFile f;
     d.SaveToFile(f.Path);
     std::string raw = f.Read();
-    EXPECT_NE(raw.find(ToCp949("삼성전자")), std::string::npos); // code page 949 on disk
+    EXPECT_NE(raw.find(ToCp949("한빛전자")), std::string::npos); // code page 949 on disk
     EXPECT_TRUE(raw.starts_with("F_CHAR;F_UCHAR=1;"));            // CHAR is the name alone
 
     TZQDataList back;
@@ -86,7 +86,7 @@ TEST(DataList, EveryTypeAndKoreanTextsOnDisk)
     for (int i = 0; i < 13; ++i)
         EXPECT_EQ(back.GetTextValue(0, i), d.GetTextValue(0, i)) << types[i];
     EXPECT_EQ(back.GetTextValue(0, 7), "-9000000000");
-    EXPECT_EQ(back.GetTextValue(0, 12), "삼성전자");
+    EXPECT_EQ(back.GetTextValue(0, 12), "한빛전자");
     EXPECT_EQ(back.FieldByName("F_DOUBLE")->GetAsDouble(), 0.1);
 }
 

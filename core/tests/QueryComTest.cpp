@@ -3,11 +3,11 @@
 #include "core/Zqlogmanager.h"
 
 #include "Peers.h"
-#include "Pump.h"
 #include "platform/Clock.h"
 #include "platform/Endian.h"
 #include "platform/Forms.h"
 #include "platform/SysUtils.h"
+#include "platform/testing/Pump.h"
 
 #include <gtest/gtest.h>
 
@@ -54,10 +54,6 @@ Bytes BarRequest(int32_t key)
     return p;
 }
 
-void PumpFor(int ms)
-{
-    PumpUntil([] { return false; }, ms);
-}
 
 struct Delivered {
     int tr, bcode, source;

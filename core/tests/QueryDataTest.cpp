@@ -3,10 +3,10 @@
 #include "core/Zqlogmanager.h"
 
 #include "Peers.h"
-#include "Pump.h"
 #include "outside/servers/MarketFeed.h"
 #include "platform/Endian.h"
 #include "platform/Forms.h"
+#include "platform/testing/Pump.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,6 @@
 
 using namespace ZQCommon;
 using Bytes = std::vector<uint8_t>;
-
-using testpeers::PumpUntil;
 
 namespace {
 

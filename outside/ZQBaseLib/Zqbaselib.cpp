@@ -32,6 +32,13 @@ int TZQList::Add(TZQList* list)
     return count_++;
 }
 
+int TZQList::Add(const tagSignal& value)
+{
+    if (!Accept(ikSignal)) return -1;
+    signals_.push_back(value);
+    return count_++;
+}
+
 int TZQList::Insert(int index, const DAYDATA& value)
 {
     if (!Accept(ikDayData)) return -1;
@@ -64,6 +71,7 @@ const void* TZQList::Items(int index) const
     case ikDouble: return &doubles_[static_cast<size_t>(index)];
     case ikDayData: return &days_[static_cast<size_t>(index)];
     case ikList: return lists_[static_cast<size_t>(index)];
+    case ikSignal: return &signals_[static_cast<size_t>(index)];
     default: return nullptr;
     }
 }
@@ -73,6 +81,7 @@ void TZQList::Clear()
     doubles_.clear();
     days_.clear();
     lists_.clear();
+    signals_.clear();
     count_ = 0;
     kind_ = ikNone;
 }
@@ -84,6 +93,7 @@ void TZQList::Delete(int index)
     case ikDouble: doubles_.erase(doubles_.begin() + index); break;
     case ikDayData: days_.erase(days_.begin() + index); break;
     case ikList: lists_.erase(lists_.begin() + index); break;
+    case ikSignal: signals_.erase(signals_.begin() + index); break;
     default: return;
     }
     --count_;
@@ -117,6 +127,7 @@ void TZQList::Reserve(int capacity)
     switch (kind_) {
     case ikDayData: days_.reserve(n); break;
     case ikList: lists_.reserve(n); break;
+    case ikSignal: signals_.reserve(n); break;
     default: doubles_.reserve(n); break;
     }
 }

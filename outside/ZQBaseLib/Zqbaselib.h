@@ -69,12 +69,18 @@ struct TDefaultInitAllocator : std::allocator<T> {
     }
 };
 
+// One bar of a signal evaluation: byte s is 1 when signal slot s holds on that bar.
+struct tagSignal {
+    uint8_t Signal[4];
+};
+static_assert(sizeof(tagSignal) == 4);
+
 // Ordered items by zero-based index. A list holds one kind of item: doubles, DAYDATA
-// records (both stored as the list's own copies, contiguously) or pointers to lists
-// (never freed by the list). Pointers from Items stay valid while the list does not grow.
+// records, tagSignal records (all stored as the list's own copies, contiguously) or
+// pointers to lists (never freed by the list). Pointers from Items stay valid while the list does not grow.
 class TZQList {
 public:
-    enum TItemKind { ikNone, ikDouble, ikDayData, ikList };
+    enum TItemKind { ikNone, ikDouble, ikDayData, ikList, ikSignal };
 
     TZQList() = default;
     ~TZQList() = default;
@@ -86,6 +92,7 @@ public:
     int Add(int value) { return Add(static_cast<double>(value)); }  // Add(0) is a double
     int Add(const DAYDATA& value);
     int Add(TZQList* list);
+    int Add(const tagSignal& value);
     // Inserts a copy before index (0 puts it first; an index past the end appends).
     int Insert(int index, const DAYDATA& value);
     int Insert(int index, double value);
@@ -130,6 +137,7 @@ private:
     std::vector<double, TDefaultInitAllocator<double>> doubles_;
     std::vector<DAYDATA> days_;
     std::vector<TZQList*> lists_;
+    std::vector<tagSignal> signals_;
 };
 
 // The chart's data lists, in order; owns every list it is given.

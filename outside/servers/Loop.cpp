@@ -109,6 +109,44 @@ int Loop::PortOf(const std::string& serviceName) const
     return -1;
 }
 
+namespace {
+
+// Two services on one port, told apart by the bytes a connection sends first.
+class SharedPort : public Service {
+public:
+    SharedPort(Service& host, Service& guest, Loop::Claim claims) : host_(host), guest_(guest), claims_(claims) {}
+    const char* Name() const override { return host_.Name(); }
+    void OnData(Connection& c) override
+    {
+        if (c.Input().size() >= 2)
+            (claims_(c.Input()) ? guest_ : host_).OnData(c);
+    }
+    void OnClose(Connection& c) override
+    {
+        host_.OnClose(c);
+        guest_.OnClose(c);
+    }
+
+private:
+    Service& host_;
+    Service& guest_;
+    Loop::Claim claims_;
+};
+
+} // namespace
+
+int Loop::Share(const std::string& hostService, Service& guest, Claim claims)
+{
+    for (Listener& l : listeners_) {
+        if (hostService != l.service->Name())
+            continue;
+        sharers_.push_back(std::make_unique<SharedPort>(*l.service, guest, claims));
+        l.service = sharers_.back().get();
+        return l.port;
+    }
+    throw std::runtime_error(std::string(guest.Name()) + ": no service " + hostService + " to share a port with");
+}
+
 void Loop::Stop() { stop_ = true; }
 
 void Loop::Every(int ms, std::function<void()> fn)

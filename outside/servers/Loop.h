@@ -60,6 +60,11 @@ public:
     int Listen(Service& service, const std::string& host, int port);
     // The port a named service listens on, or -1.
     int PortOf(const std::string& serviceName) const;
+    // Lets `guest` serve on the port of the named service: a connection whose input the
+    // guest claims (judged on its first bytes) goes to the guest, every other one to the
+    // host. Returns the port; throws std::runtime_error when no such service listens.
+    using Claim = bool (*)(const std::vector<uint8_t>& input);
+    int Share(const std::string& hostService, Service& guest, Claim claims);
 
     // Calls fn every `ms` milliseconds while the loop runs (ms of 0 or less: never).
     void Every(int ms, std::function<void()> fn);
@@ -92,6 +97,7 @@ private:
 
     std::vector<Listener> listeners_;
     std::vector<Timer> timers_;
+    std::vector<std::unique_ptr<Service>> sharers_;
     std::vector<std::unique_ptr<Connection>> connections_;
     int watchFd_ = -1;
     bool stop_ = false;

@@ -10,9 +10,11 @@
 #include "LoginService.h"
 #include "QueryService.h"
 #include "UserService.h"
+#include "PatchService.h"
 #include "Loop.h"
 #include "Settings.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -33,6 +35,8 @@ struct ServiceKind {
     const char* section;
     int defaultPort;
     std::function<std::unique_ptr<Service>(const Settings&, Loop&, std::vector<std::unique_ptr<Service>>&)> make;
+    // A service that can share another's port ("port = NAME") tells its connections apart.
+    Loop::Claim claims = nullptr;
 };
 
 const std::vector<ServiceKind>& Kinds()
@@ -60,6 +64,9 @@ const std::vector<ServiceKind>& Kinds()
                      feed = &b->Market();
              return std::make_unique<QueryService>(s, feed, &l);
          }},
+        {"patch", 14001,
+         [](const Settings& s, Loop& l, auto&) { return std::make_unique<PatchService>(s, l); },
+         PatchService::Claims},
     };
     return kinds;
 }
@@ -103,6 +110,15 @@ int main(int argc, char** argv)
                 continue;
             services.push_back(kind.make(settings, loop, services));
             std::string host = settings.Get(kind.section, "host", "127.0.0.1");
+            std::string shareWith = settings.Get(kind.section, "port");
+            if (kind.claims && !shareWith.empty() && !std::isdigit(static_cast<unsigned char>(shareWith[0]))) {
+                // "port = login": served on that service's port, as the real server does
+                host = settings.Get(shareWith, "host", "127.0.0.1");
+                int shared = loop.Share(shareWith, *services.back(), kind.claims);
+                ports += std::string(kind.section) + " " + host + " " + std::to_string(shared) + "\n";
+                std::cerr << kind.section << ": sharing " << shareWith << "'s port " << shared << "\n";
+                continue;
+            }
             int port = ephemeral ? 0 : static_cast<int>(settings.GetInt(kind.section, "port", kind.defaultPort));
             int bound = loop.Listen(*services.back(), host, port);
             ports += std::string(kind.section) + " " + host + " " + std::to_string(bound) + "\n";

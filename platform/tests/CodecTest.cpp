@@ -6,7 +6,7 @@
 
 TEST(Codec, KoreanRoundTripsThroughCodePage949)
 {
-    const std::string texts[] = {"", "abc", "가", "삼성전자 005930", "시스템 메세지", "똠방각하"};
+    const std::string texts[] = {"", "abc", "가", "한빛전자 005930", "시스템 메세지", "똠방각하"};
     for (const std::string& t : texts)
         EXPECT_EQ(FromCp949(ToCp949(t)), t);
     EXPECT_EQ(ToCp949("가"), "\xB0\xA1");

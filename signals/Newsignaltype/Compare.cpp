@@ -64,9 +64,13 @@ namespace SignalRules {
 
 int ToInt(double x)
 {
+    // Parameters saturate far beyond any bar count a list can hold, so that the bar
+    // needs the terms add up from several of them (20 x a period plus another) stay
+    // within int32.
+    constexpr int kLimit = 1 << 25;
     if (!(x == x)) return 0;
-    if (x >= static_cast<double>(INT_MAX)) return INT_MAX;
-    if (x <= static_cast<double>(INT_MIN)) return INT_MIN;
+    if (x >= kLimit) return kLimit;
+    if (x <= -kLimit) return -kLimit;
     return static_cast<int>(x);
 }
 

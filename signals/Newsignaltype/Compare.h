@@ -39,7 +39,8 @@ double PercentChange(double x, double r);
 // The market flag from a record's code word.
 inline bool MarketFlag(const DAYDATA& record) { return record.code / 10000000 == 1; }
 
-// Truncation towards zero that stays defined for NaN and out-of-range doubles.
+// Truncation towards zero of a term parameter: NaN gives 0, and values beyond
+// +-33,554,432 saturate there.
 int ToInt(double x);
 
 }  // namespace SignalRules

@@ -155,7 +155,7 @@ int32_t TCalc_Through::CalcTerm() { return NeedBars = 1; }
 
 void TCalc_Through::CalcData(TZQList* series, int32_t count, bool* out, bool)
 {
-    bool up = CP(0) == 0;
+    bool up = CI(0) == 0;
     bool level = CODE == 5;
     Evaluate(series, count, out, level ? 1 : 2, [&](const TSeriesView& v, long long i) {
         double a1, a2, b1, b2;
@@ -170,14 +170,14 @@ int32_t TCalc_Cross::CalcTerm() { return NeedBars = 1; }
 
 void TCalc_Cross::CalcData(TZQList* series, int32_t count, bool* out, bool)
 {
-    SeriesCross(series, count, out, 0, 1, CP(0) == 0);
+    SeriesCross(series, count, out, 0, 1, CI(0) == 0);
 }
 
 int32_t TCalc_Invert::CalcTerm() { return NeedBars = 2; }
 
 void TCalc_Invert::CalcData(TZQList* series, int32_t count, bool* out, bool)
 {
-    bool trough = CP(0) == 0;
+    bool trough = CI(0) == 0;
     Evaluate(series, count, out, 1, [&](const TSeriesView& v, long long i) {
         double x1, x2, x3;
         return v.X(0, i + 2, x1) && v.X(0, i + 1, x2) && v.X(0, i, x3) &&
@@ -189,7 +189,7 @@ int32_t TCalc_Trend::CalcTerm() { return NeedBars = CI(1); }
 
 void TCalc_Trend::CalcData(TZQList* series, int32_t count, bool* out, bool)
 {
-    double op = CP(0) == 0 ? BrevanMath::cmGreater : BrevanMath::cmLess;
+    double op = CI(0) == 0 ? BrevanMath::cmGreater : BrevanMath::cmLess;
     long long n = NeedBars;
     Evaluate(series, count, out, 1, [&](const TSeriesView& v, long long i) {
         double a, b;
@@ -204,7 +204,7 @@ int32_t TCalc_MaxMin::CalcTerm() { return NeedBars = CI(1); }
 
 void TCalc_MaxMin::CalcData(TZQList* series, int32_t count, bool* out, bool)
 {
-    double op = CP(0) == 0 ? BrevanMath::cmGreater : BrevanMath::cmLess;
+    double op = CI(0) == 0 ? BrevanMath::cmGreater : BrevanMath::cmLess;
     long long n = NeedBars;
     Evaluate(series, count, out, 1, [&](const TSeriesView& v, long long i) {
         double x, y;
@@ -215,13 +215,13 @@ void TCalc_MaxMin::CalcData(TZQList* series, int32_t count, bool* out, bool)
     });
 }
 
-int32_t TCalc_Gap::CalcTerm() { return NeedBars = CP(0) == 2 ? CI(6) + 1 : 1; }
+int32_t TCalc_Gap::CalcTerm() { return NeedBars = CI(0) == 2 ? CI(6) + 1 : 1; }
 
 void TCalc_Gap::CalcData(TZQList* series, int32_t count, bool* out, bool)
 {
     int k = CI(0);
     bool valid = k >= 0 && 1 + k < 12;
-    double op = valid && CP(1 + k) == 0 ? BrevanMath::cmGreater : BrevanMath::cmLess;
+    double op = valid && CI(1 + k) == 0 ? BrevanMath::cmGreater : BrevanMath::cmLess;
     bool sized = CP(0) == 1.0;
     long long n = NeedBars;
     Evaluate(series, count, out, 1, [&](const TSeriesView& v, long long i) {
@@ -235,12 +235,12 @@ void TCalc_Gap::CalcData(TZQList* series, int32_t count, bool* out, bool)
     });
 }
 
-int32_t TCalc_Continue::CalcTerm() { return NeedBars = CP(0) == 0 ? CI(1) : CI(4); }
+int32_t TCalc_Continue::CalcTerm() { return NeedBars = CI(0) == 0 ? CI(1) : CI(4); }
 
 void TCalc_Continue::CalcData(TZQList* series, int32_t count, bool* out, bool)
 {
     long long n = NeedBars;
-    bool candles = CP(0) == 0;
+    bool candles = CI(0) == 0;
     int field = CI(3);
     int sel = CI(5);
     double op = candles ? Direction(CP(2))
@@ -271,20 +271,20 @@ void TCalc_Continue::CalcData(TZQList* series, int32_t count, bool* out, bool)
 
 int32_t TCalc_Count::CalcTerm()
 {
-    return NeedBars = (CODE == 12 || CP(0) == 0) ? CI(1) : CI(4);
+    return NeedBars = (CODE == 12 || CI(0) == 0) ? CI(1) : CI(4);
 }
 
 void TCalc_Count::CalcData(TZQList* series, int32_t count, bool* out, bool)
 {
     long long n = NeedBars;
     bool code13 = CODE == 13;
-    bool first = CP(0) == 0;
+    bool first = CI(0) == 0;
     int s = first ? CI(3) : CI(9);
     double op1 = code13 ? (s == 0 || s == 2 ? BrevanMath::cmGreater
                            : s == 1 || s == 3 ? BrevanMath::cmLess
                            : s == 4 ? BrevanMath::cmEqual : -1)
                         : CP(4);
-    bool againstOpen = first || (CP(0) == 1 && CP(9) < 2);
+    bool againstOpen = first || (CI(0) == 1 && CI(9) < 2);
     Evaluate(series, count, out, 1, [&](const TSeriesView& v, long long i) {
         if (op1 < 0) return false;
         long long c = 0;
@@ -369,10 +369,10 @@ int32_t TCalc_NewMaxMin::CalcTerm()
 void TCalc_NewMaxMin::CalcData(TZQList* series, int32_t count, bool* out, bool)
 {
     bool both = Search.JipyoCode == 20 && CODE == 20;
-    double op = Search.JipyoCode == 1 && CP(2) == 0 ? BrevanMath::cmGreaterEqual
+    double op = Search.JipyoCode == 1 && CI(2) == 0 ? BrevanMath::cmGreaterEqual
                                                    : BrevanMath::cmLessEqual;
     long long n = NeedBars;
-    bool useHigh = both ? CP(3) == 0 : CP(2) == 0;
+    bool useHigh = both ? CI(3) == 0 : CI(2) == 0;
     Evaluate(series, count, out, 2, [&](const TSeriesView& v, long long i) {
         double c, x;
         if (!v.X(1, i, c)) return false;
@@ -393,7 +393,7 @@ int32_t TCalc_Ranking::CalcTerm() { return NeedBars = CI(0); }
 
 void TCalc_Ranking::CalcData(TZQList* series, int32_t count, bool* out, bool)
 {
-    double op = CP(1) == 0 ? BrevanMath::cmGreater : BrevanMath::cmLess;
+    double op = CI(1) == 0 ? BrevanMath::cmGreater : BrevanMath::cmLess;
     long long k = CI(3), n = NeedBars;
     Evaluate(series, count, out, 1, [&](const TSeriesView& v, long long i) {
         double ref, x;
@@ -412,7 +412,7 @@ void TCalc_MaxVolumeCandle::CalcData(TZQList* series, int32_t count, bool* out, 
     // qualifying volume keeps the position found for the bar before.
     long long maxPos = 1, minPos = 1;
     long long window = CI(1);
-    bool wantMax = CP(0) == 0;
+    bool wantMax = CI(0) == 0;
     Evaluate(series, count, out, 1, [&](const TSeriesView& v, long long i) {
         int len = v.Length(0);
         double hi = 0.0, lo = 99999999.0;
@@ -471,7 +471,7 @@ void TCalc_ilmokCroud::CalcData(TZQList* series, int32_t count, bool* out, bool)
 {
     int code = CODE;
     int s = CI(0);
-    bool first = CP(0) == 0;
+    bool first = CI(0) == 0;
     Evaluate(series, count, out, 3, [&](const TSeriesView& v, long long i) {
         double x, a, b;
         if (!v.X(0, i, x) || !v.X(1, i, a) || !v.X(2, i, b)) return false;
@@ -525,14 +525,14 @@ void TCalc_Zigzag::CalcData(TZQList* series, int32_t count, bool* out, bool)
         case 29:
             if (!v.X(0, i, x0) || !v.X(0, i + 1, x1) || !v.X(1, i, s0)) return false;
             if (!previousTurn(v, i, pv) || !stateOk(s0)) return false;
-            return BrevanMath::IsThrough(x1, x0, pv, pv, CP(1) == 0);
+            return BrevanMath::IsThrough(x1, x0, pv, pv, CI(1) == 0);
         case 30: {
             if (!v.X(0, i, x0) || !v.X(1, i, s0) || !previousTurn(v, i, pv)) return false;
-            double op = CP(1) == 0 ? BrevanMath::cmGreater : BrevanMath::cmLess;
+            double op = CI(1) == 0 ? BrevanMath::cmGreater : BrevanMath::cmLess;
             double jp0 = Search.JipyoParam[0];
-            if (mode == 0 && s0 == 2) {
+            if (CI(0) == 0 && s0 == 2) {
                 if (!(x0 > pv * (1 + jp0 * 0.01))) return false;
-            } else if (mode == 1 && s0 == 1) {
+            } else if (CI(0) == 1 && s0 == 1) {
                 if (!(x0 < pv * (1 - jp0 * 0.01))) return false;
             } else {
                 return false;
@@ -548,7 +548,7 @@ void TCalc_Zigzag::CalcData(TZQList* series, int32_t count, bool* out, bool)
             double x2;
             if (!v.X(0, i + 2, x2) || !v.X(0, i + 1, x1) || !v.X(0, i, x0) || !v.X(1, i, s0))
                 return false;
-            return stateOk(s0) && BrevanMath::IsInvert(x2, x1, x0, CP(1) == 0);
+            return stateOk(s0) && BrevanMath::IsInvert(x2, x1, x0, CI(1) == 0);
         }
         }
         return false;
@@ -557,14 +557,14 @@ void TCalc_Zigzag::CalcData(TZQList* series, int32_t count, bool* out, bool)
 
 int32_t TCalc_CandleDefine::CalcTerm()
 {
-    if (CODE == 37) return NeedBars = CP(0) == 1 ? CI(2) : 0;
-    return NeedBars = CP(0) == 0 ? CI(1) : 0;
+    if (CODE == 37) return NeedBars = CI(0) == 1 ? CI(2) : 0;
+    return NeedBars = CI(0) == 0 ? CI(1) : 0;
 }
 
 void TCalc_CandleDefine::CalcData(TZQList* series, int32_t count, bool* out, bool)
 {
     bool code37 = CODE == 37;
-    bool first = CP(0) == 0;
+    bool first = CI(0) == 0;
     Evaluate(series, count, out, 1, [&](const TSeriesView& v, long long i) {
         const DAYDATA* r = v.R(0, i);
         if (!r) return false;
@@ -592,7 +592,7 @@ int32_t TCalc_ParabolicTrend::CalcTerm() { return NeedBars = CI(1); }
 
 void TCalc_ParabolicTrend::CalcData(TZQList* series, int32_t count, bool* out, bool)
 {
-    double op = CP(0) == 0 ? BrevanMath::cmGreater : BrevanMath::cmLess;
+    double op = CI(0) == 0 ? BrevanMath::cmGreater : BrevanMath::cmLess;
     long long n = NeedBars;
     Evaluate(series, count, out, 2, [&](const TSeriesView& v, long long i) {
         double a, b;
@@ -607,7 +607,7 @@ int32_t TCalc_ParabolicInvert::CalcTerm() { return NeedBars = 1; }
 
 void TCalc_ParabolicInvert::CalcData(TZQList* series, int32_t count, bool* out, bool)
 {
-    SeriesCross(series, count, out, 1, 0, CP(0) == 0);
+    SeriesCross(series, count, out, 1, 0, CI(0) == 0);
 }
 
 int32_t TCalc_Error::CalcTerm() { return NeedBars = 0; }

@@ -364,9 +364,9 @@ void TJipyo_Volume_Time::CalcJipyo(TZQList* data, TZQList* out, int32_t)
 {
     TTermLists L(out, 2);
     bool scheduled = IND == 113;
-    int32_t t;
+    long long t;  // hhmmss; a scheduled time of many days' minutes passes int32
     if (scheduled) {
-        int m = P(2);
+        long long m = P(2);
         t = (m / 60) * 10000 + (m % 60) * 100 + 90000;
     } else if (Clock) {
         t = Clock();

@@ -1,5 +1,6 @@
 // Indicator terms of the oscillator and volume panels and the composite finders.
 #include <algorithm>
+#include <climits>
 #include <utility>
 
 #include "signals/Brevanmath.h"
@@ -276,7 +277,10 @@ int32_t TJipyo_TSF::CalcTerm()
     t4 = P(2);
     t5 = P(11);
     NeedBars = t0;
-    if (t5 == 0) NeedBars = (t1 - 1) * t4 + t0;
+    if (t5 == 0) {
+        long long need = (static_cast<long long>(t1) - 1) * t4 + t0;
+        NeedBars = static_cast<int32_t>(std::clamp<long long>(need, INT_MIN, INT_MAX));
+    }
     else if (t5 == 1) NeedBars = std::max(t0, t1) - 1;
     return NeedBars;
 }
@@ -318,7 +322,7 @@ DOVANTRIX_ONE_LINE(TJipyo_VHF, 1, P(0), 0, BrevanMath::VHFFromData(L[0], data, P
 DOVANTRIX_ONE_LINE(TJipyo_VR, 1, P(0), 0, BrevanMath::VRFromData(L[0], data, P(0)))
 DOVANTRIX_ONE_LINE(TJipyo_VROC, 1, P(0), 0, BrevanMath::VROCFromData(L[0], data, P(0)))
 DOVANTRIX_ONE_LINE(TJipyo_Momentum, 1, P(0), 0, BrevanMath::MomentumFromData(L[0], data, P(1), P(0)))
-DOVANTRIX_ONE_LINE(TJipyo_SwingIndex, 1, 10, 0, BrevanMath::SwingIndexFromData(L[0], data, PD(0)))
+DOVANTRIX_ONE_LINE(TJipyo_SwingIndex, 1, 10, 0, BrevanMath::SwingIndexFromData(L[0], data, static_cast<double>(P(0))))
 DOVANTRIX_ONE_LINE(TJipyo_ATR, 1, P(0), 0, BrevanMath::ATRFromData(L[0], data, P(0), false))
 DOVANTRIX_ONE_LINE(TJipyo_ChaikinVola, 2, P(0) + P(1), 0,
                    BrevanMath::ChaikinVolFromData(L[0], data, L[1], P(0), P(1)))

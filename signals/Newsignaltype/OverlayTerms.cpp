@@ -477,7 +477,8 @@ int32_t TJipyo_ZIGZAG::CalcTerm()
 void TJipyo_ZIGZAG::CalcJipyo(TZQList* data, TZQList* out, int32_t)
 {
     TTermLists L(out, 4);
-    BrevanMath::ZigZagFromData(L[2], L[3], data, L[0], L[1], PD(0), P(1));
+    // The threshold is a whole percentage; the library takes it as a double.
+    BrevanMath::ZigZagFromData(L[2], L[3], data, L[0], L[1], static_cast<double>(P(0)), P(1));
     for (int i = 0; i < 4; ++i) L.Report(i);
 }
 

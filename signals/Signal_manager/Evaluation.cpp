@@ -241,7 +241,9 @@ void TSignalManager::Calculate(bool all)
     TZQList values;
     if (!result_ || result_->GetCount() == 0) return;
     TZQList::TItemKind kind = result_->Kind();
-    bool writable = kind == TZQList::ikDouble || kind == TZQList::ikDayData;
+    // Only a list of tagSignal records takes results: writing into day records would
+    // overwrite their code words, which later slots and terms read.
+    bool writable = kind == TZQList::ikSignal;
     SignalFlag mode = all ? sfAll : sfNewest;
     int n = all ? result_->GetCount() : 1;
     std::unique_ptr<bool[]> bools(new bool[static_cast<size_t>(n)]);
@@ -257,9 +259,8 @@ void TSignalManager::Calculate(bool all)
             RegistData(dayData_, k - 1);
         }
         if (CreateData(mode)) CalcData(bools.get(), n);
-        // Results go into the first four bytes of each item of the caller's list.
         for (int j = 0; writable && j < n; ++j)
-            static_cast<uint8_t*>(result_->Items(j))[s] = bools[j] ? 1 : 0;
+            static_cast<tagSignal*>(result_->Items(j))->Signal[s] = bools[j] ? 1 : 0;
         for (int i = 0; i < kLetters; ++i) FreeLetter(i);
     }
     values.Clear();

@@ -52,11 +52,6 @@ static_assert(offsetof(TSearch_DataInfo, Flags) == 58 && offsetof(TSearch_DataIn
 static_assert(offsetof(TSearch_DataInfo, Terms) == 704 && offsetof(TSearch_DataInfo, Slots) == 114464);
 static_assert(sizeof(TSearch_DataInfo) == 117824);
 
-// One byte per signal slot for one bar: 1 true, 0 false.
-struct tagSignal {
-    uint8_t Signal[4];
-};
-
 enum SignalFlag : uint8_t { sfDirect = 0, sfAll = 1, sfNewest = 2 };
 
 // Kind of one parameter entry of a term record.

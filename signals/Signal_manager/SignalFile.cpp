@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -48,7 +49,8 @@ std::string FieldText(const TSearch_TermInfo& t, int off, int size)
 }
 
 // The class library's float conversion, independent of the locale: optional blanks
-// around an optional sign, digits with an optional point and exponent.
+// around an optional sign, digits with an optional point and exponent. Words such as
+// "nan" or "inf" are not numbers there, so no NaN or infinity reaches a parameter.
 double StrToFloat(const std::string& text)
 {
     auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
@@ -61,7 +63,8 @@ double StrToFloat(const std::string& text)
     if (first < last && (*first == '+' || *first == '-')) negative = *first++ == '-';
     double v = 0;
     auto [ptr, ec] = std::from_chars(first, last, v, std::chars_format::general);
-    if (first == last || *first == '+' || *first == '-' || ec != std::errc() || ptr != last)
+    if (first == last || *first == '+' || *first == '-' || ec != std::errc() || ptr != last ||
+        !std::isfinite(v))
         throw ESignalConvertError("'" + text + "' is not a valid floating point value");
     return negative ? -v : v;
 }

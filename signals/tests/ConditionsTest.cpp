@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -272,6 +273,44 @@ TEST(Conditions, SeriesAreClearedAfterUse)
     // Huge parameters neither overflow nor scan forever.
     EXPECT_EQ(Eval<TCalc_Trend>(8, {{1, 3e9}}, TSeriesList{{1, 2}}, 2), (TBools{0, 0}));
     EXPECT_EQ(Eval<TCalc_Compare>(36, {{1, -5}}, TSeriesList{{1, 2}}, 2), (TBools{0, 0}));
+}
+
+// Direction and variant selectors are whole numbers: 0.6 selects as 0 does, -0.6 too.
+TEST(Conditions, SelectorsAreTruncated)
+{
+    const TValues zigzag{1, 3, 1, 3, 1, 3, 1, 3}, level(8, 2.0);
+    auto pair = [&] { return TSeriesList{zigzag, level}; };
+    struct TCase {
+        const char* name;
+        std::function<TBools(std::map<int, double>)> eval;
+        int selector;
+        std::map<int, double> cp;
+    };
+    auto with = [&]<class T>(int code) {
+        return [&, code](std::map<int, double> cp) { return Eval<T>(code, cp, pair(), 8); };
+    };
+    const TCase cases[] = {
+        {"through a level", with.operator()<TCalc_Through>(5), 0, {{1, 2}}},
+        {"cross", with.operator()<TCalc_Cross>(6), 0, {}},
+        {"turn", with.operator()<TCalc_Invert>(7), 0, {}},
+        {"trend", with.operator()<TCalc_Trend>(8), 0, {{1, 1}}},
+        {"new extreme", with.operator()<TCalc_MaxMin>(9), 0, {{1, 1}}},
+        {"ranking", with.operator()<TCalc_Ranking>(21), 1, {{0, 2}, {2, 1}, {3, 1}}},
+        {"parabolic trend", with.operator()<TCalc_ParabolicTrend>(40), 0, {{1, 1}}},
+        {"parabolic turn", with.operator()<TCalc_ParabolicInvert>(41), 0, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto at = [&](double v) {
+            std::map<int, double> cp = c.cp;
+            cp[c.selector] = v;
+            return c.eval(cp);
+        };
+        TBools zero = at(0);
+        ASSERT_NE(zero, at(1));  // the case tells the two selections apart
+        EXPECT_EQ(at(0.6), zero);
+        EXPECT_EQ(at(-0.6), zero);
+    }
 }
 
 }  // namespace

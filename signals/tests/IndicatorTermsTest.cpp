@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -170,6 +171,34 @@ TEST(DataTerms, PricesGapsAndPositions)
     EXPECT_EQ(pos(8, {{2, 5}}, &doji.list, 1).Count(), 1);  // reference bar missing: no value
 }
 
+TEST(DataTerms, DealPricesAndRanges)
+{
+    // One traded value per bar, newest first, reported in millions.
+    TZQList deals;
+    for (double v : {4e6, 2e6, 1e6, 1e6}) deals.Add(v);
+    TTerm<TJipyo_DealPrice> deal;
+    EXPECT_EQ(deal(16, {}, &deals, 1).Values(0), (TValues{1, 1, 2, 4}));
+    TRun& shifted = deal(17, {{0, 1}}, &deals, 1);
+    EXPECT_EQ(shifted.Values(0), (TValues{1, 1, 2}));
+    EXPECT_EQ(shifted.Values(1), (TValues{1, 1, 2, 4}));
+    EXPECT_EQ(deal(18, {{0, 2}}, &deals, 1).Values(0), (TValues{1, 1.5, 3}));
+    EXPECT_EQ(deal(19, {{0, 1}}, &deals, 1).Values(0), (TValues{0, 100, 100}));
+
+    // Ranges of 40 %, 20 % and 10 % of the low, oldest first, after an older bar of 50 %.
+    TDays days({Bar(0, 150, 100, 0), Bar(0, 140, 100, 0), Bar(0, 120, 100, 0), Bar(0, 110, 100, 0)});
+    TTerm<TJipyo_Price_Variation> var;
+    TRun& earlier = var(9, {{0, 0}, {1, 2}}, &days.list, 2);
+    EXPECT_EQ(earlier.need, 2);
+    EXPECT_EQ(earlier.Values(0), (TValues{50, 40}));
+    EXPECT_EQ(earlier.Values(1), (TValues{20, 10}));
+    EXPECT_EQ(var(9, {{0, 1}, {1, 2}}, &days.list, 2).Values(0), (TValues{30, 15}));
+    EXPECT_EQ(var(10, {}, &days.list, 3).Values(0), (TValues{40, 20, 10}));
+    // Highest high against lowest low over two bars, and the high alone.
+    TDays span({Bar(0, 130, 90, 0), Bar(0, 120, 100, 0)});
+    EXPECT_DOUBLE_EQ(var(11, {{0, 4}, {1, 2}, {2, 2}, {3, 3}}, &span.list, 1).Last(0), (130 - 90) / 90.0 * 100);
+    EXPECT_DOUBLE_EQ(var(11, {{0, 0}, {1, 2}, {2, 2}}, &span.list, 1).Last(0), (130 - 120) / 120.0 * 100);
+}
+
 TEST(DataTerms, YearHighLowWindow)
 {
     // The current close equals the high of the window including it.
@@ -232,6 +261,8 @@ TEST(DataTerms, VolumeTerms)
     EXPECT_EQ(mid.Values(1), (TValues{50}));
     vt.term.Clock = [] { return 160000; };
     EXPECT_EQ(vt(110, {}, &intraday.list, 1).Values(1), (TValues{500}));
+    // A scheduled time far past the close compares the two volumes as after the close.
+    EXPECT_DOUBLE_EQ(vt(113, {{2, 1e9}}, &intraday.list, 1).Last(0), (80 - 500) / 500.0 * 100);
 }
 
 TEST(DataTerms, DataAndErrorTerms)
@@ -286,6 +317,21 @@ TEST(OverlayTerms, MovingAverageSelections)
     TTerm<TJipyo_MaxMin_PriceMA> mm;
     TRun& r = mm(24, {{1, 3}, {4, 5}, {6, 5}, {7, 0}}, &days.list, 4);
     EXPECT_EQ(r.Values(0).size(), 4u);
+    TZQList first3, sma5;
+    BrevanMath::SMAFromData(&first3, &days.list, 0, 3);
+    BrevanMath::SMAFromData(&sma5, &days.list, 0, 5);
+    const double* a = first3.Doubles() + first3.GetCount() - 5;
+    double highest = *std::max_element(a, a + 5);
+    EXPECT_DOUBLE_EQ(r.Last(0), SignalRules::PercentChange(sma5.DoubleAt(sma5.GetCount() - 1), highest));
+
+    // The open now against the four-bar average of the close.
+    TTerm<TJipyo_MA_and_Price> mp;
+    TRun& vs = mp(27, {{0, 0}, {1, 4}, {2, 0}, {3, 1}}, &days.list, 3);
+    TZQList sma4;
+    BrevanMath::SMAFromData(&sma4, &days.list, 0, 4);
+    ASSERT_EQ(vs.Values(0).size(), 3u);
+    EXPECT_DOUBLE_EQ(vs.Last(0), SignalRules::PercentChange(days.list.DayAt(0).open,
+                                                            sma4.DoubleAt(sma4.GetCount() - 1)));
 }
 
 TEST(OverlayTerms, BandsAndEnvelopes)
@@ -340,6 +386,29 @@ TEST(OverlayTerms, CloudAndLevels)
     TRun& s1 = sar(52, {{0, 0.02}, {1, 0.2}}, &days.list, 1);
     TValues first = s1.Values(0);
     EXPECT_EQ(sar(52, {{0, 0.02}, {1, 0.2}}, &days.list, 1).Values(0), first);  // same start each time
+}
+
+// Thresholds of the zigzag and the swing index are whole numbers: 1.9 works as 1.
+TEST(OverlayTerms, ThresholdParametersAreTruncated)
+{
+    TDays days(Walk(200, 11));
+    auto values = [](const TZQList& l) { return TValues(l.Doubles(), l.Doubles() + l.GetCount()); };
+    auto zigzagLine = [&](double threshold) {
+        TZQList points, turns, line, direction;
+        BrevanMath::ZigZagFromData(&points, &turns, &days.list, &line, &direction, threshold, 0);
+        return values(line);
+    };
+    auto swing = [&](double limit) {
+        TZQList out;
+        BrevanMath::SwingIndexFromData(&out, &days.list, limit);
+        return values(out);
+    };
+    ASSERT_NE(zigzagLine(1.0), zigzagLine(1.9));
+    ASSERT_NE(swing(1.0), swing(1.9));
+    TTerm<TJipyo_ZIGZAG> zz;
+    EXPECT_EQ(zz(66, {{0, 1.9}}, &days.list, 1).Values(0), zigzagLine(1.0));
+    TTerm<TJipyo_SwingIndex> si;
+    EXPECT_EQ(si(0, {{0, 1.9}}, &days.list, 1).Values(0), swing(1.0));
 }
 
 TEST(OscillatorTerms, BarNeedsAndExchangedPeriods)

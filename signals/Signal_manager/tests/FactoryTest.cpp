@@ -70,4 +70,37 @@ TEST(Factory, RegisteredTermsCarryTheirCodesAndNeeds)
     EXPECT_EQ(m.RegistSignal(s, &values, 0), 53 + 4 + 3);  // registering again drops the old terms
 }
 
+// Periods far beyond any data (a text such as "1e12" in a term record) make a term need
+// more bars than there are, never a negative or wrapped count.
+TEST(Factory, HugeParametersNeedManyBarsNeverNegative)
+{
+    for (double big : {1e12, -1e12, 3e9}) {
+        _SearchStructer s{};
+        for (double& p : s.JipyoParam) p = big;
+        for (double& p : s.CalcParam) p = big;
+        for (int code = 0; code <= 121; ++code) {
+            std::unique_ptr<TJipyoExpression> t = CreateJipyoTerm(code);
+            t->Search = s;
+            t->Search.JipyoCode = code;
+            for (int cond : {0, 4, 6, 7, 20, 46}) {
+                t->Search.CalcCode = cond;
+                int32_t need = t->CalcTerm();
+                if (big > 0) {
+                    EXPECT_GE(need, 0) << "indicator " << code << " cond " << cond;
+                    EXPECT_GE(t->NeedBars, 0) << "indicator " << code << " cond " << cond;
+                }
+            }
+        }
+        for (int code = 0; code <= 46; ++code) {
+            std::unique_ptr<TCalcExpression> t = CreateCalcTerm(code);
+            t->Search = s;
+            t->Search.CalcCode = code;
+            int32_t need = t->CalcTerm();
+            if (big > 0) {
+                EXPECT_GE(need, 0) << "condition " << code;
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -39,7 +39,7 @@ protected:
         manager_ = std::make_unique<TSignalManager>(root_ / "Bin");
         for (int i = 0; i < kBars; ++i) closes_.push_back(100 + 40 * std::sin(i * 0.1));
         Days(days_, closes_);
-        for (int i = 0; i < kBars; ++i) result_.Add(0.0);
+        for (int i = 0; i < kBars; ++i) result_.Add(tagSignal{});
         manager_->Set_Data(&days_, &result_);
     }
     void TearDown() override
@@ -62,7 +62,7 @@ protected:
     }
     // Close of the bar j bars before the newest.
     double Close(int j) const { return closes_[static_cast<size_t>(kBars - 1 - j)]; }
-    uint8_t Byte(int j, int s) { return static_cast<uint8_t*>(result_.Items(j))[s]; }
+    uint8_t Byte(int j, int s) { return static_cast<tagSignal*>(result_.Items(j))->Signal[s]; }
 
     // The standard fixture: AB& over two terms, a widened negation, an empty expression
     // and an or with an error term.
@@ -125,7 +125,7 @@ TEST_F(SignalManagerTest, NewestBarModeSkipsBarsAgo)
     slots[1].expression = "A";
     slots[1].terms[1] = CloseAgainst(1, std::to_string(Close(0) - 0.5));
     Load(FileBytes(slots));
-    static_cast<uint8_t*>(result_.Items(1))[0] = 7;  // untouched in this mode
+    static_cast<tagSignal*>(result_.Items(1))->Signal[0] = 7;  // untouched in this mode
     manager_->Calculate(false);
     EXPECT_EQ(Byte(0, 0), 1);
     EXPECT_EQ(Byte(0, 1), 1);
@@ -143,6 +143,21 @@ TEST_F(SignalManagerTest, EmptyResultListFiresNothing)
     manager_->OnCalculated = [&] { fired = true; };
     manager_->Calculate(true);
     EXPECT_FALSE(fired);
+}
+
+TEST_F(SignalManagerTest, OnlyAListOfSignalRecordsTakesResults)
+{
+    TSlot slots[4];
+    StandardSlots(slots);
+    Load(FileBytes(slots));
+    // The day data passed as its own result list keeps its code words.
+    TZQList days;
+    Days(days, closes_);
+    std::vector<int32_t> codes;
+    for (int j = 0; j < days.GetCount(); ++j) codes.push_back(days.DayAt(j).code);
+    manager_->Set_Data(&days, &days);
+    manager_->Calculate(true);
+    for (int j = 0; j < days.GetCount(); ++j) EXPECT_EQ(days.DayAt(j).code, codes[size_t(j)]);
 }
 
 TEST_F(SignalManagerTest, ShortAndOversizedFiles)
@@ -222,7 +237,7 @@ TEST_F(SignalManagerTest, NumberTextsAndTheirErrors)
     }
     std::setlocale(LC_NUMERIC, saved.c_str());
 
-    for (const char* bad : {"12a", "", "1,5", "--1", "+"}) {
+    for (const char* bad : {"12a", "", "1,5", "--1", "+", "nan", "inf", "-Infinity", "1e999"}) {
         slots[0].terms[1] = CloseAgainst(0, bad);
         EXPECT_THROW(Load(FileBytes(slots)), ESignalConvertError) << bad;
     }

@@ -1,0 +1,61 @@
+#include "controls/Zqbrevan2vclreg.h"
+
+#include "controls/Zqbitcombobox.h"
+#include "controls/Zqcheckbox.h"
+#include "controls/Zqcolorbutton.h"
+#include "controls/Zqedit.h"
+#include "controls/Zqimgbutton.h"
+#include "controls/Zqlinetypecombobox.h"
+#include "controls/Zqlinewidthcombobox.h"
+#include "controls/Zqlistbox.h"
+#include "controls/Zqradiobutton.h"
+
+TZQSubComboBox::TZQSubComboBox(TComponent* AOwner) : TZQBitComboBox(AOwner)
+{
+    SetName("SubComboBox");
+    if (AOwner)
+        FreeNotification(AOwner);
+}
+
+namespace Zqbrevan2vclreg {
+
+namespace {
+
+std::vector<std::string>& Palette()
+{
+    static std::vector<std::string> names;
+    return names;
+}
+
+template <class T>
+void Add(const char* name)
+{
+    RegisterComponentClass<T>(name);
+    Palette().push_back(name);
+}
+
+} // namespace
+
+void Register()
+{
+    if (!Palette().empty())
+        return;
+    // In palette order; the controls that later parts of the library add join here.
+    Add<TZQEdit>("TZQEdit");
+    Add<TZQColorButton>("TZQColorButton");
+    Add<TZQCheckBox>("TZQCheckBox");
+    Add<TZQRadioButton>("TZQRadioButton");
+    Add<TZQListBox>("TZQListBox");
+    Add<TZQBitComboBox>("TZQBitComboBox");
+    Add<TZQLineTypeComboBox>("TZQLineTypeComboBox");
+    Add<TZQLineWidthComboBox>("TZQLineWidthComboBox");
+    Add<TZQImgButton>("TZQImgButton");
+}
+
+const std::vector<std::string>& PaletteClasses() { return Palette(); }
+
+namespace {
+const bool kRegistered = (Register(), true);
+}
+
+} // namespace Zqbrevan2vclreg

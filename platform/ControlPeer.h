@@ -1,0 +1,228 @@
+// Inside the platform only: the Qt side of a windowed control. Every Qt event of the
+// peer widget becomes a control message; the widget's own handling of the event runs
+// when that message reaches the control's DefaultHandler.
+#pragma once
+
+#include "platform/Controls.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QWheelEvent>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class TControlPeer {
+public:
+    using Native = std::function<void(TMessage&)>;
+
+    TControlPeer(TWinControl* control, QWidget* widget) : control_(control), widget_(widget) {}
+    virtual ~TControlPeer();
+
+    TWinControl* Control() const { return control_; }
+    QWidget* Widget() const { return widget_; }
+    virtual QWidget* PaintWidget() const { return widget_; }
+    // Platform: the control is going away; the widget follows when its events end.
+    void Detach();
+
+    // Sends a message to the control with the widget's own handling as its default.
+    void Deliver(TMessage& m, Native native);
+    // Runs the widget's own handling of the message being delivered, once.
+    bool RunDefault(TMessage& m);
+    bool Delivering(uint32_t msg) const;
+
+    // The painter of the overlay phase of a paint event, or null outside one.
+    QPainter* OverlayPainter();
+    void EndOverlay();
+    // A painter lent by an item delegate while it asks the control to draw an item.
+    QPainter* ExternalPainter() const { return external_; }
+    void SetExternalPainter(QPainter* p) { external_ = p; }
+    bool InPaint() const { return inPaint_; }
+    TControl* PaintingChild() const { return paintingChild_; }
+
+    // Entry points from the widget's event handlers.
+    void PaintEvent(QPaintEvent* e, std::function<void()> native);
+    void MouseEvent(QMouseEvent* e, std::function<void()> native);
+    void WheelEvent(QWheelEvent* e, std::function<void()> native);
+    void KeyEvent(QKeyEvent* e, bool press, std::function<void(QKeyEvent*)> native);
+    void InputMethodEvent(QInputMethodEvent* e, std::function<void(QInputMethodEvent*)> native);
+    void FocusEvent(bool in, std::function<void()> native);
+    void EnterLeave(bool enter);
+    void ResizeEvent(std::function<void()> native);
+    void ContextMenu(QPoint pos, QPoint globalPos, std::function<void()> native);
+    // A top-level window is being closed by the user; false keeps it open.
+    bool CloseRequested();
+    // The key being pressed types no characters (it was taken as a dialog key).
+    void SwallowChars() { swallowChars_ = true; }
+    // The characters of an input-method commit taken so far, while the rest is asked.
+    const QString& PendingCommit() const { return commit_; }
+    // Hook for peers: called before the widget paints, so it can fetch fresh state.
+    virtual void BeforePaint() {}
+
+protected:
+    TWinControl* control_;
+    QWidget* widget_;
+
+private:
+    struct Pending {
+        uint32_t msg;
+        Native native;
+        bool ran;
+    };
+    void PaintGraphicChildren(QPaintEvent* e);
+    TControl* MouseTarget(QPoint pos) const;
+
+    std::vector<Pending> pending_;
+    int depth_ = 0;
+    bool detached_ = false;
+    bool inPaint_ = false;
+    bool nativePainting_ = false;
+    std::optional<QPainter> overlay_;
+    TControl* paintingChild_ = nullptr;
+    QPainter* external_ = nullptr;
+    QString commit_;
+    bool swallowChars_ = false;
+    friend class TWinControl;
+};
+
+// The widget types of the peers: a Qt widget class with its events routed to the control.
+template <class W>
+class TPeerWidget : public W {
+public:
+    template <class... A>
+    explicit TPeerWidget(A&&... args) : W(std::forward<A>(args)...) {}
+    ~TPeerWidget() override { delete peer_; }
+    void SetPeer(TControlPeer* p) { peer_ = p; }
+    TControlPeer* Peer() const { return peer_; }
+
+    // The base class's own handlers, for peers that need them.
+    void BasePaint(QPaintEvent* e) { W::paintEvent(e); }
+
+protected:
+    bool Live() const { return peer_ && peer_->Control(); }
+    void paintEvent(QPaintEvent* e) override
+    {
+        if (!Live())
+            return W::paintEvent(e);
+        peer_->PaintEvent(e, [this, e] { W::paintEvent(e); });
+    }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        if (!Live())
+            return W::mousePressEvent(e);
+        peer_->MouseEvent(e, [this, e] { W::mousePressEvent(e); });
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (!Live())
+            return W::mouseReleaseEvent(e);
+        peer_->MouseEvent(e, [this, e] { W::mouseReleaseEvent(e); });
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override
+    {
+        if (!Live())
+            return W::mouseDoubleClickEvent(e);
+        peer_->MouseEvent(e, [this, e] { W::mouseDoubleClickEvent(e); });
+    }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        if (!Live())
+            return W::mouseMoveEvent(e);
+        peer_->MouseEvent(e, [this, e] { W::mouseMoveEvent(e); });
+    }
+    void wheelEvent(QWheelEvent* e) override
+    {
+        if (!Live())
+            return W::wheelEvent(e);
+        peer_->WheelEvent(e, [this, e] { W::wheelEvent(e); });
+    }
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (!Live())
+            return W::keyPressEvent(e);
+        peer_->KeyEvent(e, true, [this](QKeyEvent* k) { W::keyPressEvent(k); });
+    }
+    void keyReleaseEvent(QKeyEvent* e) override
+    {
+        if (!Live())
+            return W::keyReleaseEvent(e);
+        peer_->KeyEvent(e, false, [this](QKeyEvent* k) { W::keyReleaseEvent(k); });
+    }
+    void inputMethodEvent(QInputMethodEvent* e) override
+    {
+        if (!Live())
+            return W::inputMethodEvent(e);
+        peer_->InputMethodEvent(e, [this](QInputMethodEvent* k) { W::inputMethodEvent(k); });
+    }
+    void focusInEvent(QFocusEvent* e) override
+    {
+        if (!Live())
+            return W::focusInEvent(e);
+        peer_->FocusEvent(true, [this, e] { W::focusInEvent(e); });
+    }
+    void focusOutEvent(QFocusEvent* e) override
+    {
+        if (!Live())
+            return W::focusOutEvent(e);
+        peer_->FocusEvent(false, [this, e] { W::focusOutEvent(e); });
+    }
+    void enterEvent(QEnterEvent* e) override
+    {
+        W::enterEvent(e);
+        if (Live())
+            peer_->EnterLeave(true);
+    }
+    void leaveEvent(QEvent* e) override
+    {
+        W::leaveEvent(e);
+        if (Live())
+            peer_->EnterLeave(false);
+    }
+    void resizeEvent(QResizeEvent* e) override
+    {
+        if (!Live())
+            return W::resizeEvent(e);
+        peer_->ResizeEvent([this, e] { W::resizeEvent(e); });
+    }
+    void contextMenuEvent(QContextMenuEvent* e) override
+    {
+        if (!Live())
+            return W::contextMenuEvent(e);
+        peer_->ContextMenu(e->pos(), e->globalPos(), [this, e] { W::contextMenuEvent(e); });
+    }
+    void closeEvent(QCloseEvent* e) override
+    {
+        if (Live() && !peer_->CloseRequested()) {
+            e->ignore();
+            return;
+        }
+        W::closeEvent(e);
+    }
+
+    TControlPeer* peer_ = nullptr;
+};
+
+// Creates a widget of type W with its peer of type P bound to the control.
+template <class W, class P = TControlPeer, class... A>
+P* MakePeer(TWinControl* control, QWidget* parent, A&&... args)
+{
+    auto* w = new TPeerWidget<W>(std::forward<A>(args)...);
+    if (parent)
+        w->setParent(parent);
+    auto* p = new P(control, w);
+    w->SetPeer(p);
+    return p;
+}
+
+QString ToQString(const std::string& s);
+std::string FromQString(const QString& s);
+QColor ToQtColor(TColor c);
+QRect ToQtRect(const TRect& r);
+TShiftState ShiftFromModifiers(Qt::KeyboardModifiers m, Qt::MouseButtons b = Qt::NoButton);
+uint16_t VirtualKeyOf(const QKeyEvent* e);

@@ -1,0 +1,386 @@
+#include "platform/Controls.h"
+
+#include "platform/Application.h"
+#include "platform/ControlPeer.h"
+#include "platform/Controls/Shared.h"
+#include "platform/FormsCtl.h"
+#include "platform/Menus.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QStyleFactory>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+using namespace zqctl;
+
+// ---------------------------------------------------------------- TControlPeer
+
+TControlPeer::~TControlPeer()
+{
+    if (control_) {
+        control_->peer_ = nullptr;
+        control_->DestroyWnd();
+    }
+    overlay_.reset();
+}
+
+void TControlPeer::Detach()
+{
+    control_ = nullptr;
+    overlay_.reset();
+    if (widget_->hasFocus())
+        widget_->clearFocus(); // so that hiding does not hand the focus around
+    widget_->hide();
+    if (gDelivering > 0 || inPaint_) {
+        // Deleted by the loop once the events on the stack are done (a zero timer, so
+        // that every loop that handles messages also frees these).
+        widget_->setParent(nullptr);
+        QTimer::singleShot(0, qApp, [w = QPointer<QWidget>(widget_)] { delete w.data(); });
+    } else {
+        delete widget_; // deletes this peer too
+    }
+}
+
+void TControlPeer::Deliver(TMessage& m, Native native)
+{
+    if (!control_)
+        return;
+    pending_.push_back({m.Msg, std::move(native), false});
+    ++depth_;
+    ++gDelivering;
+    TWinControl* c = control_;
+    CallProtected(c, [&] { c->WindowProc(m); });
+    --gDelivering;
+    --depth_;
+    pending_.pop_back();
+}
+
+bool TControlPeer::RunDefault(TMessage& m)
+{
+    for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) {
+        if (it->msg != m.Msg)
+            continue;
+        if (it->ran || !it->native)
+            return false;
+        it->ran = true;
+        if (m.Msg == WM_PAINT) {
+            EndOverlay();
+            nativePainting_ = true;
+            it->native(m);
+            nativePainting_ = false;
+        } else {
+            it->native(m);
+        }
+        return true;
+    }
+    return false;
+}
+
+bool TControlPeer::Delivering(uint32_t msg) const
+{
+    return std::any_of(pending_.begin(), pending_.end(), [msg](const Pending& p) { return p.msg == msg; });
+}
+
+QPainter* TControlPeer::OverlayPainter()
+{
+    if (!inPaint_ || nativePainting_)
+        return nullptr;
+    if (!overlay_) {
+        overlay_.emplace();
+        if (!overlay_->begin(PaintWidget())) {
+            overlay_.reset();
+            return nullptr;
+        }
+    }
+    return &*overlay_;
+}
+
+void TControlPeer::EndOverlay()
+{
+    if (overlay_) {
+        if (overlay_->isActive())
+            overlay_->end();
+        overlay_.reset();
+    }
+}
+
+void TControlPeer::PaintEvent(QPaintEvent* e, std::function<void()> native)
+{
+    BeforePaint();
+    bool outer = !inPaint_;
+    inPaint_ = true;
+    QPointer<QWidget> alive(widget_);
+    TMessage erase{};
+    erase.Msg = WM_ERASEBKGND;
+    Deliver(erase, [&](TMessage& m) {
+        if (!control_->LastParams().WinClassName.empty())
+            return; // a native widget erases in its own painting
+        QPainter p(PaintWidget());
+        p.fillRect(PaintWidget()->rect(), ToQtColor(control_->Color()));
+        m.Result = 1;
+    });
+    if (!alive || !control_)
+        return;
+    TMessage paint{};
+    paint.Msg = WM_PAINT;
+    Deliver(paint, [&](TMessage&) { native(); });
+    if (!alive)
+        return;
+    if (control_)
+        PaintGraphicChildren(e);
+    EndOverlay();
+    if (outer)
+        inPaint_ = false;
+}
+
+void TControlPeer::PaintGraphicChildren(QPaintEvent* e)
+{
+    for (int i = 0; i < control_->ControlCount(); ++i) {
+        TControl* c = control_->Controls(i);
+        if (dynamic_cast<TWinControl*>(c) || !c->Visible() || c->Width() <= 0 || c->Height() <= 0)
+            continue;
+        QRect r = ToQtRect(c->BoundsRect());
+        if (!e->region().intersects(r))
+            continue;
+        QPainter* p = OverlayPainter();
+        if (!p)
+            return;
+        p->save();
+        p->translate(c->Left(), c->Top());
+        p->setClipRect(QRect(0, 0, c->Width(), c->Height()));
+        paintingChild_ = c;
+        CallProtected(c, [c] { c->Perform(WM_PAINT, 0, 0); });
+        paintingChild_ = nullptr;
+        if (overlay_)
+            overlay_->restore();
+    }
+}
+
+TControl* TControlPeer::MouseTarget(QPoint pos) const
+{
+    if (gCaptureControl && gCaptureControl->Parent() == control_)
+        return gCaptureControl;
+    TControl* c = control_->ControlAtPos({pos.x(), pos.y()});
+    if (c && !dynamic_cast<TWinControl*>(c))
+        return c;
+    return control_;
+}
+
+void TControlPeer::MouseEvent(QMouseEvent* e, std::function<void()> native)
+{
+    QPoint pos = e->position().toPoint();
+    TControl* target = MouseTarget(pos);
+    bool graphic = target != control_;
+    uint32_t msg = WM_MOUSEMOVE;
+    Qt::MouseButton b = e->button();
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+        msg = b == Qt::RightButton ? WM_RBUTTONDOWN : b == Qt::MiddleButton ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
+        break;
+    case QEvent::MouseButtonDblClick: {
+        bool dbl = target->ControlStyle().Contains(csDoubleClicks);
+        if (b == Qt::RightButton)
+            msg = dbl ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN;
+        else if (b == Qt::MiddleButton)
+            msg = dbl ? WM_MBUTTONDBLCLK : WM_MBUTTONDOWN;
+        else
+            msg = dbl ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        msg = b == Qt::RightButton ? WM_RBUTTONUP : b == Qt::MiddleButton ? WM_MBUTTONUP : WM_LBUTTONUP;
+        break;
+    default:
+        break;
+    }
+    if (msg == WM_MOUSEMOVE) {
+        // The control under the mouse may change while a button is held.
+        TControl* under = control_->ControlAtPos({pos.x(), pos.y()});
+        if (!under || dynamic_cast<TWinControl*>(under))
+            under = control_;
+        if (QRect(QPoint(0, 0), PaintWidget()->size()).contains(pos)) {
+            if (under != gMouseControl) {
+                // A windowless control's hint and cursor show on its parent's window.
+                const TControl* shown = under->ShowHint() ? under : control_;
+                PaintWidget()->setToolTip(shown->ShowHint() ? ToQString(shown->Hint()) : QString());
+                PaintWidget()->setCursor(CursorShape(under->Cursor() != crDefault ? under->Cursor() : control_->Cursor()));
+            }
+            SetMouseControl(under);
+        }
+        else if (gMouseControl == control_ || (gMouseControl && gMouseControl->Parent() == control_))
+            SetMouseControl(nullptr);
+    }
+    Qt::MouseButtons held = e->buttons();
+    // While a button goes up it is no longer held, as the native messages report it.
+    unsigned keys = KeyFlags(e->modifiers(), held);
+    TMessage m{};
+    m.Msg = msg;
+    m.WParam = keys;
+    m.LParam = MakeLParam(pos.x() - (graphic ? target->Left() : 0), pos.y() - (graphic ? target->Top() : 0));
+    QPointer<QWidget> alive(widget_);
+    if (graphic) {
+        if ((msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) && target->ControlStyle().Contains(csCaptureMouse))
+            gCaptureControl = target;
+        auto life = target->LifeToken();
+        ++gDelivering; // the widget outlives this event even when a handler frees the form
+        CallProtected(target, [&] { target->Perform(m.Msg, m.WParam, m.LParam); });
+        --gDelivering;
+        if (life.expired()) {
+            e->accept();
+            return;
+        }
+        if (msg == WM_LBUTTONUP && gCaptureControl == target)
+            gCaptureControl = nullptr;
+        if (msg == WM_RBUTTONUP && alive && control_ && target->PopupMenu()) {
+            TPoint p{SignedLo(uintptr_t(m.LParam)), SignedHi(uintptr_t(m.LParam))};
+            target->DoContextPopup(p);
+        }
+        e->accept();
+        return;
+    }
+    Deliver(m, [&](TMessage&) { native(); });
+    (void)alive;
+}
+
+void TControlPeer::WheelEvent(QWheelEvent* e, std::function<void()> native)
+{
+    int delta = e->angleDelta().y();
+    QPoint g = e->globalPosition().toPoint();
+    TMessage m{};
+    m.Msg = WM_MOUSEWHEEL;
+    m.WParam = WPARAM((uint32_t(uint16_t(int16_t(delta))) << 16) | KeyFlags(e->modifiers(), e->buttons()));
+    m.LParam = MakeLParam(g.x(), g.y());
+    bool ran = false;
+    Deliver(m, [&](TMessage&) {
+        ran = true;
+        native();
+    });
+    if (!ran)
+        e->accept();
+}
+
+void TControlPeer::KeyEvent(QKeyEvent* e, bool press, std::function<void(QKeyEvent*)> native)
+{
+    uint16_t vk = VirtualKeyOf(e);
+    bool alt = e->modifiers() & Qt::AltModifier;
+    QString text = e->text();
+    TMessage m{};
+    m.Msg = press ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
+    m.WParam = vk;
+    m.LParam = LPARAM(e->modifiers());
+    QPointer<QWidget> alive(widget_);
+    bool hasChars = press && !text.isEmpty();
+    swallowChars_ = false;
+    Deliver(m, [&](TMessage&) {
+        if (!hasChars)
+            native(e);
+    });
+    if (!hasChars || !alive || !control_ || swallowChars_)
+        return;
+    // The characters of the key, each through WM_CHAR, where a handler may replace
+    // it or swallow it (zero).
+    auto chars = text.toUcs4();
+    for (char32_t ch : chars) {
+        TMessage c{};
+        c.Msg = WM_CHAR;
+        c.WParam = WPARAM(ch);
+        Deliver(c, [&](TMessage& cm) {
+            char32_t out = char32_t(cm.WParam);
+            if (out == 0)
+                return;
+            if (chars.size() == 1 && out == ch) {
+                native(e);
+                return;
+            }
+            int key = out == 8 ? Qt::Key_Backspace : out == 13 ? Qt::Key_Return : 0;
+            QKeyEvent synth(QEvent::KeyPress, key, e->modifiers(), QString::fromUcs4(&out, 1));
+            native(&synth);
+        });
+        if (!alive || !control_)
+            return;
+    }
+}
+
+void TControlPeer::InputMethodEvent(QInputMethodEvent* e, std::function<void(QInputMethodEvent*)> native)
+{
+    QString commit = e->commitString();
+    if (commit.isEmpty())
+        return native(e);
+    commit_.clear();
+    for (char32_t ch : commit.toUcs4()) {
+        TMessage c{};
+        c.Msg = WM_CHAR;
+        c.WParam = WPARAM(ch);
+        Deliver(c, [&](TMessage& cm) {
+            char32_t out = char32_t(cm.WParam);
+            if (out != 0)
+                commit_ += QString::fromUcs4(&out, 1);
+        });
+        if (!control_)
+            return;
+    }
+    QString accepted = commit_;
+    commit_.clear();
+    if (accepted == commit)
+        return native(e);
+    QInputMethodEvent filtered(e->preeditString(), e->attributes());
+    filtered.setCommitString(accepted, e->replacementStart(), e->replacementLength());
+    native(&filtered);
+}
+
+void TControlPeer::FocusEvent(bool in, std::function<void()> native)
+{
+    TMessage m{};
+    m.Msg = in ? WM_SETFOCUS : WM_KILLFOCUS;
+    Deliver(m, [&](TMessage&) { native(); });
+}
+
+void TControlPeer::EnterLeave(bool enter)
+{
+    if (enter)
+        SetMouseControl(control_);
+    else if (gMouseControl == control_ || (gMouseControl && gMouseControl->Parent() == control_))
+        SetMouseControl(nullptr);
+}
+
+void TControlPeer::ResizeEvent(std::function<void()> native)
+{
+    native();
+    if (!control_ || !widget_->isWindow())
+        return;
+    // A window resized by the user or the window manager: take its size.
+    QSize s = widget_->size();
+    if (s.width() != control_->width_ || s.height() != control_->height_) {
+        TWinControl* c = control_;
+        c->width_ = s.width();
+        c->height_ = s.height();
+        CallProtected(c, [c, s] {
+            c->Perform(WM_SIZE, 0, MakeLParam(s.width(), s.height()));
+            c->Resize();
+            c->Realign();
+        });
+    }
+}
+
+void TControlPeer::ContextMenu(QPoint, QPoint globalPos, std::function<void()> native)
+{
+    TMessage m{};
+    m.Msg = WM_CONTEXTMENU;
+    m.WParam = control_->Handle();
+    m.LParam = MakeLParam(globalPos.x(), globalPos.y());
+    Deliver(m, [&](TMessage&) { native(); });
+}
+
+bool TControlPeer::CloseRequested()
+{
+    auto* form = dynamic_cast<TCustomForm*>(control_);
+    if (!form)
+        return true;
+    CallProtected(form, [form] { form->Close(); });
+    return false; // the form hides or frees itself by its close action
+}
+

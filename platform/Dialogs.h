@@ -1,0 +1,48 @@
+// Message boxes. Every box goes through one service, so that a test can answer the
+// boxes and see what was asked.
+#pragma once
+
+#include "platform/FormsCtl.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+enum TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp };
+using TMsgDlgButtons = TSet<TMsgDlgBtn>;
+
+// MessageBox flags.
+enum : unsigned {
+    MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_ABORTRETRYIGNORE = 0x2, MB_YESNOCANCEL = 0x3, MB_YESNO = 0x4,
+    MB_RETRYCANCEL = 0x5, MB_ICONHAND = 0x10, MB_ICONERROR = 0x10, MB_ICONSTOP = 0x10,
+    MB_ICONQUESTION = 0x20, MB_ICONEXCLAMATION = 0x30, MB_ICONWARNING = 0x30,
+    MB_ICONASTERISK = 0x40, MB_ICONINFORMATION = 0x40
+};
+enum { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
+
+struct TDialogRequest {
+    std::string Kind; // "MessageDlg", "MessageBox"
+    std::string Text;
+    std::string Caption;
+    TMsgDlgType Type = mtInformation;
+    TMsgDlgButtons Buttons;
+    int HelpContext = 0;
+};
+
+// The answering side. Answer returns the modal result (MessageDlg) or the IDxxx value
+// (MessageBox) for a request.
+class TDialogService {
+public:
+    using Answer = std::function<int(const TDialogRequest&)>;
+    // With an answer set, no box is shown: the answer is used and the request recorded.
+    static void SetAnswer(Answer a);
+    static void ClearAnswer();
+    static const std::vector<TDialogRequest>& Requests();
+    static void ClearRequests();
+    static int Show(const TDialogRequest& r);
+};
+
+int MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx);
+void ShowMessage(const std::string& Msg);
+int MessageBox(const std::string& Text, const std::string& Caption, unsigned Flags);

@@ -1,0 +1,108 @@
+// Forms: top-level windows with modal showing, closing with an action, key preview and
+// border styles. Forms are built in code: the constructor creates the controls between
+// BeginLoading and EndLoading, as reading a form file would (csLoading set while the
+// properties are assigned, then Loaded for every component).
+#pragma once
+
+#include "platform/Controls.h"
+#include "platform/FormState.h"
+
+enum TModalResultValue {
+    mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7,
+    mrAll = 8, mrNoToAll = 9, mrYesToAll = 10
+};
+using TModalResult = int;
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+enum TPosition { poDesigned, poDefault, poScreenCenter, poMainFormCenter, poOwnerFormCenter };
+enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
+
+using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
+
+class TCustomForm : public TWinControl, public IFormState {
+public:
+    explicit TCustomForm(TComponent* AOwner);
+    ~TCustomForm() override;
+    std::string ClassName() const override { return "TCustomForm"; }
+
+    // Shows the form and runs a nested loop until ModalResult is set; the form is then
+    // hidden and the result returned. An exception raised inside ends the loop and
+    // leaves ShowModal.
+    virtual TModalResult ShowModal();
+    TModalResult ModalResult() const { return modalResult_; }
+    void SetModalResult(TModalResult v) { modalResult_ = v; }
+    bool Modal() const { return modal_; }
+    void Close();
+    bool CloseQuery();
+    void Release();
+
+    bool KeyPreview() const { return keyPreview_; }
+    void SetKeyPreview(bool v) { keyPreview_ = v; }
+    TFormBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TFormBorderStyle v);
+    TPosition Position() const { return position_; }
+    void SetPosition(TPosition v) { position_ = v; }
+    TFormStyle FormStyle() const { return formStyle_; }
+    void SetFormStyle(TFormStyle v);
+    TWindowState WindowState() const { return windowState_; }
+    void SetWindowState(TWindowState v);
+    TWinControl* ActiveControl() const { return activeControl_; }
+    void SetActiveControl(TWinControl* c);
+    void SetClientWidth(int w) { SetWidth(w); }
+    void SetClientHeight(int h) { SetHeight(h); }
+    bool Active() const;
+    // In the middle of Show or ShowModal.
+    bool FormShowing() const override { return showing_; }
+    // The form's window is being taken down.
+    bool FormDestroyingHandle() const override
+    {
+        return destroyingHandle_ || ControlState().Contains(csDestroyingHandle);
+    }
+
+    void SetVisible(bool v) override;
+    void BringToFront();
+
+    // Saves the form as it stands on screen as a PNG or BMP file.
+    void SaveScreenshot(const std::string& path);
+
+    TNotifyEvent OnShow;
+    TNotifyEvent OnHide;
+    TNotifyEvent OnActivate;
+    TNotifyEvent OnDeactivate;
+    TCloseEvent OnClose;
+    TCloseQueryEvent OnCloseQuery;
+    TNotifyEvent OnDestroy;
+
+    // Called by the controls when the focus moved inside the form.
+    void FocusChanged(TWinControl* c);
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    TControlPeer* CreatePeer(QWidget* parentWidget, const TCreateParams& params) override;
+    void InitializePeer() override;
+    virtual void DoClose(TCloseAction& Action);
+    virtual void DoShow();
+    virtual void DoHide();
+    void WndProc(TMessage& Message) override;
+
+private:
+    void ApplyWindowFlags();
+    TModalResult modalResult_ = mrNone;
+    bool modal_ = false;
+    bool keyPreview_ = false;
+    TFormBorderStyle borderStyle_ = bsSizeable;
+    TPosition position_ = poDesigned;
+    TFormStyle formStyle_ = fsNormal;
+    TWindowState windowState_ = wsNormal;
+    TWinControl* activeControl_ = nullptr;
+    bool destroyingHandle_ = false;
+    bool releasing_ = false;
+    bool showing_ = false;
+};
+
+class TForm : public TCustomForm {
+public:
+    explicit TForm(TComponent* AOwner) : TCustomForm(AOwner) {}
+    std::string ClassName() const override { return "TForm"; }
+};
