@@ -45,22 +45,32 @@ std::size_t CharIndex(std::string_view text, std::size_t bytes)
     return n;
 }
 
-// The expiry number that a futures or option name carries one character after `letter`.
-int NearExpire(const TZQMaster& list, const char* letter, std::size_t digits)
+// For every name holding `pattern`: the up to `count` characters that start `offset`
+// characters after the pattern's start.
+template <class F>
+void ForEachNameWith(const TZQMaster& list, std::string_view pattern, std::size_t offset,
+                     std::size_t count, F&& onText)
 {
-    int result = 0;
     for (int i = 0; i < list.GetCount(); ++i) {
         const char* name = list.GetMasters(i)->GetJName();
         if (!name)
             continue;
         std::string_view n(name);
-        std::size_t p = n.find(letter);
-        if (p == std::string_view::npos)
-            continue;
-        int value = ZQStrUtils::ZQStrToInt(CharSlice(n, CharIndex(n, p) + 2, digits), 0);
+        std::size_t p = n.find(pattern);
+        if (p != std::string_view::npos)
+            onText(CharSlice(n, CharIndex(n, p) + offset, count));
+    }
+}
+
+// The expiry number that a futures or option name carries one character after `letter`.
+int NearExpire(const TZQMaster& list, const char* letter, std::size_t digits)
+{
+    int result = 0;
+    ForEachNameWith(list, letter, 2, digits, [&](const std::string& text) {
+        int value = ZQStrUtils::ZQStrToInt(text, 0);
         if (result == 0 || value < result)
             result = value;
-    }
+    });
     return result;
 }
 
@@ -268,21 +278,14 @@ double TOptionMaster::FindStrike(int expire, bool larger) const
 {
     const std::string pattern = Format("C %d", expire);
     double result = 0;
-    for (int i = 0; i < GetCount(); ++i) {
-        const char* name = GetMasters(i)->GetJName();
-        if (!name)
-            continue;
-        std::string_view n(name);
-        std::size_t p = n.find(pattern);
-        if (p == std::string_view::npos)
-            continue;
-        std::string text = CharSlice(n, CharIndex(n, p) + 9, 20);
+    // The strike starts nine characters after the "C": "C 200612 215.0".
+    ForEachNameWith(*this, pattern, 9, 20, [&](const std::string& text) {
         double value;
         if (!TryStrToFloat(text, value))
             throw EConvertError(Format("'%s' is not a valid floating point value", text.c_str()));
         if (result < 1.0 || (larger ? value > result : value < result))
             result = value;
-    }
+    });
     return result;
 }
 

@@ -264,6 +264,11 @@ public:
     int SetupInvestMaster(const std::string& execPath, const std::string& fileName);
     int SetupPcrMaster(const std::string& execPath, const std::string& fileName);
     int SetupPositionMaster(const std::string& execPath, const std::string& fileName);
+    // The same into a list of the caller's.
+    static int SetupFutureMaster(const std::string& execPath, const std::string& fileName,
+                                 TFutureMaster* list) { return SetupMaster(list, execPath, fileName); }
+    static int SetupOptionMaster(const std::string& execPath, const std::string& fileName,
+                                 TOptionMaster* list) { return SetupMaster(list, execPath, fileName); }
     static int SetupMaster(TZQMaster* list, const std::string& execPath, const std::string& fileName);
     // The master file's path, or empty when the name is not a plain file name.
     static std::string MasterFilePath(const std::string& execPath, const std::string& fileName);

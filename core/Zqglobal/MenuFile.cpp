@@ -22,6 +22,22 @@ void TOwnedText::Set(const char* text)
     FText.emplace(text);
 }
 
+void TMenuTexts::ResetTexts()
+{
+    FTitle.Reset();
+    FShort.Reset();
+    FURL.Reset();
+    FFile.Reset();
+}
+
+void TMenuTexts::AssignTexts(const TMenuTexts& other)
+{
+    SetTitle(other.Title());
+    SetShort(other.Short());
+    SetURL(other.URL());
+    SetFile(other.File());
+}
+
 } // namespace ZQGlobalMenu
 
 // --- TMenuPack ---------------------------------------------------------------------
@@ -29,10 +45,7 @@ void TOwnedText::Set(const char* text)
 void TMenuPack::Clear()
 {
     TZQPack::Clear();
-    FTitle.Reset();
-    FShort.Reset();
-    FURL.Reset();
-    FFile.Reset();
+    ResetTexts();
 }
 
 void TMenuPack::Assign(TPersistent* Source)
@@ -41,10 +54,7 @@ void TMenuPack::Assign(TPersistent* Source)
     auto* s = dynamic_cast<TMenuPack*>(Source);
     if (!s || s == this)
         return;
-    SetTitle(s->Title());
-    SetShort(s->Short());
-    SetURL(s->URL());
-    SetFile(s->File());
+    AssignTexts(*s);
     Number = s->Number;
     ParentNumber = s->ParentNumber;
     ImageIndex = s->ImageIndex;
@@ -88,10 +98,7 @@ TScenePack::TScenePack()
 void TScenePack::Clear()
 {
     TZQPack::Clear();
-    FTitle.Reset();
-    FShort.Reset();
-    FURL.Reset();
-    FFile.Reset();
+    ResetTexts();
     Command = 0;
 }
 
@@ -267,10 +274,7 @@ int LoadScenePack(TMenuPack* tree, TScenePackList* scenes, TDLLPack* modules,
             d->MaxScene = m->MaxScene;
             d->NeedLevel = m->NeedLevel;
             d->Chart = m->Chart;
-            d->SetTitle(m->Title());
-            d->SetShort(m->Short());
-            d->SetURL(m->URL());
-            d->SetFile(m->File());
+            d->AssignTexts(*m);
             d->NotActive = m->MenuKind != TMenuPack::mkActive;
         }
         if (m->SceneKind != 0 || d->NoScene != 0)

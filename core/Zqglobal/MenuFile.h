@@ -30,10 +30,31 @@ public:
 private:
     std::optional<std::string> FText;
 };
+
+// The four texts of a menu entry and of a screen definition.
+class TMenuTexts {
+public:
+    const char* Title() const { return FTitle.Get(); }
+    const char* Short() const { return FShort.Get(); }
+    const char* URL() const { return FURL.Get(); }
+    const char* File() const { return FFile.Get(); }
+    void SetTitle(const char* t) { FTitle.Set(t); }
+    void SetShort(const char* t) { FShort.Set(t); }
+    void SetURL(const char* t) { FURL.Set(t); }
+    void SetFile(const char* t) { FFile.Set(t); }
+    // Copies the four texts.
+    void AssignTexts(const TMenuTexts& other);
+
+protected:
+    void ResetTexts();
+
+private:
+    TOwnedText FTitle, FShort, FURL, FFile;
+};
 } // namespace ZQGlobalMenu
 
 // One menu entry, or the root of the menu tree.
-class TMenuPack : public TZQPack {
+class TMenuPack : public TZQPack, public ZQGlobalMenu::TMenuTexts {
 public:
     // Entry kinds of the file's first field: "AC", "DE", "DI", anything else.
     enum { mkActive = 0, mkHidden = 1, mkDisabled = 2, mkNone = 3 };
@@ -44,15 +65,6 @@ public:
     ~TMenuPack() override { Clear(); }
     // The children go, and the four texts are unset.
     void Clear() override;
-
-    const char* Title() const { return FTitle.Get(); }
-    const char* Short() const { return FShort.Get(); }
-    const char* URL() const { return FURL.Get(); }
-    const char* File() const { return FFile.Get(); }
-    void SetTitle(const char* t) { FTitle.Set(t); }
-    void SetShort(const char* t) { FShort.Set(t); }
-    void SetURL(const char* t) { FURL.Set(t); }
-    void SetFile(const char* t) { FFile.Set(t); }
 
     TMenuPack* GetMenuPacks(int index) const { return static_cast<TMenuPack*>(GetItems(index)); }
     void SetMenuPacks(int index, TMenuPack* entry);
@@ -77,28 +89,16 @@ public:
     bool IsScene = false; // Command above 100000
     bool Chart = false;   // a scene of command 101001
     bool ExtraFlag = false;
-
-private:
-    ZQGlobalMenu::TOwnedText FTitle, FShort, FURL, FFile;
 };
 
 // One screen definition. Its children are the scenes open from it, in creation order.
-class TScenePack : public TZQPack {
+class TScenePack : public TZQPack, public ZQGlobalMenu::TMenuTexts {
 public:
     TScenePack();
     ~TScenePack() override { Clear(); }
     std::string ClassName() const override { return "TScenePack"; }
     TZQPack* Create() override { return new TScenePack(); }
     void Clear() override;
-
-    const char* Title() const { return FTitle.Get(); }
-    const char* Short() const { return FShort.Get(); }
-    const char* URL() const { return FURL.Get(); }
-    const char* File() const { return FFile.Get(); }
-    void SetTitle(const char* t) { FTitle.Set(t); }
-    void SetShort(const char* t) { FShort.Set(t); }
-    void SetURL(const char* t) { FURL.Set(t); }
-    void SetFile(const char* t) { FFile.Set(t); }
 
     TZQPack* GetScenes(int index) const { return GetItems(index); }
     void SetScenes(int index, TZQPack* scene) { SetItems(index, scene); }
@@ -113,9 +113,6 @@ public:
     int NeedLevel = 0;
     bool NotActive = false;
     bool Chart = false;
-
-private:
-    ZQGlobalMenu::TOwnedText FTitle, FShort, FURL, FFile;
 };
 
 class TScenePackList : public TZQPack {
