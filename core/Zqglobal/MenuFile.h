@@ -191,4 +191,22 @@ int MoveMenuPack(TMenuPack* target, TMenuPack* loaded);
 void SetupMenuFile(TMenuPack* menuPack, TScenePackList* scenes, TDLLPack* modules,
                    const std::string& fileName, const TMenuSetup& setup);
 
+// The walk of the runtime's SetupMainMenu: add(parent item, entry) makes the item of every
+// entry of the three levels, a parent before its children, and returns it as the parent
+// of the entry's children. Returns the number of top-level entries.
+template <class Item, class Add>
+int BuildMenuItems(const TMenuPack* root, Item rootItem, Add add)
+{
+    auto level = [&](auto& self, const TMenuPack* entries, Item parent, int depth) -> void {
+        for (int i = 0; i < entries->GetCount(); ++i) {
+            const TMenuPack* e = entries->GetMenuPacks(i);
+            Item item = add(parent, e);
+            if (depth < 3)
+                self(self, e, item, depth + 1);
+        }
+    };
+    level(level, root, rootItem, 1);
+    return root->GetCount();
+}
+
 } // namespace ZQGlobalMenu

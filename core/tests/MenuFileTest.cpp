@@ -214,6 +214,26 @@ TEST_F(MenuFileTest, MissingAndEmptyFiles)
     EXPECT_EQ(scenes.GetScenePacks(0)->Command, 1004);
 }
 
+TEST(MenuPackTest, MenuItemsFollowTheTree)
+{
+    TMenuPack root;
+    TMenuPack* top = root.AddMenu();
+    top->SetTitle("파일");
+    TMenuPack* sub = top->AddMenu();
+    sub->SetTitle("열기");
+    sub->Command = 201000;
+    sub->AddMenu()->SetTitle("최근");
+    root.AddMenu()->SetTitle("도움말");
+
+    std::vector<std::string> made;
+    int n = BuildMenuItems(&root, std::string("메뉴"), [&](const std::string& parent, const TMenuPack* e) {
+        made.push_back(parent + ">" + e->Title());
+        return std::string(e->Title());
+    });
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(made, (std::vector<std::string>{"메뉴>파일", "파일>열기", "열기>최근", "메뉴>도움말"}));
+}
+
 TEST(MenuPackTest, TextsAndClear)
 {
     TMenuPack m;
