@@ -7,6 +7,7 @@
 
 #include "core/Zqclasses/DataList.h"
 #include "core/Zqclasses/Node.h"
+#include "core/Zqcommon/ClientInfo.h"
 #include "core/Zqcommon/Files.h"
 #include "core/Zqglobal/Masters.h"
 #include "platform/Classes.h"
@@ -75,6 +76,14 @@ std::string FolderName(std::string_view key)
 
 // --- folders -------------------------------------------------------------------------
 
+TZQFolders::TZQFolders() : PathFile(ChangeFileExt(ParamStr0(), ".path")) {}
+
+void TZQFolders::SetDefault(std::string_view programFolder,
+                            const ZQCommon::CLIENT_INFO_CLIENT& clientInfo)
+{
+    SetDefault(programFolder, clientInfo.UserKey());
+}
+
 void TZQFolders::SetDefault(std::string_view programFolder, std::string_view userKey)
 {
     std::string exec(programFolder);
@@ -86,8 +95,6 @@ void TZQFolders::SetDefault(std::string_view programFolder, std::string_view use
     FDataPath = exec + "/../Data";
     FUserPath = exec + "/../User/" + FolderName(userKey);
     ForceDirectories(*FUserPath);
-    if (PathFile.empty())
-        PathFile = ChangeFileExt(ParamStr0(), ".path");
 }
 
 namespace {

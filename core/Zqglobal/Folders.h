@@ -9,9 +9,12 @@
 class TMasterList;
 class TZQDataList;
 class TZQNode;
+namespace ZQCommon { struct CLIENT_INFO_CLIENT; }
 
 class TZQFolders {
 public:
+    TZQFolders();
+
     // Unset (null) until SetDefault.
     const char* ExecPath() const { return Get(FExecPath); }
     const char* WorkPath() const { return Get(FWorkPath); }
@@ -23,6 +26,8 @@ public:
     // parents; a failure shows later, when files in it cannot be written. A user name
     // that is not one plain folder name has its separators and dots made '_'.
     void SetDefault(std::string_view programFolder, std::string_view userKey);
+    // The same with the user folder name of the login record.
+    void SetDefault(std::string_view programFolder, const ZQCommon::CLIENT_INFO_CLIENT& clientInfo);
 
     // "$(EXEC)", "$(WORK)", "$(DATA)" and "$(USER)" expanded, then the names of the
     // path-replacement file. A path without "$(" comes back unchanged.

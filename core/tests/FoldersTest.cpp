@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/Zqclasses.h"
+#include "core/Zqcommon.h"
 #include "core/tests/RuntimeFixtures.h"
 
 using namespace RuntimeFixtures;
@@ -40,7 +41,14 @@ TEST_F(FoldersTest, FoldersComeFromTheProgramFolderAndTheUser)
     f.SetDefault(exec, "..");
     EXPECT_EQ(std::string(f.UserPath()), exec + "/../User/__");
 
+    ZQCommon::CLIENT_INFO_CLIENT info;
+    WriteCp949Field(info.Bytes + info.UserKeyAt, info.UserKeySize, "0002zq사용자");
+    f.SetDefault(exec, info);
+    EXPECT_EQ(std::string(f.UserPath()), exec + "/../User/0002zq사용자");
+    EXPECT_TRUE(fs::is_directory(inst.Root / "User/0002zq사용자"));
+
     TZQFolders unset;
+    unset.PathFile.clear();
     EXPECT_EQ(unset.ExecPath(), nullptr);
     EXPECT_EQ(unset.ConvertFullPath("$(EXEC)/a"), "/a");   // an unset folder is empty
 }
