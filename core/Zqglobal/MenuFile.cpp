@@ -284,8 +284,9 @@ int LoadScenePack(TMenuPack* tree, TScenePackList* scenes, TDLLPack* modules,
         // screen then reports that its module is unknown.
         std::string_view file = m->File() ? m->File() : "";
         std::string_view folder = m->URL() ? m->URL() : "";
-        std::string relative = file.empty() ? std::string(folder)
-                                            : std::string(folder) + "/" + std::string(file);
+        std::string relative(folder);
+        if (!file.empty())
+            relative = folder.empty() ? std::string(file) : relative + "/" + std::string(file);
         std::string modulePath = ZQGlobalPaths::ChildPath(workPath, relative, true);
         if (modulePath.empty())
             continue;

@@ -121,12 +121,13 @@ TEST_F(MenuFileTest, DefinitionsAndModuleEntries)
         Line("AC", 9, 1, 207000, "공유2", 0, "Other"),
         Line("AC", 10, 1, 208000, "탈출", 0, "..", "evil.so"),
         Line("AC", 11, 1, 209000, "탈출2", 0, "Modules", "../../evil.so"),
+        Line("AC", 12, 1, 210000, "루트", 0, "", "F210000.so"),
     });
     TMenuPack tree;
     TScenePackList scenes;
     TDLLPack modules;
-    ASSERT_EQ(LoadMenuPackFile(&tree, "Dovantrix.mnu", Setup()), 11);
-    EXPECT_EQ(LoadScenePack(&tree, &scenes, &modules, inst.Root.string()), 10);
+    ASSERT_EQ(LoadMenuPackFile(&tree, "Dovantrix.mnu", Setup()), 12);
+    EXPECT_EQ(LoadScenePack(&tree, &scenes, &modules, inst.Root.string()), 11);
 
     TScenePack* d = scenes.ScenePackOf(201000);
     ASSERT_NE(d, nullptr);
@@ -135,9 +136,11 @@ TEST_F(MenuFileTest, DefinitionsAndModuleEntries)
     EXPECT_EQ(d->MaxScene, 2);
     EXPECT_TRUE(scenes.ScenePackOf(206000)->NotActive);
 
-    // Three modules: F201000 serves two commands, F201900 also serves 201000, and the
-    // entries without a file share one module named after the first one's folder.
-    ASSERT_EQ(modules.GetCount(), 3);
+    // Four modules: F201000 serves two commands, F201900 also serves 201000, the
+    // entries without a file share one module named after the first one's folder, and a
+    // module without a folder lies in the installation root.
+    ASSERT_EQ(modules.GetCount(), 4);
+    EXPECT_EQ(std::string(modules.DLLPackOfCommand(210000)->ExeName()), inst.Root.string() + "/F210000.so");
     TDLLPack* first = modules.DLLPackOf("F201000.so");
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(std::string(first->ExeName()), inst.Root.string() + "/Modules/F201000.so");
