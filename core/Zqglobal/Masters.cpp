@@ -323,12 +323,12 @@ TMasterList::TMasterList()
 
 TMasterList::~TMasterList() = default;
 
-std::vector<TZQMaster*> TMasterList::Searched() const
+TMasterList::TSearched TMasterList::Searched() const
 {
     return {Stock.get(), Jisu.get(), Future.get(), Option.get(), OldOption.get()};
 }
 
-std::vector<TZQMaster*> TMasterList::SearchedOfKind(int kind) const
+TMasterList::TSearched TMasterList::SearchedOfKind(int kind) const
 {
     switch (kind) {
     case 1: return {Stock.get()};
@@ -354,10 +354,10 @@ TZQMaster* TMasterList::MasterOfKind(int kind) const
 }
 
 template <class Find>
-TZQMaster* TMasterList::FindIn(const std::vector<TZQMaster*>& lists, Find find) const
+TZQMaster* TMasterList::FindIn(const TSearched& lists, Find find)
 {
     for (TZQMaster* list : lists)
-        if (TZQMaster* m = find(list))
+        if (TZQMaster* m = list ? find(list) : nullptr)
             return m;
     return nullptr;
 }

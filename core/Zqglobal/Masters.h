@@ -7,6 +7,7 @@
 // end is ignored. Integers are little-endian, texts zero-terminated code page 949.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -283,10 +284,11 @@ public:
     std::unique_ptr<TPositionMaster> Position;
 
 private:
-    // The lists searched by the kind-less finders, in order.
-    std::vector<TZQMaster*> Searched() const;
-    std::vector<TZQMaster*> SearchedOfKind(int kind) const;
+    // The lists a finder searches, in order; unused places are null.
+    using TSearched = std::array<TZQMaster*, 5>;
+    TSearched Searched() const;
+    TSearched SearchedOfKind(int kind) const;
     template <class Find>
-    TZQMaster* FindIn(const std::vector<TZQMaster*>& lists, Find find) const;
+    static TZQMaster* FindIn(const TSearched& lists, Find find);
     int StepBCode(int kind, int code, int step) const;
 };
