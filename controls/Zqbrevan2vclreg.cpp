@@ -4,6 +4,7 @@
 #include "controls/Zqcheckbox.h"
 #include "controls/Zqcolorbutton.h"
 #include "controls/Zqedit.h"
+#include "controls/Zqhogagrid.h"
 #include "controls/Zqimgbutton.h"
 #include "controls/Zqlinetypecombobox.h"
 #include "controls/Zqlinewidthcombobox.h"
@@ -50,6 +51,7 @@ void Register()
     Add<TZQLineTypeComboBox>("TZQLineTypeComboBox");
     Add<TZQLineWidthComboBox>("TZQLineWidthComboBox");
     Add<TZQImgButton>("TZQImgButton");
+    Add<TZQHogaGrid>("TZQHogaGrid");
 }
 
 const std::vector<std::string>& PaletteClasses() { return Palette(); }
