@@ -26,7 +26,7 @@ public:
     {
         BeginLoading();
         SetCaption("Dovantrix 컨트롤");
-        SetBounds(0, 0, 460, 300);
+        SetBounds(0, 0, 990, 300);
         SetColor(clWhite);
         SetBorderStyle(bsSingle);
 

@@ -1,17 +1,17 @@
 // The market controls of the demo window: an order book, a ticker, a formula editor
-// and a pattern grid, filled with made-up data, placed right of the other controls.
+// and a pattern grid, filled with made-up data, placed right of the other controls
+// (the demo form is made wide enough for them).
 #pragma once
 
 #include "controls/Zqhogagrid.h"
+#include "controls/Zqtickercontrol.h"
 #include "platform/Forms.h"
 
-#include <algorithm>
 #include <vector>
 
 inline void AddMarketDemo(TForm* form)
 {
     const int x0 = 470;
-    form->SetBounds(form->Left(), form->Top(), std::max(form->Width(), x0 + 520), std::max(form->Height(), 300));
 
     auto* book = new TZQHogaGrid(form);
     book->SetParent(form);
@@ -35,4 +35,20 @@ inline void AddMarketDemo(TForm* form)
     book->SetPrevCloseValue(51000);
     book->SetJongmokSiseData(51300, levels.data());
     book->SetCellInfo(1, 11, "총잔량", clBlack);
+
+    auto* ticker = new TZQTickerControl(form);
+    ticker->SetParent(form);
+    ticker->SetBounds(x0 + 200, 12, 240, 55);
+    ticker->SetCaption("가상지수");
+    const int today = 20261221;
+    ticker->SetToday(today);
+    ticker->SetPrevClose(26500);
+    // A made-up day that rises through the close and falls back below it.
+    for (int i = 0; i < ticker->PointCount(); ++i)
+        ticker->AddNewData(today, 90000 + (i / 60) * 10000 + (i % 60) * 100,
+                           26500 + (i < 200 ? 2 * i - 120 : 280 - 3 * (i - 200)));
+    ticker->SetClose(26520);
+    ticker->SetDaebi(20);
+    ticker->SetDaebi_Rate(8);
+    ticker->SetDaebi_Tag('2');
 }
