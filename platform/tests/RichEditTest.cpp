@@ -82,3 +82,15 @@ TEST_F(RichEdit, MouseAndKeysSelectAndTypeUnlessReadOnly)
     SimulateKey(edit, VK_DELETE);
     EXPECT_EQ(edit->Text(), "A  가B");
 }
+
+// A widget's own double-click handling must not hand the control a second message.
+TEST_F(RichEdit, DoubleClickArrivesOnce)
+{
+    int dbl = 0, down = 0;
+    edit->OnDblClick = [&](TObject*) { ++dbl; };
+    edit->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++down; };
+    SimulateMouse(edit, smDouble, mbLeft, {20, 12});
+    SimulateMouse(edit, smUp, mbLeft, {20, 12});
+    EXPECT_EQ(dbl, 1);
+    EXPECT_EQ(down, 1);
+}
