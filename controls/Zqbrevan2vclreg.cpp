@@ -10,6 +10,7 @@
 #include "controls/Zqlinewidthcombobox.h"
 #include "controls/Zqlistbox.h"
 #include "controls/Zqradiobutton.h"
+#include "controls/Zqsearchedit.h"
 #include "controls/Zqtickercontrol.h"
 
 TZQSubComboBox::TZQSubComboBox(TComponent* AOwner) : TZQBitComboBox(AOwner)
@@ -52,6 +53,7 @@ void Register()
     Add<TZQLineTypeComboBox>("TZQLineTypeComboBox");
     Add<TZQLineWidthComboBox>("TZQLineWidthComboBox");
     Add<TZQImgButton>("TZQImgButton");
+    Add<TZQSearchEdit>("TZQSearchEdit");
     Add<TZQTickerControl>("TZQTickerControl");
     Add<TZQHogaGrid>("TZQHogaGrid");
 }

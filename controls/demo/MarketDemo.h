@@ -4,6 +4,7 @@
 #pragma once
 
 #include "controls/Zqhogagrid.h"
+#include "controls/Zqsearchedit.h"
 #include "controls/Zqtickercontrol.h"
 #include "platform/Forms.h"
 
@@ -51,4 +52,16 @@ inline void AddMarketDemo(TForm* form)
     ticker->SetDaebi(20);
     ticker->SetDaebi_Rate(8);
     ticker->SetDaebi_Tag('2');
+
+    auto* formula = new TZQSearchEdit(form);
+    formula->SetParent(form);
+    formula->SetLeft(x0 + 200);
+    formula->SetTop(80);
+    formula->OnDblClick = [formula](TObject* s) { formula->Event_DblClick(s); };
+    for (int i = 0; i < 4; ++i)
+        formula->Add(i);
+    formula->SetSelStart(6);
+    formula->SetSelLength(7); // "B and C"
+    formula->Set_Not();
+    formula->SetSelLength(0);
 }
