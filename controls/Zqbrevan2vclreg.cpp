@@ -9,6 +9,7 @@
 #include "controls/Zqlinetypecombobox.h"
 #include "controls/Zqlinewidthcombobox.h"
 #include "controls/Zqlistbox.h"
+#include "controls/Zqpatterngrid.h"
 #include "controls/Zqradiobutton.h"
 #include "controls/Zqsearchedit.h"
 #include "controls/Zqtickercontrol.h"
@@ -55,6 +56,7 @@ void Register()
     Add<TZQImgButton>("TZQImgButton");
     Add<TZQSearchEdit>("TZQSearchEdit");
     Add<TZQTickerControl>("TZQTickerControl");
+    Add<TZQPatternGrid>("TZQPatternGrid");
     Add<TZQHogaGrid>("TZQHogaGrid");
 }
 

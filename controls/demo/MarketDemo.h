@@ -4,10 +4,12 @@
 #pragma once
 
 #include "controls/Zqhogagrid.h"
+#include "controls/Zqpatterngrid.h"
 #include "controls/Zqsearchedit.h"
 #include "controls/Zqtickercontrol.h"
 #include "platform/Forms.h"
 
+#include <cstdlib>
 #include <vector>
 
 inline void AddMarketDemo(TForm* form)
@@ -64,4 +66,12 @@ inline void AddMarketDemo(TForm* form)
     formula->SetSelLength(7); // "B and C"
     formula->Set_Not();
     formula->SetSelLength(0);
+
+    auto* pattern = new TZQPatternGrid(form);
+    pattern->SetParent(form);
+    pattern->SetBounds(x0 + 200, 115, 160, 104);
+    TZQGridList dots;
+    for (int i = 0, x = 8; x < 152; x += 8, ++i) // a made-up double bottom
+        dots.push_back({x, 86 - (x < 80 ? std::abs(x - 40) : std::abs(x - 112)) + (x >= 80 ? 10 : 0), i});
+    pattern->SetDotList(dots);
 }
