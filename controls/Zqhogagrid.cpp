@@ -9,64 +9,14 @@
 
 // ---------------------------------------------------------------- TZQRectProp
 
-TZQRectProp::TZQRectProp(TPoint TopLeft, TPoint BottomRight)
-    : FLeft(TopLeft.X), FTop(TopLeft.Y), FRight(BottomRight.X), FBottom(BottomRight.Y)
-{
-}
-
-TZQRectProp::TZQRectProp(int ALeft, int ATop, int ARight, int ABottom)
-    : FLeft(ALeft), FTop(ATop), FRight(ARight), FBottom(ABottom)
-{
-}
-
-TZQRectProp::TZQRectProp(const TRect& R) : TZQRectProp(R.Left, R.Top, R.Right, R.Bottom) {}
-
-bool TZQRectProp::operator==(const TRect& R) const
-{
-    return FLeft == R.Left && FTop == R.Top && FRight == R.Right && FBottom == R.Bottom;
-}
-
-void TZQRectProp::Assign(TPersistent* Source)
-{
-    if (auto* s = dynamic_cast<TZQRectProp*>(Source)) {
-        FLeft = s->FLeft;
-        FTop = s->FTop;
-        FRight = s->FRight;
-        FBottom = s->FBottom;
-        Change();
-        return;
-    }
-    TPersistent::Assign(Source);
-}
-
 void TZQRectProp::AssignTo(TPersistent* Dest)
 {
-    if (auto* d = dynamic_cast<TZQRectProp*>(Dest)) {
+    if (auto* d = dynamic_cast<ZQBrevan2::TZQRect*>(Dest)) {
         d->Assign(this);
         return;
     }
-    TPersistent::AssignTo(Dest);
+    TZQRect::AssignTo(Dest);
 }
-
-void TZQRectProp::Change()
-{
-    if (OnChange)
-        OnChange(this);
-}
-
-#define ZQ_RECTPROP_SETTER(Name, Field)     \
-    void TZQRectProp::Set##Name(int Value)  \
-    {                                       \
-        if (Field == Value)                 \
-            return;                         \
-        Field = Value;                      \
-        Change();                           \
-    }
-ZQ_RECTPROP_SETTER(Left, FLeft)
-ZQ_RECTPROP_SETTER(Top, FTop)
-ZQ_RECTPROP_SETTER(Right, FRight)
-ZQ_RECTPROP_SETTER(Bottom, FBottom)
-#undef ZQ_RECTPROP_SETTER
 
 // ---------------------------------------------------------------- columns
 

@@ -12,42 +12,27 @@
 #include <memory>
 #include <vector>
 
-// A rectangle of four values with a change notice; the grid keeps column and row
-// indexes in it.
-class TZQRectProp : public TPersistent {
+// The library's rectangle with the geometry the grid needs; the grid keeps column and
+// row indexes in it.
+class TZQRectProp : public ZQBrevan2::TZQRect {
 public:
     TZQRectProp() = default;
-    TZQRectProp(TPoint TopLeft, TPoint BottomRight);
-    TZQRectProp(int ALeft, int ATop, int ARight, int ABottom);
-    explicit TZQRectProp(const TRect& R);
+    TZQRectProp(TPoint TopLeft, TPoint BottomRight) : TZQRect(TopLeft.X, TopLeft.Y, BottomRight.X, BottomRight.Y) {}
+    TZQRectProp(int ALeft, int ATop, int ARight, int ABottom) : TZQRect(ALeft, ATop, ARight, ABottom) {}
+    explicit TZQRectProp(const TRect& R) : TZQRect(R.Left, R.Top, R.Right, R.Bottom) {}
     std::string ClassName() const override { return "TZQRectProp"; }
-    // From another rectangle: the four values, then one change notice.
-    void Assign(TPersistent* Source) override;
 
-    int Left() const { return FLeft; }
-    int Top() const { return FTop; }
-    int Right() const { return FRight; }
-    int Bottom() const { return FBottom; }
-    void SetLeft(int Value);
-    void SetTop(int Value);
-    void SetRight(int Value);
-    void SetBottom(int Value);
-    int Width() const { return FRight - FLeft; }
-    int Height() const { return FBottom - FTop; }
+    int Width() const { return Right() - Left(); }
+    int Height() const { return Bottom() - Top(); }
     // Edges included.
-    bool PtInRect(int X, int Y) const { return FLeft <= X && X <= FRight && FTop <= Y && Y <= FBottom; }
-    TRect ToRect() const { return {FLeft, FTop, FRight, FBottom}; }
-    bool operator==(const TRect& R) const;
-    bool operator==(const TZQRectProp& R) const { return *this == R.ToRect(); }
-
-    TNotifyEvent OnChange;
+    bool PtInRect(int X, int Y) const { return Left() <= X && X <= Right() && Top() <= Y && Y <= Bottom(); }
+    TRect ToRect() const { return {Left(), Top(), Right(), Bottom()}; }
+    bool operator==(const TRect& R) const { return ToRect() == R; }
+    bool operator==(const TZQRectProp& R) const { return ToRect() == R.ToRect(); }
 
 protected:
+    // Hands itself to another rectangle's Assign.
     void AssignTo(TPersistent* Dest) override;
-
-private:
-    void Change();
-    int FLeft = 0, FTop = 0, FRight = 0, FBottom = 0;
 };
 
 enum TColType { ctHoga, ctCurrent, ctETC };

@@ -119,6 +119,25 @@ TEST_F(HogaGrid, GeometryFollowsTheColumns)
     EXPECT_EQ(col, -7); // right of every column: unchanged
 }
 
+TEST(HogaRectProp, EdgesCountAndAssignCopiesOnce)
+{
+    TZQRectProp r(TPoint{1, 2}, TPoint{3, 5});
+    EXPECT_EQ(r.Width(), 2);
+    EXPECT_EQ(r.Height(), 3);
+    EXPECT_TRUE(r.PtInRect(1, 2) && r.PtInRect(3, 5));
+    EXPECT_FALSE(r.PtInRect(4, 5) || r.PtInRect(1, 1));
+    TZQRectProp copy;
+    int changes = 0;
+    copy.OnChange = [&](TObject*) { ++changes; };
+    copy.Assign(&r);
+    EXPECT_TRUE(copy == r);
+    EXPECT_TRUE(copy == Rect(1, 2, 3, 5));
+    EXPECT_EQ(changes, 1);
+    TZQColorInfo colours;
+    EXPECT_THROW(copy.Assign(&colours), EConvertError);
+    EXPECT_THROW(colours.Assign(&copy), EConvertError);
+}
+
 TEST_F(HogaGrid, LevelsAreSplitIntoTheTwoSidesAndBound)
 {
     Feed();
