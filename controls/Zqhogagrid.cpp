@@ -9,6 +9,11 @@
 
 // ---------------------------------------------------------------- TZQRectProp
 
+int TZQRectProp::Width() const { return Right() - Left(); }
+int TZQRectProp::Height() const { return Bottom() - Top(); }
+bool TZQRectProp::PtInRect(int X, int Y) const { return Left() <= X && X <= Right() && Top() <= Y && Y <= Bottom(); }
+TRect TZQRectProp::ToRect() const { return {Left(), Top(), Right(), Bottom()}; }
+
 void TZQRectProp::AssignTo(TPersistent* Dest)
 {
     if (auto* d = dynamic_cast<ZQBrevan2::TZQRect*>(Dest)) {

@@ -22,11 +22,12 @@ public:
     explicit TZQRectProp(const TRect& R) : TZQRect(R.Left, R.Top, R.Right, R.Bottom) {}
     std::string ClassName() const override { return "TZQRectProp"; }
 
-    int Width() const { return Right() - Left(); }
-    int Height() const { return Bottom() - Top(); }
+    // Defined in the library, so that callers elsewhere share its type information.
+    int Width() const;
+    int Height() const;
     // Edges included.
-    bool PtInRect(int X, int Y) const { return Left() <= X && X <= Right() && Top() <= Y && Y <= Bottom(); }
-    TRect ToRect() const { return {Left(), Top(), Right(), Bottom()}; }
+    bool PtInRect(int X, int Y) const;
+    TRect ToRect() const;
     bool operator==(const TRect& R) const { return ToRect() == R; }
     bool operator==(const TZQRectProp& R) const { return ToRect() == R.ToRect(); }
 
