@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <map>
+#include <tuple>
 
 namespace {
 
@@ -260,4 +261,22 @@ TEST_F(HogaGrid, ClickReportsThePriceOfTheRow)
     clickAt(buy.Left + 5, buy.Top + 5);
     clickAt(5, 5); // header: no level there
     EXPECT_EQ(prices, (std::vector<std::string>{"1020", "990"}));
+}
+
+TEST_F(HogaGrid, FrameLines)
+{
+    TColor line = grid->ColorFrameLine();
+    int x = grid->GetCellRect(1, 3).Left - 1; // between the volume and the price column
+    auto render = [&] {
+        Render();
+        return std::tuple{At(grid, 30, 17), At(grid, 30, 6 * 17), At(grid, x, 3 * 17 + 5), At(grid, x, 5)};
+    };
+    // Under the header, between the blocks, beside the price column, in the header; the
+    // gaps between cells keep the control colour.
+    EXPECT_EQ(render(), std::tuple(line, line, line, line));
+    grid->SetDrawIndexFrame(false);
+    grid->SetDrawHeadFrame(false);
+    EXPECT_EQ(render(), std::tuple(line, line, clWhite, clWhite));
+    grid->SetDrawBodyFrame(true);
+    EXPECT_EQ(std::get<2>(render()), line);
 }
