@@ -4,11 +4,15 @@
 #include "controls/Zqcheckbox.h"
 #include "controls/Zqcolorbutton.h"
 #include "controls/Zqedit.h"
+#include "controls/Zqhogagrid.h"
 #include "controls/Zqimgbutton.h"
 #include "controls/Zqlinetypecombobox.h"
 #include "controls/Zqlinewidthcombobox.h"
 #include "controls/Zqlistbox.h"
+#include "controls/Zqpatterngrid.h"
 #include "controls/Zqradiobutton.h"
+#include "controls/Zqsearchedit.h"
+#include "controls/Zqtickercontrol.h"
 
 TZQSubComboBox::TZQSubComboBox(TComponent* AOwner) : TZQBitComboBox(AOwner)
 {
@@ -50,6 +54,10 @@ void Register()
     Add<TZQLineTypeComboBox>("TZQLineTypeComboBox");
     Add<TZQLineWidthComboBox>("TZQLineWidthComboBox");
     Add<TZQImgButton>("TZQImgButton");
+    Add<TZQSearchEdit>("TZQSearchEdit");
+    Add<TZQTickerControl>("TZQTickerControl");
+    Add<TZQPatternGrid>("TZQPatternGrid");
+    Add<TZQHogaGrid>("TZQHogaGrid");
 }
 
 const std::vector<std::string>& PaletteClasses() { return Palette(); }

@@ -11,6 +11,7 @@
 #include "controls/Zqlistbox.h"
 #include "controls/Zqradiobutton.h"
 #include "controls/Zqresources.h"
+#include "controls/demo/MarketDemo.h"
 #include "platform/Forms.h"
 
 #include <cstdio>
@@ -25,7 +26,7 @@ public:
     {
         BeginLoading();
         SetCaption("Dovantrix 컨트롤");
-        SetBounds(0, 0, 460, 300);
+        SetBounds(0, 0, 990, 300);
         SetColor(clWhite);
         SetBorderStyle(bsSingle);
 
@@ -106,6 +107,7 @@ public:
         auto* face = Place(new TZQColorButton(this), 320, 186, 110, 20);
         face->SetColor(RGB(200, 230, 255));
         face->SetCaption("색상 선택");
+        AddMarketDemo(this);
         EndLoading();
     }
 
