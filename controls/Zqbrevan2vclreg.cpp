@@ -5,6 +5,8 @@
 #include "controls/Zqcolorbutton.h"
 #include "controls/Zqedit.h"
 #include "controls/Zqimgbutton.h"
+#include "controls/Zqlabel.h"
+#include "controls/Zqlabelpanel.h"
 #include "controls/Zqlinetypecombobox.h"
 #include "controls/Zqlinewidthcombobox.h"
 #include "controls/Zqlistbox.h"
@@ -50,6 +52,8 @@ void Register()
     Add<TZQLineTypeComboBox>("TZQLineTypeComboBox");
     Add<TZQLineWidthComboBox>("TZQLineWidthComboBox");
     Add<TZQImgButton>("TZQImgButton");
+    Add<TZQLabel>("TZQLabel");
+    Add<TZQLabelPanel>("TZQLabelPanel");
 }
 
 const std::vector<std::string>& PaletteClasses() { return Palette(); }

@@ -6,6 +6,8 @@
 #include "controls/Zqcolorbutton.h"
 #include "controls/Zqedit.h"
 #include "controls/Zqimgbutton.h"
+#include "controls/Zqlabel.h"
+#include "controls/Zqlabelpanel.h"
 #include "controls/Zqlinetypecombobox.h"
 #include "controls/Zqlinewidthcombobox.h"
 #include "controls/Zqlistbox.h"
@@ -106,6 +108,17 @@ public:
         auto* face = Place(new TZQColorButton(this), 320, 186, 110, 20);
         face->SetColor(RGB(200, 230, 255));
         face->SetCaption("색상 선택");
+
+        auto* title = Place(new TZQLabelPanel(this), 12, 214, 140, 24);
+        title->SetCaption("관심 종목");
+        title->SetShowCaption(true);
+        title->Edge()->SetBottom(true);
+        title->Edge()->SetLeft(true);
+        auto* price = Place(new TZQLabel(this), 12, 244, 140, 21);
+        price->SetAutoSize(false);
+        price->SetAlignment(taRightJustify);
+        price->SetLayout(tlCenter);
+        price->SetCaption("12,345");
         EndLoading();
     }
 
