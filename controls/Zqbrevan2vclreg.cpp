@@ -3,6 +3,7 @@
 #include "controls/Zqbitcombobox.h"
 #include "controls/Zqcheckbox.h"
 #include "controls/Zqcolorbutton.h"
+#include "controls/Zqcurrencyedit.h"
 #include "controls/Zqedit.h"
 #include "controls/Zqimgbutton.h"
 #include "controls/Zqlabel.h"
@@ -54,6 +55,7 @@ void Register()
     Add<TZQImgButton>("TZQImgButton");
     Add<TZQLabel>("TZQLabel");
     Add<TZQLabelPanel>("TZQLabelPanel");
+    Add<TZQCurrencyEdit>("TZQCurrencyEdit");
 }
 
 const std::vector<std::string>& PaletteClasses() { return Palette(); }

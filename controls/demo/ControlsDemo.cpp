@@ -4,6 +4,7 @@
 #include "controls/Zqbitcombobox.h"
 #include "controls/Zqcheckbox.h"
 #include "controls/Zqcolorbutton.h"
+#include "controls/Zqcurrencyedit.h"
 #include "controls/Zqedit.h"
 #include "controls/Zqimgbutton.h"
 #include "controls/Zqlabel.h"
@@ -119,6 +120,13 @@ public:
         price->SetAlignment(taRightJustify);
         price->SetLayout(tlCenter);
         price->SetCaption("12,345");
+        auto* amount = Place(new TZQCurrencyEdit(this), 170, 214, 130, 21);
+        amount->NumberFormat()->SetCurrencySign(ZQBrevan2::csWon);
+        amount->SetMaxValue(1e12L);
+        amount->SetValue(1230000);
+        auto* spelled = Place(new TZQLabel(this), 170, 244, 130, 21);
+        spelled->SetAutoSize(false);
+        amount->SetStringControl(spelled);
         EndLoading();
     }
 
