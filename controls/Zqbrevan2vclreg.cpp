@@ -12,6 +12,7 @@
 #include "controls/Zqlinewidthcombobox.h"
 #include "controls/Zqlistbox.h"
 #include "controls/Zqradiobutton.h"
+#include "controls/Zqvtabcontrol.h"
 
 TZQSubComboBox::TZQSubComboBox(TComponent* AOwner) : TZQBitComboBox(AOwner)
 {
@@ -56,6 +57,7 @@ void Register()
     Add<TZQLabel>("TZQLabel");
     Add<TZQLabelPanel>("TZQLabelPanel");
     Add<TZQCurrencyEdit>("TZQCurrencyEdit");
+    Add<TZQVTabControl>("TZQVTabControl");
 }
 
 const std::vector<std::string>& PaletteClasses() { return Palette(); }
