@@ -12,6 +12,7 @@
 #include "controls/Zqlinewidthcombobox.h"
 #include "controls/Zqlistbox.h"
 #include "controls/Zqradiobutton.h"
+#include "controls/Zqtabcontrol.h"
 #include "controls/Zqvtabcontrol.h"
 
 TZQSubComboBox::TZQSubComboBox(TComponent* AOwner) : TZQBitComboBox(AOwner)
@@ -57,6 +58,8 @@ void Register()
     Add<TZQLabel>("TZQLabel");
     Add<TZQLabelPanel>("TZQLabelPanel");
     Add<TZQCurrencyEdit>("TZQCurrencyEdit");
+    Add<TZQTabControl>("TZQTabControl");
+    Add<TZQPageControl>("TZQPageControl");
     Add<TZQVTabControl>("TZQVTabControl");
 }
 

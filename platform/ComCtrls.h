@@ -81,6 +81,9 @@ public:
     void SetActivePageIndex(int Index);
     TTabSheet* ActivePage() const { return active_; }
     void SetActivePage(TTabSheet* Page);
+    // Pages sit inside the frame that the native control draws around them when all
+    // its tabs are hidden.
+    TRect ClientRect() const override { return {4, 6, Width() - 4, Height() - 4}; }
 
 private:
     friend class TTabSheet;

@@ -61,6 +61,7 @@ public:
     }
 
     void SetVisible(bool v) override;
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
     void BringToFront();
 
     // Saves the form as it stands on screen as a PNG or BMP file.

@@ -60,3 +60,16 @@ TEST(PageControl, OnlyTheActivePageShowsAndFreedPagesLeave)
     delete pc; // its pages go with it
     EXPECT_EQ(form->ComponentCount(), 0);
 }
+
+TEST(FixedBorderForm, CodeCanStillResizeIt)
+{
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(0, 0, 200, 100);
+    form->SetBorderStyle(bsSingle);
+    form->Show();
+    form->SetHeight(240);
+    EXPECT_EQ(form->Height(), 240);
+    TBitmap shot;
+    form->PaintTo(&shot);
+    EXPECT_EQ(shot.Height(), 240);
+}
