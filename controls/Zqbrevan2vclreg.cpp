@@ -1,6 +1,7 @@
 #include "controls/Zqbrevan2vclreg.h"
 
 #include "controls/Zqbitcombobox.h"
+#include "controls/Zqcaptionbutton.h"
 #include "controls/Zqcheckbox.h"
 #include "controls/Zqcolorbutton.h"
 #include "controls/Zqcurrencyedit.h"
@@ -61,6 +62,7 @@ void Register()
     Add<TZQTabControl>("TZQTabControl");
     Add<TZQPageControl>("TZQPageControl");
     Add<TZQVTabControl>("TZQVTabControl");
+    Add<TZQCaptionButton>("TZQCaptionButton");
 }
 
 const std::vector<std::string>& PaletteClasses() { return Palette(); }

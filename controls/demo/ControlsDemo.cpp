@@ -2,6 +2,7 @@
 // window into FILE (PNG) and ends; otherwise it stays open until closed.
 
 #include "controls/Zqbitcombobox.h"
+#include "controls/Zqcaptionbutton.h"
 #include "controls/Zqcheckbox.h"
 #include "controls/Zqcolorbutton.h"
 #include "controls/Zqcurrencyedit.h"
@@ -151,6 +152,8 @@ public:
         auto* note = Place(new TZQLabel(this), 4, 4, 100, 21);
         note->SetParent(pages->GetPage(1));
         note->SetCaption("주봉 화면");
+        auto* captionButtons = new TZQCaptionButton(this);
+        ZQBrevan2::LoadSkinBitmap("IMG_CAPBTN_AC", captionButtons->ButtonList()->Add()->PicUp()->Bitmap());
         EndLoading();
     }
 
