@@ -2,6 +2,24 @@
 
 #include <algorithm>
 
+namespace {
+
+// What the bar and its buttons do alike: the work bitmap follows the client size, and
+// the background is never erased (the whole face is painted). True when swallowed.
+bool WorkBitmapMessage(TWinControl* Control, TBitmap* Bitmap, TMessage& Message)
+{
+    if (Message.Msg == WM_SIZE) {
+        Bitmap->SetSize(Control->ClientWidth(), Control->ClientHeight());
+        Control->Invalidate();
+    } else if (Message.Msg == WM_ERASEBKGND) {
+        Message.Result = 1;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
 // ---------------------------------------------------------------- TZQVTabSubBtn
 
 TZQVTabSubBtn::TZQVTabSubBtn(TComponent* AOwner) : TCustomControl(AOwner), FBitmap(std::make_unique<TBitmap>())
@@ -66,20 +84,10 @@ int TZQVTabSubBtn::GetTextWidth() const
 
 void TZQVTabSubBtn::WndProc(TMessage& Message)
 {
-    switch (Message.Msg) {
-    case WM_SIZE:
-        FBitmap->SetSize(ClientWidth(), ClientHeight());
-        Invalidate();
-        break;
-    case WM_ERASEBKGND:
-        Message.Result = 1;
+    if (WorkBitmapMessage(this, FBitmap.get(), Message))
         return;
-    case CM_TEXTCHANGED:
+    if (Message.Msg == CM_TEXTCHANGED)
         Invalidate();
-        break;
-    default:
-        break;
-    }
     TCustomControl::WndProc(Message);
 }
 
@@ -270,20 +278,10 @@ void TZQVTabControl::DoBtnOwnerDraw(TObject* Sender, TCanvas* pCanvas, const TRe
 
 void TZQVTabControl::WndProc(TMessage& Message)
 {
-    switch (Message.Msg) {
-    case WM_SIZE:
-        FBitmap->SetSize(ClientWidth(), ClientHeight());
-        Invalidate();
-        break;
-    case WM_ERASEBKGND:
-        Message.Result = 1;
+    if (WorkBitmapMessage(this, FBitmap.get(), Message))
         return;
-    case CM_FONTCHANGED:
+    if (Message.Msg == CM_FONTCHANGED)
         Invalidate();
-        break;
-    default:
-        break;
-    }
     TCustomControl::WndProc(Message);
 }
 
