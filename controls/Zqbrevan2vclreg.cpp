@@ -6,14 +6,18 @@
 #include "controls/Zqcolorbutton.h"
 #include "controls/Zqcurrencyedit.h"
 #include "controls/Zqedit.h"
+#include "controls/Zqhogagrid.h"
 #include "controls/Zqimgbutton.h"
 #include "controls/Zqlabel.h"
 #include "controls/Zqlabelpanel.h"
 #include "controls/Zqlinetypecombobox.h"
 #include "controls/Zqlinewidthcombobox.h"
 #include "controls/Zqlistbox.h"
+#include "controls/Zqpatterngrid.h"
 #include "controls/Zqradiobutton.h"
+#include "controls/Zqsearchedit.h"
 #include "controls/Zqtabcontrol.h"
+#include "controls/Zqtickercontrol.h"
 #include "controls/Zqvtabcontrol.h"
 
 TZQSubComboBox::TZQSubComboBox(TComponent* AOwner) : TZQBitComboBox(AOwner)
@@ -63,6 +67,10 @@ void Register()
     Add<TZQPageControl>("TZQPageControl");
     Add<TZQVTabControl>("TZQVTabControl");
     Add<TZQCaptionButton>("TZQCaptionButton");
+    Add<TZQSearchEdit>("TZQSearchEdit");
+    Add<TZQTickerControl>("TZQTickerControl");
+    Add<TZQPatternGrid>("TZQPatternGrid");
+    Add<TZQHogaGrid>("TZQHogaGrid");
 }
 
 const std::vector<std::string>& PaletteClasses() { return Palette(); }

@@ -17,6 +17,7 @@
 #include "controls/Zqtabcontrol.h"
 #include "controls/Zqvtabcontrol.h"
 #include "controls/Zqresources.h"
+#include "controls/demo/MarketDemo.h"
 #include "platform/Forms.h"
 
 #include <algorithm>
@@ -32,7 +33,7 @@ public:
     {
         BeginLoading();
         SetCaption("Dovantrix 컨트롤");
-        SetBounds(0, 0, 460, 300);
+        SetBounds(0, 0, 990, 300);
         SetColor(clWhite);
         SetBorderStyle(bsSingle);
 
@@ -154,6 +155,7 @@ public:
         note->SetCaption("주봉 화면");
         auto* captionButtons = new TZQCaptionButton(this);
         ZQBrevan2::LoadSkinBitmap("IMG_CAPBTN_AC", captionButtons->ButtonList()->Add()->PicUp()->Bitmap());
+        AddMarketDemo(this);
         EndLoading();
     }
 
