@@ -1,18 +1,24 @@
 #include "controls/Zqbrevan2vclreg.h"
 
 #include "controls/Zqbitcombobox.h"
+#include "controls/Zqcaptionbutton.h"
 #include "controls/Zqcheckbox.h"
 #include "controls/Zqcolorbutton.h"
+#include "controls/Zqcurrencyedit.h"
 #include "controls/Zqedit.h"
 #include "controls/Zqhogagrid.h"
 #include "controls/Zqimgbutton.h"
+#include "controls/Zqlabel.h"
+#include "controls/Zqlabelpanel.h"
 #include "controls/Zqlinetypecombobox.h"
 #include "controls/Zqlinewidthcombobox.h"
 #include "controls/Zqlistbox.h"
 #include "controls/Zqpatterngrid.h"
 #include "controls/Zqradiobutton.h"
 #include "controls/Zqsearchedit.h"
+#include "controls/Zqtabcontrol.h"
 #include "controls/Zqtickercontrol.h"
+#include "controls/Zqvtabcontrol.h"
 
 TZQSubComboBox::TZQSubComboBox(TComponent* AOwner) : TZQBitComboBox(AOwner)
 {
@@ -54,6 +60,13 @@ void Register()
     Add<TZQLineTypeComboBox>("TZQLineTypeComboBox");
     Add<TZQLineWidthComboBox>("TZQLineWidthComboBox");
     Add<TZQImgButton>("TZQImgButton");
+    Add<TZQLabel>("TZQLabel");
+    Add<TZQLabelPanel>("TZQLabelPanel");
+    Add<TZQCurrencyEdit>("TZQCurrencyEdit");
+    Add<TZQTabControl>("TZQTabControl");
+    Add<TZQPageControl>("TZQPageControl");
+    Add<TZQVTabControl>("TZQVTabControl");
+    Add<TZQCaptionButton>("TZQCaptionButton");
     Add<TZQSearchEdit>("TZQSearchEdit");
     Add<TZQTickerControl>("TZQTickerControl");
     Add<TZQPatternGrid>("TZQPatternGrid");

@@ -28,9 +28,9 @@ void Arrow(TBitmap* b, int cx, int cy, TColor color)
         FillRect(b->Canvas(), Rect(cx - 3 + i, cy - 2 + i, cx + 4 - i, cy - 1 + i), color);
 }
 
-const std::map<std::string, std::function<void(TBitmap*)>>& Painters()
+std::map<std::string, TSkinPainter>& Painters()
 {
-    static const std::map<std::string, std::function<void(TBitmap*)>> painters = {
+    static std::map<std::string, TSkinPainter> painters = {
         {"IMG_BTN_AC",
          [](TBitmap* b) {
              Face(b, 36, 20, 252, 214, RGB(116, 116, 116));
@@ -56,6 +56,11 @@ const std::map<std::string, std::function<void(TBitmap*)>>& Painters()
 }
 
 } // namespace
+
+bool RegisterSkinBitmap(const std::string& Name, TSkinPainter Painter)
+{
+    return Painter && Painters().emplace(Name, std::move(Painter)).second;
+}
 
 bool LoadSkinBitmap(const std::string& Name, TBitmap* Target)
 {

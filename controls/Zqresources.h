@@ -3,6 +3,7 @@
 
 #include "platform/Graphics.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,5 +13,10 @@ namespace ZQBrevan2 {
 // into Target; false for an unknown name (Target stays as it was).
 bool LoadSkinBitmap(const std::string& Name, TBitmap* Target);
 std::vector<std::string> SkinBitmapNames();
+
+// Adds a named bitmap drawn by Painter; the resource files of further controls register
+// theirs at start-up. A name registered twice keeps its first painter.
+using TSkinPainter = std::function<void(TBitmap*)>;
+bool RegisterSkinBitmap(const std::string& Name, TSkinPainter Painter);
 
 } // namespace ZQBrevan2

@@ -96,6 +96,15 @@ void TCustomForm::ApplyWindowFlags()
         w->show();
 }
 
+void TCustomForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
+{
+    // A fixed border fixes the window's size: code that resizes the form moves it along.
+    QWidget* w = Widget();
+    if (w && borderStyle_ != bsSizeable && borderStyle_ != bsSizeToolWin && borderStyle_ != bsNone)
+        w->setFixedSize(std::max(1, AWidth), std::max(1, AHeight));
+    TWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+}
+
 void TCustomForm::SetBorderStyle(TFormBorderStyle v)
 {
     if (borderStyle_ == v)

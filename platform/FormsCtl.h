@@ -61,6 +61,7 @@ public:
     }
 
     void SetVisible(bool v) override;
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
     void BringToFront();
 
     // The chart windows of a frame: the fsMDIChild forms it owns, in creation order.

@@ -2,18 +2,25 @@
 // window into FILE (PNG) and ends; otherwise it stays open until closed.
 
 #include "controls/Zqbitcombobox.h"
+#include "controls/Zqcaptionbutton.h"
 #include "controls/Zqcheckbox.h"
 #include "controls/Zqcolorbutton.h"
+#include "controls/Zqcurrencyedit.h"
 #include "controls/Zqedit.h"
 #include "controls/Zqimgbutton.h"
+#include "controls/Zqlabel.h"
+#include "controls/Zqlabelpanel.h"
 #include "controls/Zqlinetypecombobox.h"
 #include "controls/Zqlinewidthcombobox.h"
 #include "controls/Zqlistbox.h"
 #include "controls/Zqradiobutton.h"
+#include "controls/Zqtabcontrol.h"
+#include "controls/Zqvtabcontrol.h"
 #include "controls/Zqresources.h"
 #include "controls/demo/MarketDemo.h"
 #include "platform/Forms.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -107,6 +114,47 @@ public:
         auto* face = Place(new TZQColorButton(this), 320, 186, 110, 20);
         face->SetColor(RGB(200, 230, 255));
         face->SetCaption("색상 선택");
+
+        // Labels, amounts and tabs stand in a band of their own below the others.
+        SetHeight(std::max(Height(), 580));
+        auto* title = Place(new TZQLabelPanel(this), 12, 310, 140, 24);
+        title->SetCaption("관심 종목");
+        title->SetShowCaption(true);
+        title->Edge()->SetBottom(true);
+        title->Edge()->SetLeft(true);
+        auto* price = Place(new TZQLabel(this), 12, 340, 140, 21);
+        price->SetAutoSize(false);
+        price->SetAlignment(taRightJustify);
+        price->SetLayout(tlCenter);
+        price->SetCaption("12,345");
+        auto* amount = Place(new TZQCurrencyEdit(this), 170, 310, 130, 21);
+        amount->NumberFormat()->SetCurrencySign(ZQBrevan2::csWon);
+        amount->SetMaxValue(1e12L);
+        amount->SetValue(1230000);
+        auto* spelled = Place(new TZQLabel(this), 170, 340, 130, 21);
+        spelled->SetAutoSize(false);
+        amount->SetStringControl(spelled);
+        auto* side = Place(new TZQVTabControl(this), 320, 310, 110, 120);
+        TStringList sideTabs;
+        for (auto s : {"현재가", "차트", "호가"})
+            sideTabs.Add(s);
+        side->SetStrTabs(&sideTabs);
+        side->SetTabIndex(1);
+        auto* tabs = Place(new TZQTabControl(this), 12, 440, 140, 60);
+        TStringList tabNames;
+        for (auto s : {"일봉", "주봉", "월봉", "분봉"})
+            tabNames.Add(s);
+        tabs->SetStrTabs(&tabNames);
+        auto* pages = Place(new TZQPageControl(this), 170, 440, 140, 100);
+        pages->SetTabStyle(tsStyle2);
+        pages->SetShowCloseBtn(true);
+        pages->SetStrTabs(&tabNames);
+        pages->SetTabIndex(1);
+        auto* note = Place(new TZQLabel(this), 4, 4, 100, 21);
+        note->SetParent(pages->GetPage(1));
+        note->SetCaption("주봉 화면");
+        auto* captionButtons = new TZQCaptionButton(this);
+        ZQBrevan2::LoadSkinBitmap("IMG_CAPBTN_AC", captionButtons->ButtonList()->Add()->PicUp()->Bitmap());
         AddMarketDemo(this);
         EndLoading();
     }
