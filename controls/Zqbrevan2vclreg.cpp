@@ -9,6 +9,7 @@
 #include "controls/Zqlinewidthcombobox.h"
 #include "controls/Zqlistbox.h"
 #include "controls/Zqradiobutton.h"
+#include "controls/Zqtimepicker.h"
 
 TZQSubComboBox::TZQSubComboBox(TComponent* AOwner) : TZQBitComboBox(AOwner)
 {
@@ -50,6 +51,7 @@ void Register()
     Add<TZQLineTypeComboBox>("TZQLineTypeComboBox");
     Add<TZQLineWidthComboBox>("TZQLineWidthComboBox");
     Add<TZQImgButton>("TZQImgButton");
+    Add<TZQTimePicker>("TZQTimePicker");
 }
 
 const std::vector<std::string>& PaletteClasses() { return Palette(); }

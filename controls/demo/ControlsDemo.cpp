@@ -11,6 +11,7 @@
 #include "controls/Zqlistbox.h"
 #include "controls/Zqradiobutton.h"
 #include "controls/Zqresources.h"
+#include "controls/Zqtimepicker.h"
 #include "platform/Forms.h"
 
 #include <cstdio>
@@ -106,6 +107,10 @@ public:
         auto* face = Place(new TZQColorButton(this), 320, 186, 110, 20);
         face->SetColor(RGB(200, 230, 255));
         face->SetCaption("색상 선택");
+
+        auto* when = Place(new TZQTimePicker(this), 12, 220, 60, 20);
+        when->SetHour(10);
+        when->SetMin(30);
         EndLoading();
     }
 

@@ -336,6 +336,9 @@ void TControlPeer::FocusEvent(bool in, std::function<void()> native)
 {
     TMessage m{};
     m.Msg = in ? WM_SETFOCUS : WM_KILLFOCUS;
+    if (!in)
+        if (TWinControl* next = FindFocusedControl(); next && next != control_)
+            m.WParam = WPARAM(next->Handle()); // the window that takes the focus, as the platform tells it
     Deliver(m, [&](TMessage&) { native(); });
 }
 

@@ -1,0 +1,80 @@
+#include "platform/Forms.h"
+#include "platform/InputSim.h"
+#include "platform/StdCtrls.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A drop-down panel: a window of its own, placed in screen coordinates.
+class TDropPanel : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+    HWND lostTo = HWND(-1);
+    void WndProc(TMessage& m) override
+    {
+        if (m.Msg == WM_KILLFOCUS)
+            lostTo = HWND(m.WParam);
+        TCustomControl::WndProc(m);
+    }
+protected:
+    void CreateParams(TCreateParams& p) override
+    {
+        TCustomControl::CreateParams(p);
+        p.Style = WS_POPUP;
+        p.ExStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
+    }
+};
+
+} // namespace
+
+TEST(PopupWindow, StandsAloneInScreenCoordinatesAndReportsWhereTheFocusWent)
+{
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(40, 30, 200, 120);
+    auto* edit = new TEdit(form.get());
+    edit->SetParent(form.get());
+    edit->SetBounds(10, 10, 80, 20);
+    form->Show();
+    auto* panel = new TDropPanel(form.get());
+    panel->SetParent(form.get());
+    panel->SetBounds(300, 250, 60, 30);
+    ProcessGuiEvents();
+
+    ASSERT_TRUE(panel->Widget()->isWindow());
+    EXPECT_TRUE(panel->Widget()->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(panel->ClientToScreen({0, 0}).X, 300);
+    EXPECT_EQ(panel->ClientToScreen({0, 0}).Y, 250);
+    // Not a part of its parent's client area: the point lies in the form, not the panel.
+    TPoint inForm = form->ScreenToClient({305, 255});
+    EXPECT_EQ(form->ControlAtPos(inForm), nullptr);
+
+    panel->SetFocus();
+    ProcessGuiEvents();
+    EXPECT_EQ(FindFocusedControl(), panel);
+    edit->SetFocus();
+    ProcessGuiEvents();
+    EXPECT_EQ(FindFocusedControl(), edit);
+    EXPECT_EQ(panel->lostTo, edit->Handle());
+}
+
+TEST(PopupWindow, CaptureIsHeldFromPressAndCanBeLetGo)
+{
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(0, 0, 100, 80);
+    // Windowless controls are the ones the platform captures the mouse for.
+    auto* spot = new TGraphicControl(form.get());
+    spot->SetParent(form.get());
+    spot->SetBounds(10, 10, 40, 20);
+    form->Show();
+    EXPECT_EQ(GetCaptureControl(), nullptr);
+    SimulateMouse(spot, smDown, mbLeft, {5, 5});
+    EXPECT_EQ(GetCaptureControl(), spot);
+    ReleaseCapture();
+    EXPECT_EQ(GetCaptureControl(), nullptr);
+    SimulateMouse(spot, smUp, mbLeft, {5, 5});
+}
