@@ -8,6 +8,7 @@
 #include "controls/Zqlinetypecombobox.h"
 #include "controls/Zqlinewidthcombobox.h"
 #include "controls/Zqlistbox.h"
+#include "controls/Zqprogressbar.h"
 #include "controls/Zqradiobutton.h"
 #include "controls/Zqtimepicker.h"
 
@@ -51,6 +52,7 @@ void Register()
     Add<TZQLineTypeComboBox>("TZQLineTypeComboBox");
     Add<TZQLineWidthComboBox>("TZQLineWidthComboBox");
     Add<TZQImgButton>("TZQImgButton");
+    Add<TZQProgressBar>("TZQProgressBar");
     Add<TZQTimePicker>("TZQTimePicker");
 }
 

@@ -9,6 +9,7 @@
 #include "controls/Zqlinetypecombobox.h"
 #include "controls/Zqlinewidthcombobox.h"
 #include "controls/Zqlistbox.h"
+#include "controls/Zqprogressbar.h"
 #include "controls/Zqradiobutton.h"
 #include "controls/Zqresources.h"
 #include "controls/Zqtimepicker.h"
@@ -111,6 +112,11 @@ public:
         auto* when = Place(new TZQTimePicker(this), 12, 220, 60, 20);
         when->SetHour(10);
         when->SetMin(30);
+        auto* load = Place(new TZQProgressBar(this), 90, 222, 120, 16);
+        load->SetPosition(60);
+        auto* night = Place(new TZQProgressBar(this), 218, 222, 80, 16);
+        night->SetColorScheme(Zqprogressbar::csNight);
+        night->SetPosition(35);
         EndLoading();
     }
 
