@@ -11,6 +11,7 @@
 #include "controls/Zqprogressbar.h"
 #include "controls/Zqradiobutton.h"
 #include "controls/Zqtimepicker.h"
+#include "controls/Zqtrackbar.h"
 
 TZQSubComboBox::TZQSubComboBox(TComponent* AOwner) : TZQBitComboBox(AOwner)
 {
@@ -53,6 +54,7 @@ void Register()
     Add<TZQLineWidthComboBox>("TZQLineWidthComboBox");
     Add<TZQImgButton>("TZQImgButton");
     Add<TZQProgressBar>("TZQProgressBar");
+    Add<TZQTrackBar>("TZQTrackBar");
     Add<TZQTimePicker>("TZQTimePicker");
 }
 

@@ -13,6 +13,7 @@
 #include "controls/Zqradiobutton.h"
 #include "controls/Zqresources.h"
 #include "controls/Zqtimepicker.h"
+#include "controls/Zqtrackbar.h"
 #include "platform/Forms.h"
 
 #include <cstdio>
@@ -117,6 +118,11 @@ public:
         auto* night = Place(new TZQProgressBar(this), 218, 222, 80, 16);
         night->SetColorScheme(Zqprogressbar::csNight);
         night->SetPosition(35);
+        auto* volume = Place(new TZQTrackBar(this), 306, 216, 140, 28);
+        volume->SetColorScheme(Zqtrackbar::csSky);
+        volume->SetTickStyle(tsAuto);
+        volume->SetFrequency(2);
+        volume->SetPosition(6);
         EndLoading();
     }
 

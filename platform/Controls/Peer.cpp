@@ -243,7 +243,9 @@ void TControlPeer::MouseEvent(QMouseEvent* e, std::function<void()> native)
         return;
     }
     Deliver(m, [&](TMessage&) { native(); });
-    (void)alive;
+    // The message went to the window under the mouse; the parent does not get it again.
+    if (alive)
+        e->accept();
 }
 
 void TControlPeer::WheelEvent(QWheelEvent* e, std::function<void()> native)

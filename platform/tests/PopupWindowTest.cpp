@@ -78,3 +78,46 @@ TEST(PopupWindow, CaptureIsHeldFromPressAndCanBeLetGo)
     EXPECT_EQ(GetCaptureControl(), nullptr);
     SimulateMouse(spot, smUp, mbLeft, {5, 5});
 }
+
+namespace {
+
+class TMoveCounter : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+    int moves = 0, leaves = 0;
+    void WndProc(TMessage& m) override
+    {
+        moves += m.Msg == WM_MOUSEMOVE;
+        leaves += m.Msg == CM_MOUSELEAVE;
+        TCustomControl::WndProc(m);
+    }
+};
+
+class TCountingForm : public TForm {
+public:
+    using TForm::TForm;
+    int moves = 0;
+    void WndProc(TMessage& m) override
+    {
+        moves += m.Msg == WM_MOUSEMOVE;
+        TForm::WndProc(m);
+    }
+};
+
+} // namespace
+
+TEST(PopupWindow, MouseMovesOverAWindowedChildStayWithIt)
+{
+    auto form = std::make_unique<TCountingForm>(nullptr);
+    form->SetBounds(0, 0, 120, 80);
+    auto* child = new TMoveCounter(form.get());
+    child->SetParent(form.get());
+    child->SetBounds(10, 10, 60, 30);
+    form->Show();
+    SimulateMouse(child, smMove, mbLeft, {5, 5});
+    SimulateMouse(child, smMove, mbLeft, {8, 5});
+    EXPECT_EQ(child->moves, 2);
+    EXPECT_EQ(child->leaves, 0);
+    EXPECT_EQ(form->moves, 0);
+    EXPECT_EQ(MouseControl(), child);
+}
