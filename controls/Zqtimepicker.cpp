@@ -163,23 +163,27 @@ void TZQTimePanel::SetMargin(ZQBrevan2::TZQRect* Value)
 
 void TZQTimePanel::SetComboImage(int Index, TPicture* Value)
 {
-    for (TZQSubComboBox* box : {FComboHour, FComboMin}) {
-        if (!box)
-            continue;
-        TPicture* target = Index == 0 ? box->ImageUp() : Index == 1 ? box->ImageDown() : nullptr;
-        if (target && target != Value)
+    ForComboImages(Index, [Value](TPicture* target) {
+        if (target != Value)
             target->Assign(Value);
-    }
+    });
 }
 
 void TZQTimePanel::SetComboImage(int Index, TBitmap* Value)
 {
+    ForComboImages(Index, [Value](TPicture* target) {
+        if (target->Bitmap() != Value)
+            target->SetBitmap(Value);
+    });
+}
+
+void TZQTimePanel::ForComboImages(int Index, const std::function<void(TPicture*)>& Apply)
+{
     for (TZQSubComboBox* box : {FComboHour, FComboMin}) {
         if (!box)
             continue;
-        TPicture* target = Index == 0 ? box->ImageUp() : Index == 1 ? box->ImageDown() : nullptr;
-        if (target && target->Bitmap() != Value)
-            target->SetBitmap(Value);
+        if (TPicture* target = Index == 0 ? box->ImageUp() : Index == 1 ? box->ImageDown() : nullptr)
+            Apply(target);
     }
 }
 
@@ -550,6 +554,10 @@ void TZQTimePicker::WndProc(TMessage& Message)
         default:
             break;
         }
+    }
+    if (Message.Msg == WM_ERASEBKGND) {
+        Message.Result = 1; // the face is painted whole
+        return;
     }
     if (Message.Msg == CM_COLORCHANGED)
         Invalidate();

@@ -8,6 +8,7 @@
 #include "platform/Controls.h"
 #include "platform/SysUtils.h"
 
+#include <functional>
 #include <memory>
 
 // A panel with the hour and minute lists, labelled "시" and "분".
@@ -53,6 +54,8 @@ protected:
 private:
     void SetupInternal();
     void FillList(TZQSubComboBox* Box);
+    // Index 0: each list's ImageUp, 1: its ImageDown.
+    void ForComboImages(int Index, const std::function<void(TPicture*)>& Apply);
     static int SelectedNumber(const TZQSubComboBox* Box);
     static void SelectNumber(TZQSubComboBox* Box, int Value);
 

@@ -207,47 +207,13 @@ void TZQTrackBar::SetMax(int Value)
     Repaint();
 }
 
-void TZQTrackBar::SetFrequency(int Value)
-{
-    FFrequency = Value;
-    Repaint();
-}
-
-void TZQTrackBar::SetOrientation(TTrackBarOrientation Value)
-{
-    FOrientation = Value;
-    Repaint();
-}
-
-void TZQTrackBar::SetTickMarks(TTickMark Value)
-{
-    FTickMarks = Value;
-    Repaint();
-}
-
-void TZQTrackBar::SetTickStyle(TTickStyle Value)
-{
-    FTickStyle = Value;
-    Repaint();
-}
-
-void TZQTrackBar::SetSmoothCorners(bool Value)
-{
-    FSmoothCorners = Value;
-    Repaint();
-}
-
-void TZQTrackBar::SetThumbWidth(int Value)
-{
-    FThumbWidth = Value;
-    Repaint();
-}
-
-void TZQTrackBar::SetThumbLength(int Value)
-{
-    FThumbLength = Value;
-    Repaint();
-}
+void TZQTrackBar::SetFrequency(int Value) { Store(FFrequency, Value); }
+void TZQTrackBar::SetOrientation(TTrackBarOrientation Value) { Store(FOrientation, Value); }
+void TZQTrackBar::SetTickMarks(TTickMark Value) { Store(FTickMarks, Value); }
+void TZQTrackBar::SetTickStyle(TTickStyle Value) { Store(FTickStyle, Value); }
+void TZQTrackBar::SetSmoothCorners(bool Value) { Store(FSmoothCorners, Value); }
+void TZQTrackBar::SetThumbWidth(int Value) { Store(FThumbWidth, Value); }
+void TZQTrackBar::SetThumbLength(int Value) { Store(FThumbLength, Value); }
 
 void TZQTrackBar::Paint()
 {
@@ -434,6 +400,9 @@ void TZQTrackBar::WndProc(TMessage& Message)
     case CM_PARENTCOLORCHANGED:
         TCustomControl::WndProc(Message);
         FBackColor = Color();
+        return;
+    case WM_ERASEBKGND:
+        Message.Result = 1; // the face is painted whole
         return;
     default:
         break;

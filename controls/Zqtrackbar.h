@@ -103,6 +103,13 @@ protected:
     void Resize() override;
 
 private:
+    // Stores a setting and paints at once.
+    template <class T>
+    void Store(T& Field, T Value)
+    {
+        Field = Value;
+        Repaint();
+    }
     TColor* ColorSlot(int Index);
     // The thumb's distance from the slide's start for the current position.
     void UpdateThumbOffset();

@@ -543,6 +543,9 @@ void TZQSpeed::WndProc(TMessage& Message)
     case UM_SPEEDBUTTON:
         UMSpeedButton(Message);
         return;
+    case WM_ERASEBKGND:
+        Message.Result = 1; // the face is painted whole
+        return;
     case CM_COLORCHANGED:
     case CM_FONTCHANGED:
     case CM_TEXTCHANGED:
