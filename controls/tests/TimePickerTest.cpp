@@ -134,7 +134,7 @@ TEST_F(TimePicker, EscapeOrBackgroundClickClosesAndReturnsTheFocus)
     picker->Click();
     ProcessGuiEvents();
     ASSERT_TRUE(Panel()->Visible());
-    Panel()->Perform(WM_KEYDOWN, VK_ESCAPE, 0);
+    SimulateKey(Panel(), VK_ESCAPE);
     ProcessGuiEvents();
     EXPECT_FALSE(Panel()->Visible());
     EXPECT_FALSE(picker->DroppedDown());
@@ -197,4 +197,21 @@ TEST_F(TimePicker, LoadedGivesTheListsThePickersButtonPictures)
         EXPECT_EQ(box->ImageUp()->Bitmap()->Canvas()->Pixel(3, 3), clBlue);
         EXPECT_EQ(box->ImageDown()->Bitmap()->Canvas()->Pixel(3, 3), clGreen);
     }
+}
+
+TEST_F(TimePicker, OpeningAListKeepsThePanelOpen)
+{
+    CursorAt(picker, 20, 40);
+    picker->Click();
+    ProcessGuiEvents();
+    auto* hours = Panel()->ComboHour();
+    hours->SetFocus();
+    ProcessGuiEvents();
+    hours->SetDroppedDown(true);
+    ProcessGuiEvents();
+    EXPECT_TRUE(Panel()->Visible());
+    hours->SetDroppedDown(false);
+    ProcessGuiEvents();
+    EXPECT_TRUE(Panel()->Visible());
+    EXPECT_TRUE(picker->DroppedDown());
 }

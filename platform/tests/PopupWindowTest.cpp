@@ -121,3 +121,28 @@ TEST(PopupWindow, MouseMovesOverAWindowedChildStayWithIt)
     EXPECT_EQ(form->moves, 0);
     EXPECT_EQ(MouseControl(), child);
 }
+
+TEST(PopupWindow, ComboBoxKeepsTheFocusWhileItsListIsDropped)
+{
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(0, 0, 160, 80);
+    auto* box = new TComboBox(form.get());
+    box->SetParent(form.get());
+    box->SetBounds(10, 10, 100, 20);
+    box->Items()->Add("가");
+    box->Items()->Add("나");
+    form->Show();
+    int enters = 0, exits = 0;
+    box->OnEnter = [&](TObject*) { ++enters; };
+    box->OnExit = [&](TObject*) { ++exits; };
+    box->SetFocus();
+    ProcessGuiEvents();
+    ASSERT_EQ(enters, 1);
+    box->SetDroppedDown(true);
+    ProcessGuiEvents();
+    box->SetDroppedDown(false);
+    ProcessGuiEvents();
+    EXPECT_EQ(exits, 0);
+    EXPECT_EQ(enters, 1);
+    EXPECT_EQ(FindFocusedControl(), box);
+}
