@@ -100,6 +100,10 @@ TEST_F(TimePicker, ChoosingInTheListsChangesTheTime)
     picker->SetMin(59);
     picker->SetHour(9);
     EXPECT_EQ(FormatDateTime("hh:nn", picker->Time()), "09:59");
+    // A choice by key in the list itself.
+    SimulateKey(Panel()->ComboHour(), VK_DOWN);
+    EXPECT_EQ(FormatDateTime("hh:nn", picker->Time()), "10:59");
+    EXPECT_EQ(changes, 6);
 }
 
 TEST_F(TimePicker, ClickOpensAndClosesThePanelBelowThePicker)
