@@ -30,19 +30,24 @@ protected:
     }
 };
 
+// A control of a test form, placed.
+template <class T>
+T* Put(TWinControl* parent, T* c, int l, int t, int w, int h)
+{
+    c->SetParent(parent);
+    c->SetBounds(l, t, w, h);
+    return c;
+}
+
 } // namespace
 
 TEST(PopupWindow, StandsAloneInScreenCoordinatesAndReportsWhereTheFocusWent)
 {
     auto form = std::make_unique<TForm>(nullptr);
     form->SetBounds(40, 30, 200, 120);
-    auto* edit = new TEdit(form.get());
-    edit->SetParent(form.get());
-    edit->SetBounds(10, 10, 80, 20);
+    auto* edit = Put(form.get(), new TEdit(form.get()), 10, 10, 80, 20);
     form->Show();
-    auto* panel = new TDropPanel(form.get());
-    panel->SetParent(form.get());
-    panel->SetBounds(300, 250, 60, 30);
+    auto* panel = Put(form.get(), new TDropPanel(form.get()), 300, 250, 60, 30);
     ProcessGuiEvents();
 
     ASSERT_TRUE(panel->Widget()->isWindow());
@@ -67,9 +72,7 @@ TEST(PopupWindow, CaptureIsHeldFromPressAndCanBeLetGo)
     auto form = std::make_unique<TForm>(nullptr);
     form->SetBounds(0, 0, 100, 80);
     // Windowless controls are the ones the platform captures the mouse for.
-    auto* spot = new TGraphicControl(form.get());
-    spot->SetParent(form.get());
-    spot->SetBounds(10, 10, 40, 20);
+    auto* spot = Put(form.get(), new TGraphicControl(form.get()), 10, 10, 40, 20);
     form->Show();
     EXPECT_EQ(GetCaptureControl(), nullptr);
     SimulateMouse(spot, smDown, mbLeft, {5, 5});
@@ -110,9 +113,7 @@ TEST(PopupWindow, MouseMovesOverAWindowedChildStayWithIt)
 {
     auto form = std::make_unique<TCountingForm>(nullptr);
     form->SetBounds(0, 0, 120, 80);
-    auto* child = new TMoveCounter(form.get());
-    child->SetParent(form.get());
-    child->SetBounds(10, 10, 60, 30);
+    auto* child = Put(form.get(), new TMoveCounter(form.get()), 10, 10, 60, 30);
     form->Show();
     SimulateMouse(child, smMove, mbLeft, {5, 5});
     SimulateMouse(child, smMove, mbLeft, {8, 5});
@@ -126,9 +127,7 @@ TEST(PopupWindow, ComboBoxKeepsTheFocusWhileItsListIsDropped)
 {
     auto form = std::make_unique<TForm>(nullptr);
     form->SetBounds(0, 0, 160, 80);
-    auto* box = new TComboBox(form.get());
-    box->SetParent(form.get());
-    box->SetBounds(10, 10, 100, 20);
+    auto* box = Put(form.get(), new TComboBox(form.get()), 10, 10, 100, 20);
     box->Items()->Add("가");
     box->Items()->Add("나");
     form->Show();
