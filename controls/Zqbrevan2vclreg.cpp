@@ -4,12 +4,16 @@
 #include "controls/Zqcheckbox.h"
 #include "controls/Zqcolorbutton.h"
 #include "controls/Zqedit.h"
+#include "controls/Zqhogagrid.h"
 #include "controls/Zqimgbutton.h"
 #include "controls/Zqlinetypecombobox.h"
 #include "controls/Zqlinewidthcombobox.h"
 #include "controls/Zqlistbox.h"
+#include "controls/Zqpatterngrid.h"
 #include "controls/Zqprogressbar.h"
 #include "controls/Zqradiobutton.h"
+#include "controls/Zqsearchedit.h"
+#include "controls/Zqtickercontrol.h"
 #include "controls/Zqtimepicker.h"
 #include "controls/Zqtrackbar.h"
 
@@ -55,7 +59,11 @@ void Register()
     Add<TZQImgButton>("TZQImgButton");
     Add<TZQProgressBar>("TZQProgressBar");
     Add<TZQTrackBar>("TZQTrackBar");
+    Add<TZQSearchEdit>("TZQSearchEdit");
     Add<TZQTimePicker>("TZQTimePicker");
+    Add<TZQTickerControl>("TZQTickerControl");
+    Add<TZQPatternGrid>("TZQPatternGrid");
+    Add<TZQHogaGrid>("TZQHogaGrid");
 }
 
 const std::vector<std::string>& PaletteClasses() { return Palette(); }

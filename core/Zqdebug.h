@@ -20,9 +20,6 @@
 
 namespace ZQDebug {
 
-// The private message that has a component drain its queue of received packets.
-inline constexpr UINT UM_PACKET = 0x0800;
-
 // Under HKEY_LOCAL_MACHINE: the value "Link" holds the runtime's window handle, 0 after it ended.
 inline constexpr const char* CaptureKey = "SOFTWARE\\Zeqora\\Brevan20\\Capture";
 inline constexpr const char* CaptureLinkValue = "Link";

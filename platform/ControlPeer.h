@@ -116,7 +116,9 @@ protected:
     }
     void mousePressEvent(QMouseEvent* e) override
     {
-        if (!Live())
+        // A plain widget's double-click handling passes the event on as a press: the
+        // control already had its message for it.
+        if (!Live() || e->type() == QEvent::MouseButtonDblClick)
             return W::mousePressEvent(e);
         peer_->MouseEvent(e, [this, e] { W::mousePressEvent(e); });
     }

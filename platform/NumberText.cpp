@@ -1,10 +1,12 @@
 #include "platform/NumberText.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <locale.h>
 #include <vector>
 
 namespace {
@@ -24,8 +26,9 @@ Decimal ToDecimal(double v)
     Decimal d;
     d.Negative = std::signbit(v) && v != 0;
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", kDigits - 1, std::fabs(v));
-    // buf: d.dddddddddddddde[+-]xx
+    // buf: d.dddddddddddddde[+-]xx, whatever the user's decimal mark
+    auto r = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(v), std::chars_format::scientific, kDigits - 1);
+    *r.ptr = 0;
     d.Digits.push_back(buf[0]);
     const char* p = buf + 2;
     while (*p && *p != 'e')
@@ -258,7 +261,9 @@ bool TryStrToFloat(std::string_view text, double& value)
     }
     if (i != text.size())
         return false;
-    value = std::strtod(std::string(text).c_str(), nullptr);
+    // In the C locale: the application runs in the user's, whose decimal mark may be ','.
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
+    value = strtod_l(std::string(text).c_str(), nullptr, c);
     return true;
 }
 

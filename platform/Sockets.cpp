@@ -20,6 +20,7 @@
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/Loop/Loop.h"
+#include "platform/SocketsSend.h"
 
 namespace {
 
@@ -109,39 +110,91 @@ TCustomWinSocket::~TCustomWinSocket() = default;
 
 int TCustomWinSocket::SendBuf(const void* Buf, int Count)
 {
-    // The lock guards the descriptor, not the call: a thread blocked in a read must
-    // not hold up a send or a close.
-    int fd;
-    {
-        std::lock_guard lock(FLock);
-        if (!FConnected || FFd < 0 || Count <= 0)
-            return 0;
-        fd = FFd;
-    }
-    bool blocking = FOwner->FClientType == ctBlocking;
-    std::size_t done = 0;
-    while (done < static_cast<std::size_t>(Count)) {
-        ssize_t n = ::send(fd, static_cast<const char*>(Buf) + done, static_cast<std::size_t>(Count) - done,
-                           MSG_NOSIGNAL);
-        if (n > 0) {
-            done += static_cast<std::size_t>(n);
-            if (!blocking)
-                break;
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            FOwner->WantWrite(true);   // OnWrite follows when there is room
+    // The lock guards the descriptor, not a blocking send: a thread blocked in a read
+    // or a send must not hold up a close.
+    std::unique_lock lock(FLock);
+    if (!FConnected || FFd < 0 || Count <= 0)
+        return 0;
+    int fd = FFd;
+    auto count = static_cast<std::size_t>(Count);
+    zqsocket::TSendResult r;
+    if (FOwner->FClientType == ctBlocking) {
+        lock.unlock();
+        r = zqsocket::SendSome(fd, Buf, count, [] { return -1; });
+    } else {
+        // A non-blocking send never waits, so it holds the lock: sends from several
+        // threads keep their order against the queue.
+        std::size_t queued = FOut.size() - FOutPos;
+        if (count > SendQueueLimit - queued) {
+            lock.unlock();
+            FOwner->Error(eeSend, ENOBUFS, "send", false);
             return -1;
         }
-        int err = n < 0 ? errno : EPIPE;
-        if (SocketHandle() != fd)
-            return 0;   // closed meanwhile by another thread: nothing to report
-        FOwner->Error(eeSend, err, "send", true);
-        return -1;
+        if (queued == 0)
+            r = zqsocket::SendSome(fd, Buf, count, zqsocket::NoWait);
+        else
+            r.Error = EAGAIN;   // behind the queue
+        if (r.Error == EAGAIN) {
+            const char* rest = static_cast<const char*>(Buf) + r.Sent;
+            FOut.insert(FOut.end(), rest, static_cast<const char*>(Buf) + count);
+            lock.unlock();
+            FOwner->WantWrite(true);   // the queue goes out when there is room
+            return Count;
+        }
+        lock.unlock();
     }
-    return static_cast<int>(done);
+    if (r.Error == 0)
+        return Count;
+    if (SocketHandle() != fd)
+        return 0;   // closed meanwhile by another thread: nothing to report
+    FOwner->Error(eeSend, r.Error, "send", true);
+    return -1;
+}
+
+bool TCustomWinSocket::Flush()
+{
+    zqsocket::TSendResult r;
+    {
+        std::lock_guard lock(FLock);
+        if (FOutPos == FOut.size())
+            return true;
+        if (FFd < 0)
+            return false;
+        r = zqsocket::SendSome(FFd, FOut.data() + FOutPos, FOut.size() - FOutPos, zqsocket::NoWait);
+        FOutPos += r.Sent;
+        if (FOutPos == FOut.size()) {
+            DropQueue();
+            return true;
+        }
+        // Moves the rest to the front only when it is the smaller part, so each byte
+        // is moved a bounded number of times.
+        if (FOutPos > FOut.size() - FOutPos) {
+            FOut.erase(FOut.begin(), FOut.begin() + static_cast<std::ptrdiff_t>(FOutPos));
+            FOutPos = 0;
+        }
+    }
+    if (r.Error == EAGAIN)
+        FOwner->WantWrite(true);
+    else
+        FOwner->Error(eeSend, r.Error, "send", true);
+    return false;
+}
+
+void TCustomWinSocket::DropQueue()
+{
+    std::lock_guard lock(FLock);
+    FOutPos = 0;
+    // A large burst gives its memory back; a small queue keeps it for the next one.
+    if (FOut.capacity() > (1u << 20))
+        std::vector<char>().swap(FOut);
+    else
+        FOut.clear();
+}
+
+std::size_t TCustomWinSocket::SendQueued()
+{
+    std::lock_guard lock(FLock);
+    return FOut.size() - FOutPos;
 }
 
 int TCustomWinSocket::SendText(const std::string& Text)
@@ -322,6 +375,7 @@ void TClientSocket::Release()
         ::close(FSocket->FFd);
     FSocket->FFd = -1;
     FSocket->FConnected = false;
+    FSocket->DropQueue();
     FActive = false;
 }
 
@@ -457,8 +511,23 @@ void TClientSocket::ConnectDone()
 void TClientSocket::WantWrite(bool Value)
 {
     // Notifiers belong to the application's thread.
-    if (FWatch && FWatch->Write && zqloop::OnApplicationThread())
-        FWatch->Write->setEnabled(Value);
+    if (zqloop::OnApplicationThread()) {
+        if (FWatch && FWatch->Write)
+            FWatch->Write->setEnabled(Value);
+        return;
+    }
+    if (!Value)
+        return;
+    // A thread queued bytes: the application's thread watches for room.
+    std::shared_ptr<bool> alive = FAlive;
+    int fd = FSocket->SocketHandle();
+    QMetaObject::invokeMethod(
+        zqloop::Dispatcher(),
+        [this, alive, fd] {
+            if (*alive && FSocket->FFd == fd && FSocket->SendQueued() > 0)
+                WantWrite(true);
+        },
+        Qt::QueuedConnection);
 }
 
 void TClientSocket::WantRead(bool Value)
@@ -485,7 +554,9 @@ void TClientSocket::OnWritable()
             Event(seWrite);
         return;
     }
-    Event(seWrite);
+    // Room again: what waits in the queue goes first, and OnWrite only once it is gone.
+    if (FSocket->Flush())
+        Event(seWrite);
 }
 
 void TClientSocket::OnReadable()
@@ -550,23 +621,9 @@ int TWinSocketStream::Write(const void* Buffer, int Count)
     if (fd < 0 || Count <= 0)
         return 0;
     std::int64_t end = Clock().Milliseconds() + FTimeOut;
-    std::size_t done = 0;
-    while (done < static_cast<std::size_t>(Count)) {
-        ssize_t n = ::send(fd, static_cast<const char*>(Buffer) + done, static_cast<std::size_t>(Count) - done,
-                           MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n > 0) {
-            done += static_cast<std::size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            std::int64_t left = end - Clock().Milliseconds();
-            if (left <= 0 || PollFd(fd, POLLOUT, RealWait(static_cast<int>(left), 0)) <= 0)
-                break;
-            continue;
-        }
-        break;
-    }
-    return static_cast<int>(done);
+    auto r = zqsocket::SendSome(fd, Buffer, static_cast<std::size_t>(Count), [end] {
+        std::int64_t left = end - Clock().Milliseconds();
+        return left <= 0 ? 0 : RealWait(static_cast<int>(left), 0);
+    });
+    return static_cast<int>(r.Sent);
 }

@@ -27,6 +27,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/Classes.h"
 
@@ -49,9 +50,15 @@ public:
     ~TCustomWinSocket() override;
     std::string ClassName() const override { return "TCustomWinSocket"; }
 
-    // Bytes accepted by the system; -1 when nothing could be sent now (a non-blocking
-    // socket whose send buffer is full: OnWrite follows when there is room again).
-    // A failure raises the error event (eeSend) and closes the connection.
+    // Count when the bytes are taken, 0 when not connected, -1 when nothing was taken.
+    // A blocking socket sends everything before it returns. A non-blocking one keeps
+    // what the system cannot take now in its send queue, in order, and sends it when
+    // there is room (OnWrite follows once the queue is empty): a buffer goes whole or
+    // not at all, so a packet is never cut short on the stream. Beyond
+    // SendQueueLimit bytes waiting, the buffer is refused whole: the error event
+    // (eeSend, ENOBUFS) is raised and the connection stays. A failure, here or while
+    // the queue goes out, raises the error event (eeSend) and closes the connection;
+    // a close drops the queue.
     int SendBuf(const void* Buf, int Count);
     int SendText(const std::string& Text);
     // Bytes read, 0 when not connected, -1 when a non-blocking socket has nothing
@@ -60,6 +67,9 @@ public:
     std::string ReceiveText();
     // Bytes waiting to be read.
     int ReceiveLength();
+    // Bytes in the send queue, not yet taken by the system.
+    std::size_t SendQueued();
+    static constexpr std::size_t SendQueueLimit = 8u << 20;
 
     bool Connected() const { return FConnected; }
     std::string RemoteAddress() const { return FRemoteAddress; }
@@ -77,8 +87,16 @@ private:
     friend class TClientSocket;
     explicit TCustomWinSocket(TClientSocket* Owner);
 
+    // Takes what the system has room for from the send queue; false while bytes are
+    // left (or the connection failed and closed).
+    bool Flush();
+    void DropQueue();
+
     TClientSocket* FOwner;
     int FFd = -1;
+    // The send queue: its bytes from FOutPos on are still to go. Guarded by FLock.
+    std::vector<char> FOut;
+    std::size_t FOutPos = 0;
     bool FConnected = false;
     std::string FRemoteAddress;
     std::string FRemoteHost;

@@ -19,7 +19,9 @@ void TObject::Dispatch(TMessage& Message)
     if (FHandlers) {
         auto it = FHandlers->Map.find(Message.Msg);
         if (it != FHandlers->Map.end()) {
-            it->second(Message);
+            // A copy runs: the handler may remove or replace itself.
+            auto handler = it->second;
+            handler(Message);
             return;
         }
     }

@@ -14,6 +14,7 @@
 #include "platform/Codec.h"
 #include "platform/Endian.h"
 #include "platform/SysUtils.h"
+#include "platform/testing/Pump.h"
 
 namespace {
 
@@ -21,21 +22,6 @@ namespace fs = std::filesystem;
 using testpeers::ScriptedPeer;
 using Bytes = std::vector<uint8_t>;
 
-template <class Pred>
-bool PumpUntil(Pred done, int ms = 5000)
-{
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done() && std::chrono::steady_clock::now() < end) {
-        Application->ProcessMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-}
-
-void PumpFor(int ms)
-{
-    PumpUntil([] { return false; }, ms);
-}
 
 std::string ReadAll(const fs::path& file)
 {

@@ -101,6 +101,29 @@ void BM_RecordSetAppendRows(benchmark::State& state)
 }
 BENCHMARK(BM_RecordSetAppendRows)->Arg(1000)->Arg(10000);
 
+// A screen reading a filled set from the first record to the last.
+void BM_RecordSetWalkRows(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    auto bodies = Bodies(n);
+    TZQRecordSet rs;
+    rs.SetSchema(kTickLayout);
+    for (int i = 0; i < n; ++i)
+        Parse(rs.Append(), 10005930, bodies.data() + std::size_t(i) * kBodySize);
+    for (auto _ : state) {
+        long long sum = 0;
+        for (rs.First(); ; rs.Next()) {
+            sum += rs.FieldByIndex(5)->GetAsInt();
+            if (rs.Current() == rs.GetRecords(n - 1))
+                break;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+    state.SetLabel("rows");
+}
+BENCHMARK(BM_RecordSetWalkRows)->Arg(1000)->Arg(100000);
+
 std::string MenuText(std::size_t bytes)
 {
     std::string t;

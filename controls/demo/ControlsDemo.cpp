@@ -14,6 +14,7 @@
 #include "controls/Zqresources.h"
 #include "controls/Zqtimepicker.h"
 #include "controls/Zqtrackbar.h"
+#include "controls/demo/MarketDemo.h"
 #include "platform/Forms.h"
 
 #include <cstdio>
@@ -28,7 +29,7 @@ public:
     {
         BeginLoading();
         SetCaption("Dovantrix 컨트롤");
-        SetBounds(0, 0, 460, 300);
+        SetBounds(0, 0, 990, 300);
         SetColor(clWhite);
         SetBorderStyle(bsSingle);
 
@@ -123,6 +124,7 @@ public:
         volume->SetTickStyle(tsAuto);
         volume->SetFrequency(2);
         volume->SetPosition(6);
+        AddMarketDemo(this);
         EndLoading();
     }
 

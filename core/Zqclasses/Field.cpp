@@ -118,6 +118,17 @@ int FindInfoByName(const TZQPack& infos, std::string_view name,
     return -1;
 }
 
+int TZQRecordCursor::CurrentIndex() const
+{
+    if (!Current)
+        return -1;
+    // Current may have been set from outside, or records moved: the hint is only a guess.
+    for (int i : {FHint, FHint + 1, FHint - 1})
+        if (Records.GetItems(i) == Current)
+            return FHint = i;
+    return FHint = Current->GetIndex();
+}
+
 TZQRecord* TZQRecordCursor::AddRecord(int fieldCount)
 {
     TZQRecord* r = Records.Add();
@@ -137,7 +148,8 @@ void TZQRecordCursor::Delete(int index)
         Clear();
         return;
     }
-    Current = Records.GetRecords(index < n ? index : n - 1);
+    FHint = index < n ? index : n - 1;
+    Current = Records.GetRecords(FHint);
 }
 
 void TZQRecordCursor::Clear()
@@ -149,13 +161,13 @@ void TZQRecordCursor::Clear()
 
 void TZQRecordCursor::First()
 {
-    Current = Records.GetRecords(0);
+    Current = Records.GetRecords(FHint = 0);
     Bof = true;
 }
 
 void TZQRecordCursor::Last()
 {
-    Current = Records.GetRecords(Records.GetCount() - 1);
+    Current = Records.GetRecords(FHint = Records.GetCount() - 1);
     Eof = true;
 }
 
@@ -167,7 +179,7 @@ void TZQRecordCursor::Next()
     if (i >= Records.GetCount() - 1)
         Eof = true;
     else
-        Current = Records.GetRecords(i + 1);
+        Current = Records.GetRecords(FHint = i + 1);
 }
 
 void TZQRecordCursor::Prior()
@@ -178,5 +190,5 @@ void TZQRecordCursor::Prior()
     if (i <= 0)
         Bof = true;
     else
-        Current = Records.GetRecords(i - 1);
+        Current = Records.GetRecords(FHint = i - 1);
 }

@@ -124,10 +124,15 @@ public:
     void Last();
     void Next();
     void Prior();
-    int CurrentIndex() const { return Current ? Current->GetIndex() : -1; }
+    // Index of Current, -1 without one. A walk over the records stays linear: the last
+    // index found is tried first.
+    int CurrentIndex() const;
 
     TZQRecordList Records;
     TZQRecord* Current = nullptr;
     bool Eof = true;
     bool Bof = true;
+
+private:
+    mutable int FHint = -1;
 };

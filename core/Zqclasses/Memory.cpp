@@ -19,6 +19,11 @@ void TMemoryChip::SetSize(int n)
 void TMemoryChip::Clear()
 {
     TZQPack::Clear();
+    // The read position belongs to the first chunk: once its bytes are gone, the next
+    // chunk is read from its start.
+    auto* pack = HasParent() ? dynamic_cast<TMemoryPack*>(Parent()) : nullptr;
+    if (pack && pack->GetMemories(0) == this)
+        pack->FReadPos = 0;
     SetSize(0);
     FBuffer.reset();
     FCapacity = 0;

@@ -239,7 +239,7 @@ void TZQNode::LoadFromStream(TStream* stream, bool)
 int TZQNode::CompareItem(int kind, TZQPack* a, TZQPack* b)
 {
     int r = TZQPack::CompareItem(kind, a, b);
-    if (r >= -1)
+    if (r >= -1 || !a || !b)
         return r;
     auto* x = static_cast<TZQNode*>(a);
     auto* y = static_cast<TZQNode*>(b);
@@ -339,7 +339,7 @@ int TZQFavoriteNode::IntKey(int kind) const
 int TZQFavoriteNode::CompareItem(int kind, TZQPack* a, TZQPack* b)
 {
     int r = TZQNode::CompareItem(kind, a, b);
-    if (r >= -1 || kind < ckBuyAim || kind > ckCalced + 4)
+    if (r >= -1 || !a || !b || kind < ckBuyAim || kind > ckCalced + 4)
         return r;
     return Cmp(static_cast<TZQFavoriteNode*>(a)->IntKey(kind),
                static_cast<TZQFavoriteNode*>(b)->IntKey(kind));
@@ -348,7 +348,7 @@ int TZQFavoriteNode::CompareItem(int kind, TZQPack* a, TZQPack* b)
 int TZQFavoriteNode::CompareData(int kind, const void* data, TZQPack* item)
 {
     int r = TZQNode::CompareData(kind, data, item);
-    if (r >= -1 || kind < ckBuyAim || kind > ckCalced + 4)
+    if (r >= -1 || !data || !item || kind < ckBuyAim || kind > ckCalced + 4)
         return r;
     return Cmp(*static_cast<const int*>(data), static_cast<TZQFavoriteNode*>(item)->IntKey(kind));
 }

@@ -339,8 +339,12 @@ int TZQPack::CompareData(int kind, const void* data, TZQPack* item)
 
 void TZQPack::SaveToFile(const std::string& fileName, bool flag)
 {
+    // Rendered first: a save that raises (a text the file's code page cannot hold)
+    // leaves the old file as it was instead of truncated.
+    TMemoryStream bytes;
+    SaveToStream(&bytes, flag);
     TFileStream stream(fileName, fmCreate);
-    SaveToStream(&stream, flag);
+    bytes.SaveToStream(stream);
 }
 
 void TZQPack::SaveToStream(TStream*, bool) {}

@@ -2,6 +2,8 @@
 
 #include "core/Zqclasses/Component.h"
 
+#include <algorithm>
+
 TZQPack* TZQRealReg::CreateItem() { return new TZQRealReg(); }
 TZQPack* TZQRealReg::Create() { return new TZQRealReg(); }
 
@@ -50,10 +52,14 @@ void TZQDataLink::Broadcast(TObject* sender)
         if (!link || !link->OnData)
             continue;
         try {
-            link->OnData(sender);
+            TNotifyEvent handler = link->OnData; // the handler may unsubscribe itself
+            handler(sender);
         } catch (...) {
-            // A listener that fails leaves the list; the caller sees its error.
-            DeleteItem(i);
+            // A listener that fails leaves the list; the caller sees its error. Found
+            // again by identity: the handler may have changed the list.
+            auto it = std::find(Items().begin(), Items().end(), link);
+            if (it != Items().end())
+                DeleteItem(int(it - Items().begin()));
             throw;
         }
     }

@@ -1,5 +1,6 @@
 #include "core/Zqclasses/RecordSet.h"
 
+#include <charconv>
 #include <cstdio>
 #include <vector>
 
@@ -154,9 +155,12 @@ std::string TZQRecordSet::FieldTextOf(const TZQRecord* record, int field) const
     case EFieldType::INT:
         std::snprintf(buf, sizeof buf, "%d", f->GetAsInt());
         return buf;
-    case EFieldType::DOUBLE:
-        std::snprintf(buf, sizeof buf, "%f", f->GetAsDouble());
-        return buf;
+    case EFieldType::DOUBLE: {
+        // "%f" of the C locale, and room for every digit of the largest double.
+        char wide[400];
+        auto r = std::to_chars(wide, wide + sizeof wide, f->GetAsDouble(), std::chars_format::fixed, 6);
+        return std::string(wide, r.ptr);
+    }
     case EFieldType::DATE: return DateToStr(f->GetAsDate());
     case EFieldType::TIME: return TimeToStr(f->GetAsTime());
     case EFieldType::DATETIME: return DateTimeToStr(f->GetAsDateTime());
@@ -176,7 +180,7 @@ std::string TZQRecordSet::FieldText(int record, int field) const
 
 std::string TZQRecordSet::FieldText(int field) const
 {
-    return FieldText(FNav.Current ? FNav.Current->GetIndex() : -1, field);
+    return FieldText(FNav.CurrentIndex(), field);
 }
 
 void TZQRecordSet::CopyRecord(TZQRecord* destination, TZQRecord* source)
@@ -207,8 +211,11 @@ void TZQTable::SetActive(bool value)
 
 void TZQTable::Fire(const TZQRecordEvent& event, TZQRecord* record)
 {
-    if (event && FUpdateDepth == 0)
-        event(this, record);
+    // A copy runs: the handler may set another one in its place.
+    if (event && FUpdateDepth == 0) {
+        TZQRecordEvent handler = event;
+        handler(this, record);
+    }
 }
 
 void TZQTable::RunHooks(TZQRecord* buffer)

@@ -89,6 +89,7 @@ public:
     bool IsEmpty() const { return FNav.Records.GetCount() == 0; }
     int RecordCount() const { return FNav.Records.GetCount(); }
     TZQRecord* GetRecords(int i) const { return FNav.Records.GetRecords(i); }
+    void SetRecords(int, TZQRecord*) {} // records are not replaced from outside
     TZQRecordList* Records() { return &FNav.Records; }
     TZQRecordInfo* FieldInfos() { return &FFieldInfos; }
     TZQRecord* Current() const { return FNav.Current; }

@@ -1,6 +1,7 @@
 #pragma once
 // What the server links share with their receivers: the packet and capture callbacks and
 // the private message by which a link has its own window hand out received packets.
+#include "core/Zqcommon/SockQueue.h"
 #include "platform/Messages.h"
 
 #include <cstdint>
@@ -8,8 +9,6 @@
 
 class TSockQueueData;
 
-// Sent by a link, a data component or the capture monitor to its own hidden window.
-inline constexpr UINT UM_PACKET = 0x800;
 
 // One whole received packet; the link frees it when the callback returns.
 using TPacketEvent = std::function<void(TSockQueueData* Packet)>;

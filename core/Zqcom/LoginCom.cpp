@@ -168,14 +168,8 @@ bool TZQLoginCom::Connect()
 
 bool TZQLoginCom::SendAll(const uint8_t* Bytes, int Count)
 {
-    int sent = 0;
-    while (sent < Count && FLoginSock->Active() && FLastError == 0) {
-        int n = FLoginSock->Socket()->SendBuf(Bytes + sent, Count - sent);
-        if (n <= 0)
-            return false;
-        sent += n;
-    }
-    return sent == Count && FLastError == 0;
+    // The socket takes a request whole or not at all.
+    return FLoginSock->Active() && FLoginSock->Socket()->SendBuf(Bytes, Count) == Count && FLastError == 0;
 }
 
 void TZQLoginCom::Disconnect() { FLoginSock->Close(); }

@@ -270,7 +270,7 @@ int TZQQueryCom::SendData(const uint8_t* Bytes, int Count)
         Log("차트소켓 요청. " + QueryRequestDescription(Bytes, Count) + ".");
         int written = Bytes && Count > 0 ? FSocket->Socket()->SendBuf(Bytes, Count) : 0;
         if (written < 0)
-            written = 0; // nothing went: the system's send buffer is full
+            written = 0; // nothing went: the send queue is full or the link failed
         Log(Format("차트소켓 %d 바이트 송신완료. (요청: %d 바이트, 잔여: %d 바이트)", written, Count,
                    Count - written));
         return written;

@@ -3,6 +3,7 @@
 #include "platform/Codec.h"
 #include "platform/Endian.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace ZQCommon {
@@ -15,18 +16,35 @@ void CLIENT_INFO_CLIENT::ClearMessage() { std::memset(Bytes + MessageAt, 0, Mess
 
 void CLIENT_INFO_CLIENT::StoreInfo(const uint8_t* info) { std::memcpy(Bytes, info, InfoSize); }
 
+namespace {
+// Bytes of a field that lie inside the record.
+size_t Inside(size_t at, size_t size)
+{
+    return at >= CLIENT_INFO_CLIENT::Size ? 0 : std::min(size, CLIENT_INFO_CLIENT::Size - at);
+}
+} // namespace
+
 std::string CLIENT_INFO_CLIENT::RawText(size_t at, size_t size) const
 {
-    return std::string(RawField(Bytes + at, size));
+    size = Inside(at, size);
+    return size ? std::string(RawField(Bytes + at, size)) : std::string();
 }
 
 std::string CLIENT_INFO_CLIENT::Text(size_t at, size_t size) const
 {
-    return ReadCp949Field(Bytes + at, size);
+    size = Inside(at, size);
+    return size ? ReadCp949Field(Bytes + at, size) : std::string();
 }
 
-int32_t CLIENT_INFO_CLIENT::Int(size_t at) const { return LE::GetI32(Bytes + at); }
+int32_t CLIENT_INFO_CLIENT::Int(size_t at) const
+{
+    return Inside(at, 4) == 4 ? LE::GetI32(Bytes + at) : 0;
+}
 
-void CLIENT_INFO_CLIENT::SetInt(size_t at, int32_t value) { LE::PutI32(Bytes + at, value); }
+void CLIENT_INFO_CLIENT::SetInt(size_t at, int32_t value)
+{
+    if (Inside(at, 4) == 4)
+        LE::PutI32(Bytes + at, value);
+}
 
 } // namespace ZQCommon

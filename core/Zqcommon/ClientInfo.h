@@ -59,6 +59,7 @@ struct CLIENT_INFO_CLIENT {
     // Replaces the first 1288 bytes with those of a login reply.
     void StoreInfo(const uint8_t* info);
 
+    // By offset; what lies outside the record reads as empty or 0 and is never written.
     // The raw code page 949 bytes of a text field, up to its terminator.
     std::string RawText(size_t at, size_t size) const;
     std::string Text(size_t at, size_t size) const;

@@ -91,8 +91,11 @@ int GetWireRealTR(ERealTR kind)
 
 EQueryTR GetLocalQueryTR(int wireCode)
 {
+    // Wire codes are 16-bit; anything outside is no reply (and no overflow here).
+    if (wireCode <= kQueryBase || wireCode > 0xFFFF)
+        return QUERY_UNKNOWN;
     int offset = wireCode - (kQueryBase + 1);
-    if (offset < 0 || offset % kQueryStep != 0)
+    if (offset % kQueryStep != 0)
         return QUERY_UNKNOWN;
     int n = offset / kQueryStep + 1;
     return n <= QUERY_B19 ? static_cast<EQueryTR>(n) : QUERY_UNKNOWN;

@@ -4,10 +4,15 @@
 // thread, and TZQQueue is a locked pointer queue for a reader thread's hand-over.
 #include "core/Zqclasses/Pack.h"
 #include "platform/Contnrs.h"
+#include "platform/Messages.h"
 #include "platform/SyncObjs.h"
 
 #include <cstdint>
 #include <memory>
+
+// The private window message that a link, a data component or the capture monitor sends
+// to its own hidden window to have its received packets handed out.
+inline constexpr UINT UM_PACKET = 0x0800;
 
 class TSockQueueData : public TZQPack {
 public:

@@ -139,6 +139,17 @@ TEST(MemoryPack, TakesAndPeeksAcrossChunks)
     EXPECT_EQ(p.TotalSize(), 3);
     p.Clear();
     EXPECT_EQ(p.TotalSize(), 0);
+
+    // A first chunk freed part-way through: the next one is read from its own start.
+    p.PutMemory(in, 4);
+    p.PutMemory(in + 4, 2);
+    EXPECT_EQ(p.GetMemory(out, 3), 3);
+    p.DeleteItem(0);
+    EXPECT_EQ(p.ReadPos(), 0);
+    EXPECT_EQ(p.PeekMemory(out, 2), 2);
+    EXPECT_EQ(std::memcmp(out, in + 4, 2), 0);
+    EXPECT_EQ(p.GetMemory(out, 2), 2);
+    EXPECT_EQ(std::memcmp(out, in + 4, 2), 0);
 }
 
 TEST(RealReg, LookupsAndDataLinks)
@@ -176,4 +187,33 @@ TEST(RealReg, LookupsAndDataLinks)
     EXPECT_THROW(links.Broadcast(nullptr), Exception);
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(links.GetCount(), 2); // the failing listener left the list
+
+    // A listener that drops another one before it fails: the failing one leaves, the
+    // others stay.
+    TZQDataLink four;
+    std::vector<TZQDataLink*> l;
+    for (int i = 0; i < 4; ++i)
+        l.push_back(four.AddLink());
+    l[0]->OnData = l[1]->OnData = l[3]->OnData = [](TObject*) {};
+    l[2]->OnData = [&](TObject*) {
+        four.DeleteItem(0);
+        throw Exception("boom");
+    };
+    EXPECT_THROW(four.Broadcast(nullptr), Exception);
+    ASSERT_EQ(four.GetCount(), 2);
+    EXPECT_EQ(four.GetDataLinks(0), l[1]);
+    EXPECT_EQ(four.GetDataLinks(1), l[3]);
+
+    // A listener may unsubscribe from inside its handler.
+    TZQDataLink once;
+    std::string seen;
+    const std::string note(64, 'n'); // on the heap, so a freed copy shows
+    TZQDataLink* entry = once.AddLink();
+    entry->OnData = [entry, &seen, note](TObject*) {
+        entry->OnData = nullptr;
+        seen = note;
+    };
+    once.Broadcast(nullptr);
+    once.Broadcast(nullptr);
+    EXPECT_EQ(seen, note);
 }

@@ -384,6 +384,14 @@ TEST(LoginCom, PropertiesAndVersion)
     EXPECT_EQ(login.LastError(), 0);
     for (size_t i = 0; i < CLIENT_INFO_CLIENT::Size; ++i)
         ASSERT_EQ(login.ClientInfo->Bytes[i], 0) << i;
+    // Reads by offset never leave the record; writes out of it change nothing.
+    CLIENT_INFO_CLIENT& info = *login.ClientInfo;
+    std::memset(info.Bytes + 1296, 'x', 8);
+    EXPECT_EQ(info.Text(1300, 32), "xxxx");
+    EXPECT_EQ(info.RawText(1304, 4), "");
+    EXPECT_EQ(info.Int(1302), 0);
+    info.SetInt(1302, -1);
+    EXPECT_EQ(info.Bytes[1302], 'x');
     login.SetHost("127.0.0.1");
     login.SetPort(14000);
     EXPECT_EQ(login.Host(), "127.0.0.1");

@@ -181,6 +181,14 @@ TEST(Node, FavoriteNode)
     EXPECT_EQ(f.IndexOf(TZQFavoriteNode::ckCalced + 4, &key), 0);
     EXPECT_EQ(f.CompareItem(TZQFavoriteNode::ckBuyAim, a, b), -1);
     EXPECT_EQ(f.CompareItem(27, a, b), -2);
+    // No key or no item: no kind can compare.
+    for (int kind : {int(TZQNode::ckCall), int(TZQNode::ckValue), int(TZQFavoriteNode::ckBuyAim),
+                     TZQFavoriteNode::ckCalced + 4}) {
+        EXPECT_EQ(f.CompareData(kind, nullptr, a), -2) << kind;
+        EXPECT_EQ(f.CompareData(kind, &key, nullptr), -2) << kind;
+        EXPECT_EQ(f.CompareItem(kind, a, nullptr), -2) << kind;
+        EXPECT_EQ(f.CompareItem(kind, nullptr, b), -2) << kind;
+    }
     a->SetCall("x");
     EXPECT_EQ(f.IndexOf(TZQNode::ckCall, "x"), 0); // the text-tree kinds still work
 
@@ -208,6 +216,14 @@ TEST(Node, FilesAreCodePage949)
     TZQNode back;
     back.LoadFromFile(path);
     EXPECT_EQ(back.GetText(), n.GetText());
+    // A text code page 949 cannot hold is refused before the file is touched.
+    TZQNode bad;
+    bad.SetText("\xF0\x9F\x98\x80=1\r\n");
+    EXPECT_THROW(bad.SaveToFile(path), ECodecError);
+    std::ifstream again(path, std::ios::binary);
+    std::stringstream kept;
+    kept << again.rdbuf();
+    EXPECT_EQ(kept.str(), raw.str());
     std::remove(path);
     EXPECT_THROW(back.LoadFromFile("/nonexistent/x.txt"), EStreamError);
 }

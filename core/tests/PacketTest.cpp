@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace ZQCommon;
 
 TEST(TRHeader, CheckRejectsZeroCodeAndShortLengths)
@@ -59,7 +61,7 @@ TEST(TRCodes, QueryRepliesMapAndRequestsDoNot)
     EXPECT_EQ(GetLocalQueryTR(12001), QUERY_B1);
     EXPECT_EQ(GetLocalQueryTR(12181), QUERY_B19);
     EXPECT_EQ(GetLocalQueryTR(12111), QUERY_B12);
-    for (int code : {12000, 12180, 12191, 12002, 11991, 0, -12001})
+    for (int code : {12000, 12180, 12191, 12002, 11991, 0, -12001, INT_MIN, INT_MAX})
         EXPECT_EQ(GetLocalQueryTR(code), QUERY_UNKNOWN) << code;
     EXPECT_EQ(GetQueryRequestTR(QUERY_B1), 12000);
     EXPECT_EQ(GetQueryRequestTR(QUERY_B19), 12180);

@@ -7,6 +7,7 @@
 #include "platform/Endian.h"
 #include "platform/Forms.h"
 #include "platform/SysUtils.h"
+#include "platform/testing/Pump.h"
 
 #include <gtest/gtest.h>
 
@@ -53,23 +54,6 @@ Bytes BarRequest(int32_t key)
     return p;
 }
 
-template <class Done>
-bool PumpUntil(Done done, int ms = 5000)
-{
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        Application->ProcessMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
-void PumpFor(int ms)
-{
-    PumpUntil([] { return false; }, ms);
-}
 
 struct Delivered {
     int tr, bcode, source;
@@ -504,9 +488,9 @@ TEST(QueryCom, FreshLinkAndItsLogManagerReference)
     link.Disconnect(false);
 }
 
-// The stand-in answers every kind with the asker's key, and its rows can be cut the way the
-// query component cuts them: (total - header length - 20) / COUNT bytes from the first-row
-// offset, all before the trailer.
+// The stand-in answers every kind with the asker's key and header length 16, and its rows
+// can be cut the way the query component cuts them: (total - 16 - 20) / COUNT bytes apart
+// (at least a row's size) from the first-row offset, all before the trailer.
 TEST_F(QueryLink, StandInAnswersEveryKindInWholeRows)
 {
     struct Kind {
@@ -547,10 +531,12 @@ TEST_F(QueryLink, StandInAnswersEveryKindInWholeRows)
         EXPECT_EQ(got[i].bcode, 500 + k.n);
         int count = LE::GetI32(r.data() + k.countAt);
         ASSERT_GT(count, 0);
-        int body = int(r.size()) - LE::Get16(r.data() + 2) - 20;
+        EXPECT_EQ(LE::Get16(r.data() + 2), 16);
+        int body = int(r.size()) - 16 - 20;
         ASSERT_EQ(body % count, 0);
-        EXPECT_EQ(size_t(body / count), k.rowSize);
-        EXPECT_LE(k.rowStart + size_t(count) * k.rowSize, r.size() - 3);
+        size_t stride = size_t(body / count);
+        EXPECT_GE(stride, k.rowSize);
+        EXPECT_LE(k.rowStart + size_t(count - 1) * stride + k.rowSize, r.size() - 3);
     }
     const Bytes& a = got.back().bytes;
     EXPECT_EQ(got.back().tr, 12121);

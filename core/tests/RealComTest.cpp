@@ -6,6 +6,7 @@
 #include "platform/Codec.h"
 #include "platform/Endian.h"
 #include "platform/Forms.h"
+#include "platform/testing/Pump.h"
 
 #include <gtest/gtest.h>
 
@@ -24,23 +25,6 @@ using ZQCommon::CLIENT_LINKINFO;
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& done, int ms = 5000)
-{
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        Application->ProcessMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
-// Pumps the loop for a while, so that late or repeated events would show.
-void Settle(int ms = 150)
-{
-    WaitFor([] { return false; }, ms);
-}
 
 Bytes HelloReply(int userPort, const std::string& host = "127.0.0.1", int32_t value = 5, uint16_t w1 = 7,
                  uint16_t w2 = 8)
@@ -135,7 +119,7 @@ TEST(RealComAtStandIns, HandshakeHeartbeatsAndFeed)
     StandInServer server(kDaemons);
     Link link(server.Port("brevand"));
     link.com.Connect();
-    ASSERT_TRUE(WaitFor([&] { return link.done == 1; })) << server.Log();
+    ASSERT_TRUE(PumpUntil([&] { return link.done == 1; })) << server.Log();
     EXPECT_EQ(link.connects, 1);
 
     // The hello to the real-time daemon, its reply, then the hello to the user daemon.
@@ -154,13 +138,13 @@ TEST(RealComAtStandIns, HandshakeHeartbeatsAndFeed)
     EXPECT_TRUE(link.info.LoggedIn());
 
     ASSERT_GT(link.com.SendUserData(Registration({{10000001, 0}, {40000001, 3}}, 1).data(), 40), 0);
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(PumpUntil([&] {
         return link.HasPacket(11100, 10000001) && link.HasPacket(11120, 40000001) && link.Has(2, 6, 10011) &&
                server.Log().find("userd: heartbeat") != std::string::npos;
     })) << server.Log();
     // Unasked kinds come too; hellos and heartbeats never reach the receiver.
     EXPECT_TRUE(link.HasPacket(11110, 30000001));
-    ASSERT_TRUE(WaitFor([&] { return link.HasPacket(11180, 0); }));
+    ASSERT_TRUE(PumpUntil([&] { return link.HasPacket(11180, 0); }));
     EXPECT_TRUE(link.HasPacket(10020, 0));
     EXPECT_TRUE(link.HasPacket(10021, 0));
     // Each kind with the body its layout reads (hellos and heartbeats never get here).
@@ -182,7 +166,7 @@ TEST(RealComAtStandIns, HandshakeHeartbeatsAndFeed)
     Bytes lying = Registration({{10000002, 0}}, 1);
     LE::PutI32(lying.data() + 16, 1000);
     link.com.SendUserData(lying.data(), static_cast<int>(lying.size()));
-    ASSERT_TRUE(WaitFor([&] { return server.Log().find("bad registration") != std::string::npos; }));
+    ASSERT_TRUE(PumpUntil([&] { return server.Log().find("bad registration") != std::string::npos; }));
     std::string log = server.Log();
     EXPECT_NE(log.find("userd: hello key=0100dev value=9 host=127.0.0.1 word1=7 word2=8"), std::string::npos) << log;
     EXPECT_NE(log.find("userd: register n=2 10000001=0,40000001=3"), std::string::npos) << log;
@@ -194,12 +178,12 @@ TEST(RealComAtStandIns, HandshakeHeartbeatsAndFeed)
     EXPECT_FALSE(link.com.BrevanSock()->Active());
     EXPECT_FALSE(link.com.UserSock()->Active());
     EXPECT_EQ(link.com.Collector(1).Count(), 0);
-    Settle();
+    PumpFor(150);
     EXPECT_EQ(link.disconnects, 1);
 
     // Reconnecting runs the whole handshake again.
     link.com.Connect();
-    ASSERT_TRUE(WaitFor([&] { return link.done == 2; })) << server.Log();
+    ASSERT_TRUE(PumpUntil([&] { return link.done == 2; })) << server.Log();
     EXPECT_TRUE(link.info.LoggedIn());
 }
 
@@ -223,8 +207,8 @@ TEST(RealComWithScriptedDaemons, PacketsArriveWholeAndOnceAcrossReads)
                              ScriptedPeer::Pause(2000)});
     Link link(brevan.Port());
     link.com.Connect();
-    ASSERT_TRUE(WaitFor([&] { return link.packets.size() >= 7; }));
-    Settle();
+    ASSERT_TRUE(PumpUntil([&] { return link.packets.size() >= 7; }));
+    PumpFor(150);
     EXPECT_EQ(link.Received(), (std::vector<Bytes>{a, b, c, a, b, c, b}));
     EXPECT_GE(link.com.Collector(1).Dropped(), 1u);
     link.com.Disconnect();
@@ -252,7 +236,7 @@ TEST(RealComWithScriptedDaemons, AHandlerThatThrowsLosesNoLaterPacket)
             throw Exception("handler failed");
     };
     link.com.Connect();
-    bool all = WaitFor([&] { return link.packets.size() == 3; });
+    bool all = PumpUntil([&] { return link.packets.size() == 3; });
     Application->OnException = nullptr;
     ASSERT_TRUE(all);
     EXPECT_EQ(link.Received(), (std::vector<Bytes>{a, b, c}));
@@ -271,10 +255,10 @@ TEST(RealComWithScriptedDaemons, AHandlerThatPumpsMessagesKeepsTheStreamInOrder)
     link.com.OnPacket = [&](TSockQueueData* d) {
         record(d);
         if (d->BCode == 1)
-            Settle(400); // the next read arrives meanwhile
+            PumpFor(400); // the next read arrives meanwhile
     };
     link.com.Connect();
-    ASSERT_TRUE(WaitFor([&] { return link.packets.size() == 3; }));
+    ASSERT_TRUE(PumpUntil([&] { return link.packets.size() == 3; }));
     EXPECT_EQ(link.Received(), (std::vector<Bytes>{a, b, c}));
 }
 
@@ -289,8 +273,8 @@ TEST(RealComWithScriptedDaemons, EitherDaemonClosingEndsTheLinkOnce)
         ScriptedPeer brevan(96, steps);
         Link link(brevan.Port());
         link.com.Connect();
-        ASSERT_TRUE(WaitFor([&] { return link.disconnects > 0; })) << "user closes: " << userCloses;
-        Settle();
+        ASSERT_TRUE(PumpUntil([&] { return link.disconnects > 0; })) << "user closes: " << userCloses;
+        PumpFor(150);
         EXPECT_EQ(link.done, 1);
         EXPECT_EQ(link.disconnects, 1);
         EXPECT_FALSE(link.com.BrevanSock()->Active());
@@ -307,7 +291,7 @@ TEST(RealComWithScriptedDaemons, AReconnectStartsFromACleanCollector)
                             ScriptedPeer::Send(Bytes(a.begin(), a.begin() + 120)), ScriptedPeer::Pause(3000)});
     Link link(first.Port());
     link.com.Connect();
-    ASSERT_TRUE(WaitFor([&] { return link.done == 1 && link.com.Collector(1).Count() == 120; }));
+    ASSERT_TRUE(PumpUntil([&] { return link.done == 1 && link.com.Collector(1).Count() == 120; }));
     link.com.Disconnect();
     EXPECT_EQ(link.com.Collector(1).Count(), 0);
 
@@ -317,7 +301,7 @@ TEST(RealComWithScriptedDaemons, AReconnectStartsFromACleanCollector)
                              ScriptedPeer::Send(a), ScriptedPeer::Pause(2000)});
     link.com.SetBrevanPort(second.Port());
     link.com.Connect();
-    ASSERT_TRUE(WaitFor([&] { return link.done == 2 && link.packets.size() == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return link.done == 2 && link.packets.size() == 1; }));
     EXPECT_EQ(link.Received(), std::vector<Bytes>{a});
     EXPECT_EQ(link.info.UserDPort(), user2.Port());
 }
@@ -340,8 +324,8 @@ TEST(RealComWithScriptedDaemons, AHandshakeThatStallsOrFailsEndsTheLink)
         Link link(brevan.Port());
         link.com.SetHelloTimeout(300);
         link.com.Connect();
-        ASSERT_TRUE(WaitFor([&] { return link.disconnects > 0; }, 3000)) << k.name;
-        Settle();
+        ASSERT_TRUE(PumpUntil([&] { return link.disconnects > 0; }, 3000)) << k.name;
+        PumpFor(150);
         EXPECT_EQ(link.disconnects, 1) << k.name;
         EXPECT_EQ(link.done, 0) << k.name;
         EXPECT_FALSE(link.com.BrevanSock()->Active()) << k.name;
@@ -362,7 +346,7 @@ TEST(RealComWithScriptedDaemons, ANewHelloReplyMovesOnlyTheUserDaemon)
                              ScriptedPeer::Send(HelloReply(userB.Port())), ScriptedPeer::Pause(3000)});
     Link link(brevan.Port());
     link.com.Connect();
-    ASSERT_TRUE(WaitFor([&] { return link.done == 2; }));
+    ASSERT_TRUE(PumpUntil([&] { return link.done == 2; }));
     EXPECT_EQ(link.disconnects, 0);
     EXPECT_TRUE(link.com.BrevanSock()->Active());
     EXPECT_EQ(link.com.UserSock()->Port(), userB.Port());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <locale.h>
 
 #include "platform/Codec.h"
 
@@ -141,6 +142,30 @@ TEST(RecordSet, NavigationAndLookup)
     EXPECT_EQ(rs.GetFieldNameList().substr(0, 12), "BCODE\r\nDATE\r");
 }
 
+// The cursor steps from wherever the current record is now, also when it was set from
+// outside or the records were reordered under it.
+TEST(RecordSet, StepsFromACurrentRecordSetFromOutside)
+{
+    TZQRecordSet rs;
+    rs.SetSchema(kTickLayout);
+    for (int i = 0; i < 6; ++i)
+        rs.Append()->GetFields(5)->SetAsInt(i);
+    auto price = [&] { return rs.FieldByIndex(5)->GetAsInt(); };
+    rs.First();
+    rs.Next();
+    EXPECT_EQ(price(), 1);
+    rs.SetCurrent(rs.GetRecords(4));
+    rs.Next();
+    EXPECT_EQ(price(), 5);
+    rs.Records()->MoveItem(5, 0); // now 5 0 1 2 3 4, current stays the record 5
+    rs.Next();
+    EXPECT_EQ(price(), 0);
+    rs.SetCurrent(rs.GetRecords(3));
+    EXPECT_EQ(rs.FieldText(5), "2");
+    rs.Delete();
+    EXPECT_EQ(price(), 3);
+}
+
 TEST(RecordSet, FieldTexts)
 {
     TZQRecordSet rs;
@@ -161,6 +186,23 @@ TEST(RecordSet, FieldTexts)
         EXPECT_EQ(rs.FieldText(i), want[i]) << i;
     EXPECT_THROW(rs.FieldText(1, 0), Exception);
     EXPECT_THROW(rs.FieldText(0, 10), Exception);
+
+    // Six decimals of the whole value however large, with a point in any locale.
+    rs.FieldByName("D")->SetAsDouble(1e100);
+    std::string big = rs.FieldText(5);
+    EXPECT_EQ(big.size(), 101u + 7u);
+    EXPECT_EQ(big.substr(0, 20), "10000000000000000159");
+    EXPECT_EQ(big.substr(101), ".000000");
+    rs.FieldByName("D")->SetAsDouble(-0.0000005);
+    EXPECT_EQ(rs.FieldText(5), "-0.000000");
+    if (locale_t comma = newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", nullptr)) {
+        locale_t before = uselocale(comma);
+        rs.FieldByName("D")->SetAsDouble(1.5);
+        std::string text = rs.FieldText(5);
+        uselocale(before);
+        freelocale(comma);
+        EXPECT_EQ(text, "1.500000");
+    }
 }
 
 TEST(RecordSet, FilledFromPacketBodiesReadsBackExactly)

@@ -27,6 +27,9 @@ public:
     static constexpr uint16_t kHeartbeatTR = 10011;
     static constexpr size_t kHelloSize = 96;
 
+    // The market data of the feed, which the query server's answers meet.
+    MarketFeed& Market() { return feed_; }
+
 private:
     struct BrevanSession;
     void Answer(Connection& c, BrevanSession& s, const std::vector<uint8_t>& hello);

@@ -55,7 +55,15 @@ const std::vector<ServiceKind>& Kinds()
                      users = u;
              return std::make_unique<BrevanService>(s, l, users);
          }},
-        {"query", 14020, [](const Settings& s, Loop&, auto&) { return std::make_unique<QueryService>(s); }},
+        // After the real-time daemon: its answers end at the feed's prices.
+        {"query", 14020,
+         [](const Settings& s, Loop& l, std::vector<std::unique_ptr<Service>>& made) {
+             MarketFeed* feed = nullptr;
+             for (const auto& m : made)
+                 if (auto* b = dynamic_cast<BrevanService*>(m.get()))
+                     feed = &b->Market();
+             return std::make_unique<QueryService>(s, feed, &l);
+         }},
         {"patch", 14001,
          [](const Settings& s, Loop& l, auto&) { return std::make_unique<PatchService>(s, l); },
          PatchService::Claims},

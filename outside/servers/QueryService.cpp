@@ -18,12 +18,6 @@ using std::chrono::days;
 using std::chrono::sys_days;
 using std::chrono::year_month_day;
 
-long TodayYmd()
-{
-    auto now = std::chrono::floor<days>(std::chrono::system_clock::now());
-    year_month_day d{now};
-    return int(d.year()) * 10000L + long(unsigned(d.month())) * 100 + long(unsigned(d.day()));
-}
 
 sys_days FromYmd(long ymd)
 {
@@ -141,25 +135,21 @@ std::vector<Bar> Walk(int32_t code, const std::vector<Slot>& slots, bool daily)
     return bars;
 }
 
-// The query component takes the row size as (total - header length - 20) / COUNT and
-// reads rows from the kind's first-row offset. Where rows start within the first 36
-// bytes, zero bytes after the rows make the division exact; the bar and tick replies
-// start their rows later, so they carry the header length that makes it exact.
+// The client takes a reply's row size as (total - 16 - 20) / COUNT and reads the rows
+// from the kind's first-row offset. Rows therefore lie `Stride` bytes apart, at least
+// their own size and enough that the last one still ends before the trailer when rows
+// start past byte 36 (the bar and tick replies); zero bytes fill each row's tail.
+size_t Stride(size_t rowStart, size_t rowSize)
+{
+    size_t stride = std::max(rowSize, rowStart + rowSize + kTrailerSize - 36);
+    return (stride + 3) / 4 * 4;
+}
+
 std::vector<uint8_t> NewReply(uint16_t tr, int32_t key, size_t rowStart, size_t rowSize, size_t n)
 {
-    size_t total;
-    uint16_t headerLength = uint16_t(kHeaderSize);
-    if (n == 0) {
-        total = std::max<size_t>(36, rowStart + kTrailerSize);
-    } else if (rowStart + kTrailerSize <= 36) {
-        total = 36 + n * rowSize;
-    } else {
-        total = rowStart + n * rowSize + kTrailerSize;
-        headerLength = uint16_t(rowStart + kTrailerSize - 20);
-    }
-    std::vector<uint8_t> p = NewPacket(tr, total, key);
-    LE::Put16(p.data() + 2, headerLength);
-    return p;
+    size_t total = n == 0 ? std::max<size_t>(36, rowStart + kTrailerSize)
+                          : 36 + n * Stride(rowStart, rowSize);
+    return NewPacket(tr, total, key);
 }
 
 struct Kind {
@@ -213,13 +203,94 @@ int16_t I16(const std::vector<uint8_t>& p, size_t at)
 
 } // namespace
 
-QueryService::QueryService(const Settings& settings)
+QueryService::QueryService(const Settings& settings, MarketFeed* feed, Loop* loop)
     : maxRows_(settings.GetInt("query", "max_rows", 2000)),
       tradeDate_(settings.GetInt("query", "trade_date", TodayYmd())),
-      keepOpen_(settings.GetBool("query", "keep_open", true))
+      keepOpen_(settings.GetBool("query", "keep_open", true)),
+      delayMs_(std::max(0L, settings.GetInt("query", "delay_ms", 0))),
+      splitBytes_(std::max(0L, settings.GetInt("query", "split_bytes", 0))),
+      splitGapMs_(std::max(0L, settings.GetInt("query", "split_gap_ms", 20))),
+      pairWaitMs_(std::max(0L, settings.GetInt("query", "pair_wait_ms", 200))),
+      pair_(settings.GetBool("query", "pair", false)), feed_(feed ? feed : &ownFeed_)
 {
     if (maxRows_ < 0)
         maxRows_ = 0;
+    if (!loop) // nothing to run the timed writes: replies go out whole and at once
+        delayMs_ = splitBytes_ = 0, pair_ = false;
+    if (loop && (delayMs_ > 0 || splitBytes_ > 0 || pair_))
+        loop->Every(2, [this] { Tick(); });
+}
+
+void QueryService::Deliver(Connection& c, std::vector<uint8_t> reply, bool close)
+{
+    if (pair_) {
+        auto it = held_.find(&c);
+        if (it == held_.end()) {
+            held_[&c] = {std::move(reply), Clock::now(), close};
+            return;
+        }
+        std::vector<uint8_t> both = std::move(it->second.bytes);
+        both.insert(both.end(), reply.begin(), reply.end());
+        close = close || it->second.close;
+        held_.erase(it);
+        reply = std::move(both);
+    }
+    Schedule(c, std::move(reply), close);
+}
+
+void QueryService::Schedule(Connection& c, std::vector<uint8_t> bytes, bool close)
+{
+    if (delayMs_ == 0 && splitBytes_ == 0) {
+        c.Send(bytes);
+        if (close)
+            c.CloseAfterSend();
+        return;
+    }
+    Clock::time_point due = Clock::now() + std::chrono::milliseconds(delayMs_);
+    size_t piece = splitBytes_ > 0 ? size_t(splitBytes_) : bytes.size();
+    for (size_t at = 0; at < bytes.size(); at += piece) {
+        size_t n = std::min(piece, bytes.size() - at);
+        writes_.push_back({&c, std::vector<uint8_t>(bytes.begin() + long(at), bytes.begin() + long(at + n)),
+                           due, close && at + n == bytes.size()});
+        due += std::chrono::milliseconds(splitGapMs_);
+    }
+}
+
+void QueryService::Tick()
+{
+    Clock::time_point now = Clock::now();
+    for (auto it = held_.begin(); it != held_.end();) {
+        if (now - it->second.since >= std::chrono::milliseconds(pairWaitMs_)) {
+            Connection* c = it->first;
+            Held h = std::move(it->second);
+            it = held_.erase(it);
+            Schedule(*c, std::move(h.bytes), h.close); // no partner came
+        } else {
+            ++it;
+        }
+    }
+    // In order, so that the pieces of one connection keep their order.
+    size_t kept = 0;
+    for (size_t i = 0; i < writes_.size(); ++i) {
+        Write& w = writes_[i];
+        if (w.due <= now) {
+            w.c->Send(w.bytes);
+            if (w.close)
+                w.c->CloseAfterSend();
+        } else {
+            if (kept != i)
+                writes_[kept] = std::move(w);
+            ++kept;
+        }
+    }
+    writes_.resize(kept);
+}
+
+void QueryService::OnClose(Connection& c)
+{
+    held_.erase(&c);
+    writes_.erase(std::remove_if(writes_.begin(), writes_.end(), [&](const Write& w) { return w.c == &c; }),
+                  writes_.end());
 }
 
 void QueryService::OnData(Connection& c)
@@ -241,13 +312,11 @@ void QueryService::OnData(Connection& c)
             std::cerr << "query: TR " << h.tr << " is no query, ignored\n";
             continue;
         }
-        c.Send(reply);
         std::cerr << "query: " << h.tr << " for " << h.code << " answered with "
                   << LE::Get16(reply.data()) << ", " << reply.size() << " bytes\n";
-        if (!keepOpen_) {
-            c.CloseAfterSend();
+        Deliver(c, std::move(reply), !keepOpen_);
+        if (!keepOpen_)
             return;
-        }
     }
 }
 
@@ -305,6 +374,22 @@ std::vector<uint8_t> QueryService::Answer(const std::vector<uint8_t>& q) const
     uint8_t* b = p.data();
     std::vector<Slot> slots = Slots(endDate, term, unit, n);
     std::vector<Bar> bars = Walk(code, slots, term == kDay);
+    if (!bars.empty()) {
+        // The history leads up to the live price: scaled so that its last close is it.
+        int32_t live = feed_->QuoteOf(code, MarketFeed::TickFor(code)).last;
+        int64_t from = bars.back().close;
+        auto scale = [&](int32_t& v) { v = std::max<int32_t>(1, int32_t(int64_t(v) * live / from)); };
+        for (Bar& b : bars) {
+            scale(b.open);
+            scale(b.high);
+            scale(b.low);
+            scale(b.close);
+        }
+        Bar& last = bars.back();
+        last.close = live;
+        last.high = std::max({last.high, last.open, live});
+        last.low = std::min({last.low, last.open, live});
+    }
     Rng rng(uint64_t(uint32_t(code)) * 31 + uint64_t(kind));
     LE::PutI32(b + k.countAt, int32_t(n));
 
@@ -332,7 +417,7 @@ std::vector<uint8_t> QueryService::Answer(const std::vector<uint8_t>& q) const
 
     int32_t volume = 0;
     for (size_t i = 0; i < n; ++i) {
-        uint8_t* r = b + k.rowStart + i * k.rowSize;
+        uint8_t* r = b + k.rowStart + i * Stride(k.rowStart, k.rowSize);
         const Bar& bar = bars[i];
         const Slot& slot = slots[i];
         volume += bar.tickVolume;

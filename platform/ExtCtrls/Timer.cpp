@@ -40,8 +40,9 @@ void TTimer::UpdateTimer()
 
 void TTimer::Timer()
 {
-    if (OnTimer)
-        OnTimer(this);
+    // A copy runs: the handler may set another event, or none, for the next tick.
+    if (TNotifyEvent handler = OnTimer)
+        handler(this);
 }
 
 void TTimer::WndProc(TMessage& Message)

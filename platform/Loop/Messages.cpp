@@ -291,6 +291,8 @@ bool TMessageMap::Dispatch(TMessage& Message) const
     auto it = FImpl->Map.find(Message.Msg);
     if (it == FImpl->Map.end())
         return false;
-    it->second(Message);
+    // A copy runs: the handler may remove or replace itself.
+    auto handler = it->second;
+    handler(Message);
     return true;
 }

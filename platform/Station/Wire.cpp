@@ -1,6 +1,7 @@
 #include "platform/Station/Wire.h"
 
-#include <poll.h>
+#include "platform/SocketsSend.h"
+
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -25,26 +26,8 @@ bool PeerIsUser(int fd)
 
 bool SendAll(int fd, const std::string& bytes, Steady::time_point deadline)
 {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n > 0) {
-            done += static_cast<std::size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            int left = RemainingMs(deadline);
-            if (left == 0)
-                return false;
-            pollfd p{fd, POLLOUT, 0};
-            ::poll(&p, 1, left);
-            continue;
-        }
-        return false;
-    }
-    return true;
+    auto r = zqsocket::SendSome(fd, bytes.data(), bytes.size(), [deadline] { return RemainingMs(deadline); });
+    return r.Error == 0;
 }
 
 bool ReadSome(int fd, std::string& into)

@@ -139,6 +139,39 @@ TEST(Messages, MessageMapDispatchesByNumber)
     EXPECT_EQ(other.Result, 0);
 }
 
+// A one-shot handler takes itself out while it runs and then still reads what it holds.
+TEST(Messages, HandlerMayRemoveOrReplaceItselfWhileItRuns)
+{
+    std::string seen;
+    const std::string note(64, 'n'); // on the heap, so a freed copy shows
+    struct Obj : TObject {
+        using TObject::SetMessageHandler;
+    } obj;
+    obj.SetMessageHandler(0x800, [&obj, &seen, note](TMessage& m) {
+        obj.SetMessageHandler(0x800, nullptr);
+        seen = note;
+        m.Result = 1;
+    });
+    TMessage first{0x800, 0, 0, 0}, second{0x800, 0, 0, 0};
+    obj.Dispatch(first);
+    obj.Dispatch(second);
+    EXPECT_EQ(seen, note);
+    EXPECT_EQ(first.Result, 1);
+    EXPECT_EQ(second.Result, 0);
+
+    TMessageMap map;
+    seen.clear();
+    map.Add(WM_USER + 1, [&map, &seen, note](TMessage&) {
+        map.Add(WM_USER + 1, [](TMessage& m) { m.Result = 2; });
+        seen = note;
+    });
+    TMessage once{WM_USER + 1, 0, 0, 0}, again{WM_USER + 1, 0, 0, 0};
+    EXPECT_TRUE(map.Dispatch(once));
+    EXPECT_TRUE(map.Dispatch(again));
+    EXPECT_EQ(seen, note);
+    EXPECT_EQ(again.Result, 2);
+}
+
 TEST(Timers, WindowTimersFollowTheInjectedClock)
 {
     ManualTime time;
@@ -196,6 +229,23 @@ TEST(Timers, TimerComponentAndTickCount)
     time.Advance(62);
     EXPECT_EQ(fired, 2);
     EXPECT_EQ(GetTickCount() - start, 61u + 1 + 1000 + 62);
+}
+
+// A one-shot timer hands its event over to the next step from inside the handler.
+TEST(Timers, HandlerMayReplaceTheTimerEvent)
+{
+    ManualTime time;
+    TTimer timer;
+    timer.SetInterval(10);
+    std::string seen;
+    const std::string note(64, 'n'); // on the heap, so a freed copy shows
+    timer.OnTimer = [&timer, &seen, note](TObject*) {
+        timer.OnTimer = [&seen](TObject*) { seen += "+"; };
+        seen = note;
+    };
+    time.Advance(10);
+    time.Advance(10);
+    EXPECT_EQ(seen, note + "+");
 }
 
 TEST(Timers, ScaledClockRunsLongRulesFast)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <locale.h>
+
 TEST(NumberText, FloatToStrIsShortestGeneral)
 {
     struct Case { double v; const char* want; };
@@ -47,6 +49,23 @@ TEST(NumberText, StrictReading)
         }
     }
     EXPECT_EQ(StrToFloatDef("x", 7), 7);
+}
+
+// The application takes the user's locale; number texts stay in the file and wire form.
+TEST(NumberText, ReadingIgnoresTheUsersDecimalComma)
+{
+    locale_t comma = newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", nullptr);
+    if (!comma)
+        GTEST_SKIP() << "no locale with a decimal comma on this machine";
+    locale_t before = uselocale(comma);
+    double v = 0;
+    bool ok = TryStrToFloat("1.5", v);
+    std::string text = FloatToStr(2.25);
+    uselocale(before);
+    freelocale(comma);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(v, 1.5);
+    EXPECT_EQ(text, "2.25");
 }
 
 TEST(NumberText, Booleans)

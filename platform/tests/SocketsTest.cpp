@@ -6,12 +6,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/Sockets.h"
+#include "platform/testing/Pump.h"
 
 namespace {
 
@@ -37,6 +41,10 @@ public:
         ::close(FFd);
     }
     int Port() const { return FPort; }
+    int Peer() const { return FPeer; }
+    // The accepted connection's receive buffer, so that a peer that does not read
+    // fills up soon.
+    void SetReceiveBuffer(int bytes) { ::setsockopt(FFd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes); }
     // Takes the waiting connection (pumping the loop meanwhile, so a non-blocking
     // client can finish connecting).
     bool Accept()
@@ -103,16 +111,6 @@ int ClosedPort()
     return l.Port();
 }
 
-template <class Pred>
-bool PumpUntil(Pred done, int ms = 3000)
-{
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done() && std::chrono::steady_clock::now() < end) {
-        Application->ProcessMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-}
 
 struct EventLog {
     std::vector<std::string> Events;
@@ -196,32 +194,210 @@ TEST(Sockets, ResetByThePeerRaisesTheErrorThenTheDisconnect)
     EXPECT_EQ(log.Events, (std::vector<std::string>{"reset", "disconnect"}));
 }
 
-TEST(Sockets, AFullSendBufferRefusesAndOnWriteSaysWhenThereIsRoom)
+namespace {
+
+// A connected non-blocking client whose peer does not read until told, with small
+// system buffers on both ends, so that the client's send queue fills up soon.
+struct StalledPeer {
+    Listener Server;
+    TClientSocket Client;
+    int Writes = 0;
+    std::vector<std::pair<TErrorEvent, int>> Errors;
+    bool ClearCode = true;
+
+    StalledPeer()
+    {
+        Client.OnWrite = [this](TObject*, TCustomWinSocket*) { ++Writes; };
+        Client.OnError = [this](TObject*, TCustomWinSocket*, TErrorEvent e, int& code) {
+            Errors.emplace_back(e, code);
+            if (ClearCode)
+                code = 0;
+        };
+        Server.SetReceiveBuffer(4096);
+        Client.SetAddress("127.0.0.1");
+        Client.SetPort(Server.Port());
+        Client.Open();
+        EXPECT_TRUE(Server.Accept());
+        EXPECT_TRUE(PumpUntil([&] { return Client.Active() && Writes == 1; }));
+        int small = 4096;
+        ::setsockopt(Client.Socket()->SocketHandle(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    }
+    TCustomWinSocket* Socket() { return Client.Socket(); }
+    // Sends buffers until the queue holds at least `bytes`.
+    std::string FillQueue(std::size_t bytes)
+    {
+        std::string sent;
+        std::string chunk(65536, 'q');
+        while (Socket()->SendQueued() < bytes && sent.size() < 64u << 20) {
+            EXPECT_EQ(Socket()->SendBuf(chunk.data(), int(chunk.size())), int(chunk.size()));
+            sent += chunk;
+        }
+        return sent;
+    }
+    // Takes what the peer has received so far.
+    void ReadNow()
+    {
+        char buf[65536];
+        ssize_t n;
+        while ((n = ::recv(Server.Peer(), buf, sizeof buf, MSG_DONTWAIT)) > 0)
+            Got.append(buf, std::size_t(n));
+    }
+    // Reads until `want` bytes came in all (pumping the loop, which feeds the queue
+    // out) and takes them.
+    std::string ReadAll(std::size_t want)
+    {
+        int large = 1 << 20;   // reading now: no need to hold the sender back
+        ::setsockopt(Server.Peer(), SOL_SOCKET, SO_RCVBUF, &large, sizeof large);
+        PumpUntil([&] {
+            ReadNow();
+            return Got.size() >= want;
+        }, 10000);
+        return std::exchange(Got, {});
+    }
+    std::string Got;
+};
+
+// Packet i: its number (4 bytes), its body length (2 bytes), then the body, all bytes i.
+std::string Packet(std::uint32_t i)
 {
-    Listener server;
-    TClientSocket client;
-    int writes = 0;
-    client.OnWrite = [&](TObject*, TCustomWinSocket*) { ++writes; };
-    client.SetAddress("127.0.0.1");
-    client.SetPort(server.Port());
-    client.Open();
-    ASSERT_TRUE(server.Accept());
-    ASSERT_TRUE(PumpUntil([&] { return client.Active(); }));
-    ASSERT_TRUE(PumpUntil([&] { return writes == 1; }));   // room right after the connect
-    std::string chunk(65536, 'x');
-    std::size_t sent = 0;
-    int result = 0;
-    for (int i = 0; i < 10000 && (result = client.Socket()->SendBuf(chunk.data(), 65536)) > 0; ++i)
-        sent += static_cast<std::size_t>(result);
-    EXPECT_EQ(result, -1);     // nothing taken now, and no error
-    EXPECT_TRUE(client.Active());
+    std::size_t len = 1 + (i * 7919u) % 3000u;
+    std::string p(6 + len, static_cast<char>(i & 0xFF));
+    for (int b = 0; b < 4; ++b)
+        p[std::size_t(b)] = static_cast<char>((i >> (8 * b)) & 0xFF);
+    p[4] = static_cast<char>(len & 0xFF);
+    p[5] = static_cast<char>(len >> 8);
+    return p;
+}
+
+} // namespace
+
+TEST(SocketSendQueue, PacketsBehindAFullSystemBufferArriveWholeAndInOrder)
+{
+    // The same from the application's thread and from a worker thread, which has the
+    // application's thread watch for room.
+    for (bool fromThread : {false, true}) {
+        SCOPED_TRACE(fromThread ? "from a thread" : "from the application's thread");
+        StalledPeer link;
+        constexpr std::uint32_t kPackets = 600;
+        std::string expected;
+        for (std::uint32_t i = 0; i < kPackets; ++i)
+            expected += Packet(i);
+        std::size_t mostQueued = 0;
+        std::atomic<bool> sending = true;
+        auto sendAll = [&] {
+            for (std::uint32_t i = 0; i < kPackets; ++i) {
+                std::string p = Packet(i);
+                EXPECT_EQ(link.Socket()->SendBuf(p.data(), int(p.size())), int(p.size()));
+                mostQueued = std::max(mostQueued, link.Socket()->SendQueued());
+                // Now and then the peer reads a little, so the system has room while
+                // bytes still wait in the queue.
+                if (!fromThread && i % 50 == 49) {
+                    link.ReadNow();
+                    Application->ProcessMessages();
+                }
+            }
+            sending = false;
+        };
+        if (fromThread) {
+            std::thread sender(sendAll);
+            while (sending) {
+                link.ReadNow();
+                Application->ProcessMessages();
+            }
+            sender.join();
+        } else {
+            sendAll();
+        }
+        ASSERT_GT(mostQueued, 0u) << "the system took everything: nothing was queued";
+
+        std::string got = link.ReadAll(expected.size());
+        ASSERT_EQ(got.size(), expected.size());
+        // Walk the frames: a split or reordered packet shows as a wrong number or body.
+        std::size_t at = 0;
+        for (std::uint32_t i = 0; i < kPackets; ++i) {
+            std::string p = Packet(i);
+            ASSERT_EQ(got.compare(at, p.size(), p), 0) << "packet " << i;
+            at += p.size();
+        }
+        EXPECT_TRUE(link.Errors.empty());
+        EXPECT_EQ(link.Socket()->SendQueued(), 0u);
+        EXPECT_TRUE(PumpUntil([&] { return link.Writes >= 2; }));   // room again once the queue went
+    }
+}
+
+TEST(SocketSendQueue, BeyondTheBoundABufferIsRefusedWhole)
+{
+    StalledPeer link;
+    std::string accepted = link.FillQueue(1u << 20);
+    std::size_t room = TCustomWinSocket::SendQueueLimit - link.Socket()->SendQueued();
+    // Exactly up to the bound is taken.
+    std::string last(room, 'L');
+    ASSERT_EQ(link.Socket()->SendBuf(last.data(), int(last.size())), int(last.size()));
+    accepted += last;
+    EXPECT_EQ(link.Socket()->SendQueued(), TCustomWinSocket::SendQueueLimit);
     Application->ProcessMessages();
-    EXPECT_EQ(writes, 1);
-    std::size_t drained = 0;
-    ASSERT_TRUE(PumpUntil([&] {
-        drained += server.Drain();
-        return writes == 2;
-    }));
+    EXPECT_EQ(link.Writes, 1) << "no write event while bytes wait in the queue";
+
+    // One byte more is refused and reported; nothing of it is taken and the link stays.
+    EXPECT_EQ(link.Socket()->SendBuf("R", 1), -1);
+    ASSERT_EQ(link.Errors.size(), 1u);
+    EXPECT_EQ(link.Errors[0], std::make_pair(eeSend, ENOBUFS));
+    EXPECT_TRUE(link.Client.Active());
+    EXPECT_EQ(link.Socket()->SendQueued(), TCustomWinSocket::SendQueueLimit);
+    link.ClearCode = false;   // a code the handler leaves raises
+    EXPECT_THROW(link.Socket()->SendBuf("R", 1), ESocketError);
+    EXPECT_TRUE(link.Client.Active());
+
+    // The peer gets every accepted byte and none of the refused ones.
+    std::string got = link.ReadAll(accepted.size());
+    EXPECT_TRUE(got == accepted) << got.size() << " bytes of " << accepted.size();
+    EXPECT_TRUE(PumpUntil([&] { return link.Writes == 2; }));
+    EXPECT_EQ(link.Socket()->SendBuf("after", 5), 5);   // room again
+    EXPECT_EQ(link.ReadAll(5), "after");
+}
+
+TEST(SocketSendQueue, CloseDropsTheQueue)
+{
+    StalledPeer link;
+    link.FillQueue(256u << 10);
+    link.Client.Close();
+    EXPECT_EQ(link.Socket()->SendQueued(), 0u);
+    EXPECT_EQ(link.Socket()->SendBuf("x", 1), 0);
+
+    // A new connection starts with nothing of the old one's queue.
+    link.Server.ClosePeer();
+    link.Client.Open();
+    ASSERT_TRUE(link.Server.Accept());
+    ASSERT_TRUE(PumpUntil([&] { return link.Client.Active(); }));
+    EXPECT_EQ(link.Socket()->SendBuf("fresh", 5), 5);
+    EXPECT_EQ(link.ReadAll(5), "fresh");
+    Application->ProcessMessages();
+    char more;
+    EXPECT_EQ(::recv(link.Server.Peer(), &more, 1, MSG_DONTWAIT | MSG_PEEK), -1);   // nothing more
+    EXPECT_TRUE(link.Errors.empty());
+}
+
+TEST(SocketSendQueue, AFailureWhileTheQueueGoesOutRaisesTheErrorEventAndCloses)
+{
+    StalledPeer link;
+    std::vector<std::string> events;
+    link.Client.OnDisconnect = [&](TObject*, TCustomWinSocket*) { events.push_back("disconnect"); };
+    link.Client.OnError = [&](TObject*, TCustomWinSocket*, TErrorEvent e, int& code) {
+        events.push_back(e == eeSend && (code == ECONNRESET || code == EPIPE) ? "send error" : "other error");
+        code = 0;
+    };
+    // A read event whose handler reads nothing stops read events until a read, so the
+    // peer's reset reaches the socket through the queue's flush alone.
+    int reads = 0;
+    link.Client.OnRead = [&](TObject*, TCustomWinSocket*) { ++reads; };
+    link.Server.Send("x");
+    ASSERT_TRUE(PumpUntil([&] { return reads == 1; }));
+    link.FillQueue(256u << 10);
+    link.Server.ClosePeer(true);
+    ASSERT_TRUE(PumpUntil([&] { return !link.Client.Active(); }));
+    EXPECT_EQ(events, (std::vector<std::string>{"send error", "disconnect"}));
+    EXPECT_EQ(link.Socket()->SendQueued(), 0u);
+    EXPECT_EQ(link.Writes, 1);   // never room again
 }
 
 TEST(Sockets, CloseRaisesDisconnectAtOnceAndMayBeCalledFromAnEvent)

@@ -18,6 +18,7 @@
 #include "platform/Endian.h"
 #include "platform/UserFolders.h"
 #include "platform/WindowStation.h"
+#include "platform/testing/Pump.h"
 
 namespace {
 
@@ -37,15 +38,6 @@ struct Inbox {
     ~Inbox() { DeallocateHWnd(Wnd); }
 };
 
-bool PumpUntil(const std::function<bool()>& Done, int Ms = 5000)
-{
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ms);
-    while (!Done() && std::chrono::steady_clock::now() < end) {
-        Application->ProcessMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return Done();
-}
 
 LRESULT SendBytes(HWND To, HWND From, const std::string& Bytes)
 {

@@ -1,0 +1,4 @@
+// Whether a debugger is attached to this process.
+#pragma once
+
+bool IsDebuggerPresent();
