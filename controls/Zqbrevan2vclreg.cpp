@@ -14,11 +14,14 @@
 #include "controls/Zqlinewidthcombobox.h"
 #include "controls/Zqlistbox.h"
 #include "controls/Zqpatterngrid.h"
+#include "controls/Zqprogressbar.h"
 #include "controls/Zqradiobutton.h"
 #include "controls/Zqsearchedit.h"
 #include "controls/Zqtabcontrol.h"
 #include "controls/Zqtickercontrol.h"
 #include "controls/Zqvtabcontrol.h"
+#include "controls/Zqtimepicker.h"
+#include "controls/Zqtrackbar.h"
 
 TZQSubComboBox::TZQSubComboBox(TComponent* AOwner) : TZQBitComboBox(AOwner)
 {
@@ -67,7 +70,10 @@ void Register()
     Add<TZQPageControl>("TZQPageControl");
     Add<TZQVTabControl>("TZQVTabControl");
     Add<TZQCaptionButton>("TZQCaptionButton");
+    Add<TZQProgressBar>("TZQProgressBar");
+    Add<TZQTrackBar>("TZQTrackBar");
     Add<TZQSearchEdit>("TZQSearchEdit");
+    Add<TZQTimePicker>("TZQTimePicker");
     Add<TZQTickerControl>("TZQTickerControl");
     Add<TZQPatternGrid>("TZQPatternGrid");
     Add<TZQHogaGrid>("TZQHogaGrid");

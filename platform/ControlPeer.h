@@ -88,6 +88,8 @@ private:
     QPainter* external_ = nullptr;
     QString commit_;
     bool swallowChars_ = false;
+    // The focus went into a part of this control (a combo box's list): no change to tell.
+    bool focusInside_ = false;
     friend class TWinControl;
 };
 
@@ -162,15 +164,17 @@ protected:
             return W::inputMethodEvent(e);
         peer_->InputMethodEvent(e, [this](QInputMethodEvent* k) { W::inputMethodEvent(k); });
     }
+    // A pop-up (a combo box's list, a menu) opening or closing over the focused widget
+    // leaves the focus where it is, so the control hears nothing of it.
     void focusInEvent(QFocusEvent* e) override
     {
-        if (!Live())
+        if (!Live() || e->reason() == Qt::PopupFocusReason)
             return W::focusInEvent(e);
         peer_->FocusEvent(true, [this, e] { W::focusInEvent(e); });
     }
     void focusOutEvent(QFocusEvent* e) override
     {
-        if (!Live())
+        if (!Live() || e->reason() == Qt::PopupFocusReason)
             return W::focusOutEvent(e);
         peer_->FocusEvent(false, [this, e] { W::focusOutEvent(e); });
     }

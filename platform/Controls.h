@@ -60,7 +60,8 @@ constexpr uint32_t CM_ACTIVATE = CM_BASE + 0, CM_DEACTIVATE = CM_BASE + 1, CM_GO
                    CM_CURSORCHANGED = CM_BASE + 15, CM_CTL3DCHANGED = CM_BASE + 16,
                    CM_TEXTCHANGED = CM_BASE + 18, CM_MOUSEENTER = CM_BASE + 19,
                    CM_MOUSELEAVE = CM_BASE + 20, CM_SHOWINGCHANGED = CM_BASE + 21,
-                   CM_BORDERCHANGED = CM_BASE + 22, CM_RECREATEWND = CM_BASE + 23;
+                   CM_BORDERCHANGED = CM_BASE + 22, CM_RECREATEWND = CM_BASE + 23,
+                   CM_ENTER = CM_BASE + 24, CM_EXIT = CM_BASE + 25;
 constexpr uint32_t CN_BASE = 0xBC00;
 constexpr uint32_t CN_COMMAND = CN_BASE + WM_COMMAND, CN_CTLCOLORLISTBOX = CN_BASE + WM_CTLCOLORLISTBOX,
                    CN_CTLCOLOREDIT = CN_BASE + WM_CTLCOLOREDIT, CN_DRAWITEM = CN_BASE + WM_DRAWITEM,
@@ -81,6 +82,10 @@ constexpr uint16_t VK_BACK = 8, VK_TAB = 9, VK_RETURN = 13, VK_SHIFT = 16, VK_CO
 constexpr uint32_t WS_CHILD = 0x40000000, WS_VISIBLE = 0x10000000, WS_DISABLED = 0x08000000,
                    WS_TABSTOP = 0x00010000, WS_BORDER = 0x00800000, WS_VSCROLL = 0x00200000,
                    WS_HSCROLL = 0x00100000, WS_EX_CLIENTEDGE = 0x00000200;
+// A window of its own above the others (a drop-down panel): its bounds are screen
+// coordinates even when it has a parent control.
+constexpr uint32_t WS_POPUP = 0x80000000, WS_EX_TOPMOST = 0x00000008, WS_EX_TOOLWINDOW = 0x00000080;
+constexpr uint32_t CS_SAVEBITS = 0x0800;
 constexpr uint32_t ES_LEFT = 0x0000, ES_CENTER = 0x0001, ES_RIGHT = 0x0002, ES_MULTILINE = 0x0004,
                    ES_PASSWORD = 0x0020, ES_AUTOHSCROLL = 0x0080, ES_READONLY = 0x0800;
 constexpr uint32_t BS_PUSHBUTTON = 0x0, BS_DEFPUSHBUTTON = 0x1, BS_AUTOCHECKBOX = 0x3,
@@ -338,6 +343,7 @@ struct TCreateParams {
     uint32_t ExStyle = 0;
     int X = 0, Y = 0, Width = 0, Height = 0;
     std::string WinClassName;
+    uint32_t WindowClassStyle = 0;
 };
 
 class TWinControl : public TControl {
@@ -484,6 +490,12 @@ TCustomForm* GetParentForm(const TControl* c);
 TWinControl* FindControl(HWND h);
 // The control under the mouse, tracked for CM_MOUSEENTER and CM_MOUSELEAVE.
 TControl* MouseControl();
+// The control that holds the mouse captured between a press and its release, or null;
+// ReleaseCapture lets it go.
+TControl* GetCaptureControl();
+void ReleaseCapture();
+// The windowed control that has the keyboard focus, or null.
+TWinControl* FindFocusedControl();
 // Current mouse position in screen coordinates (settable for tests).
 TPoint CursorPos();
 void SetCursorPosOverride(const TPoint* p);

@@ -123,7 +123,12 @@ void TPopupMenu::Popup(int X, int Y)
     QMenu menu;
     std::vector<std::pair<QAction*, TMenuItem*>> map;
     Fill(&menu, items_.get(), map);
-    QAction* chosen = menu.exec(QPoint(X, Y));
+    QPoint at(X, Y);
+    if (alignment_ != paLeft) {
+        int w = menu.sizeHint().width();
+        at.rx() -= alignment_ == paRight ? w : w / 2;
+    }
+    QAction* chosen = menu.exec(at);
     for (auto& [a, item] : map)
         if (a == chosen) {
             item->Click();

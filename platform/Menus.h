@@ -50,6 +50,9 @@ private:
     TMenuItem* parent_ = nullptr;
 };
 
+// Which side of the menu the pop-up point marks.
+enum TPopupAlignment { paLeft, paRight, paCenter };
+
 class TPopupMenu : public TComponent {
 public:
     explicit TPopupMenu(TComponent* AOwner);
@@ -59,6 +62,8 @@ public:
     TMenuItem* Items() const { return items_.get(); }
     bool AutoPopup() const { return autoPopup_; }
     void SetAutoPopup(bool v) { autoPopup_ = v; }
+    TPopupAlignment Alignment() const { return alignment_; }
+    void SetAlignment(TPopupAlignment v) { alignment_ = v; }
     TComponent* PopupComponent() const { return popupComponent_; }
     void SetPopupComponent(TComponent* c) { popupComponent_ = c; }
     // Opens the menu at a screen point and waits until an item is chosen or the menu
@@ -73,5 +78,6 @@ public:
 private:
     std::unique_ptr<TMenuItem> items_;
     bool autoPopup_ = true;
+    TPopupAlignment alignment_ = paLeft;
     TComponent* popupComponent_ = nullptr;
 };

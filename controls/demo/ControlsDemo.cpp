@@ -13,10 +13,13 @@
 #include "controls/Zqlinetypecombobox.h"
 #include "controls/Zqlinewidthcombobox.h"
 #include "controls/Zqlistbox.h"
+#include "controls/Zqprogressbar.h"
 #include "controls/Zqradiobutton.h"
 #include "controls/Zqtabcontrol.h"
 #include "controls/Zqvtabcontrol.h"
 #include "controls/Zqresources.h"
+#include "controls/Zqtimepicker.h"
+#include "controls/Zqtrackbar.h"
 #include "controls/demo/MarketDemo.h"
 #include "platform/Forms.h"
 
@@ -155,6 +158,19 @@ public:
         note->SetCaption("주봉 화면");
         auto* captionButtons = new TZQCaptionButton(this);
         ZQBrevan2::LoadSkinBitmap("IMG_CAPBTN_AC", captionButtons->ButtonList()->Add()->PicUp()->Bitmap());
+        auto* when = Place(new TZQTimePicker(this), 12, 220, 60, 20);
+        when->SetHour(10);
+        when->SetMin(30);
+        auto* load = Place(new TZQProgressBar(this), 90, 222, 120, 16);
+        load->SetPosition(60);
+        auto* night = Place(new TZQProgressBar(this), 218, 222, 80, 16);
+        night->SetColorScheme(Zqprogressbar::csNight);
+        night->SetPosition(35);
+        auto* volume = Place(new TZQTrackBar(this), 306, 216, 140, 28);
+        volume->SetColorScheme(Zqtrackbar::csSky);
+        volume->SetTickStyle(tsAuto);
+        volume->SetFrequency(2);
+        volume->SetPosition(6);
         AddMarketDemo(this);
         EndLoading();
     }

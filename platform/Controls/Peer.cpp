@@ -243,7 +243,9 @@ void TControlPeer::MouseEvent(QMouseEvent* e, std::function<void()> native)
         return;
     }
     Deliver(m, [&](TMessage&) { native(); });
-    (void)alive;
+    // The message went to the window under the mouse; the parent does not get it again.
+    if (alive)
+        e->accept();
 }
 
 void TControlPeer::WheelEvent(QWheelEvent* e, std::function<void()> native)
@@ -336,6 +338,22 @@ void TControlPeer::FocusEvent(bool in, std::function<void()> native)
 {
     TMessage m{};
     m.Msg = in ? WM_SETFOCUS : WM_KILLFOCUS;
+    if (!in) {
+        TWinControl* next = FindFocusedControl();
+        if (next == control_) {
+            // Its own drop-down list took the focus: the control keeps it, as far as
+            // anyone can tell, and hears nothing when the list gives it back.
+            focusInside_ = true;
+            native();
+            return;
+        }
+        if (next)
+            m.WParam = WPARAM(next->Handle()); // the window that takes the focus, as the platform tells it
+    } else if (focusInside_) {
+        focusInside_ = false;
+        native();
+        return;
+    }
     Deliver(m, [&](TMessage&) { native(); });
 }
 

@@ -81,6 +81,12 @@ void TWinControl::CreateWnd()
     QWidget* parentWidget = parent_ ? parent_->Widget() : nullptr;
     peer_ = CreatePeer(parentWidget, params_);
     QWidget* w = peer_->Widget();
+    if (params_.Style & WS_POPUP) {
+        Qt::WindowFlags f = Qt::FramelessWindowHint | (params_.ExStyle & WS_EX_TOOLWINDOW ? Qt::Tool : Qt::Window);
+        if (params_.ExStyle & WS_EX_TOPMOST)
+            f |= Qt::WindowStaysOnTopHint;
+        w->setWindowFlags(f);
+    }
     w->setAttribute(Qt::WA_Hover, true);
     w->setMouseTracking(true);
     if (PaintWidget() != w)
@@ -224,6 +230,9 @@ TControl* TWinControl::ControlAtPos(TPoint p, bool allowDisabled) const
 {
     for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
         TControl* c = *it;
+        auto* wc = dynamic_cast<TWinControl*>(c);
+        if (wc && wc->Widget() && wc->Widget()->isWindow())
+            continue; // a pop-up window is not in its parent's client area
         if ((c->Visible() || IsDesigning(c)) && (c->Enabled() || allowDisabled) && c->BoundsRect().Contains(p))
             return c;
     }
