@@ -247,6 +247,19 @@ void ExtremeUpdate(TZQList* out, TZQList* dayData, int n, int flag, bool high)
     Put(out, e, flag == 1);
 }
 
+// The average of the window before the newest one when the output holds exactly one
+// value per earlier window (as the whole-series form and bar-by-bar updates leave it);
+// false when it cannot be trusted to stand for that window.
+bool PreviousAverage(const TZQList* out, int count, int n, bool append, double& prev)
+{
+    if (!out || out->Kind() != TZQList::ikDouble || count <= n) return false;
+    const int outs = out->GetCount();
+    const int back = append ? 0 : 1;
+    if (outs != count - n + 1 - (append ? 1 : 0) || outs <= back) return false;
+    prev = out->DoubleAt(outs - 1 - back);
+    return true;
+}
+
 }  // namespace
 
 void SMAFromData(TZQList* out, TZQList* dayData, int priceType, int n)
@@ -263,13 +276,27 @@ void SMAUpdateData(TZQList* out, TZQList* dayData, int priceType, int n, int fla
 {
     Bars bars(dayData);
     if (n < 1 || bars.count < n) return;
-    Put(out, SumOfNewest(bars, priceType, n) / n, (flag & 1) != 0);  // odd appends, even overwrites
+    const bool append = (flag & 1) != 0;  // odd appends, even overwrites
+    double prev;
+    // The running sum of the whole-series form: the newest value enters, the oldest leaves.
+    if (PreviousAverage(out, bars.count, n, append, prev)) {
+        const double in = Price(bars[bars.count - 1], priceType);
+        const double gone = Price(bars[bars.count - 1 - n], priceType);
+        Put(out, prev + (in - gone) / n, append);
+        return;
+    }
+    Put(out, SumOfNewest(bars, priceType, n) / n, append);
 }
 
 void SMAUpdateList(TZQList* out, TZQList* series, int n, int flag)
 {
     Values v(series);
     if (n < 1 || v.count < n) return;
+    double prev;
+    if (PreviousAverage(out, v.count, n, flag != 0, prev)) {
+        Put(out, prev + (v[v.count - 1] - v[v.count - 1 - n]) / n, flag != 0);
+        return;
+    }
     Put(out, MeanOfLast(v.v, v.count, n), flag != 0);
 }
 
