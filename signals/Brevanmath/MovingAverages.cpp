@@ -289,6 +289,19 @@ bool HullOnePass(TZQList* out, TZQList* dayData, TZQList* w, TZQList* h, TZQList
     return true;
 }
 
+// The value of the window before the newest one, when the output holds exactly one value
+// per earlier window (as the whole-series form and bar-by-bar updates leave it); false
+// when it cannot be trusted to stand for that window.
+bool PreviousWindowValue(const TZQList* out, int count, int n, bool append, double& prev)
+{
+    if (!out || out->Kind() != TZQList::ikDouble || count <= n) return false;
+    const int outs = out->GetCount();
+    const int back = append ? 0 : 1;
+    if (outs != count - n + 1 - (append ? 1 : 0) || outs <= back) return false;
+    prev = out->DoubleAt(outs - 1 - back);
+    return true;
+}
+
 void Extremes(TZQList* out, TZQList* dayData, int n, bool high)
 {
     Bars bars(dayData);
@@ -304,25 +317,23 @@ void ExtremeUpdate(TZQList* out, TZQList* dayData, int n, int flag, bool high)
 {
     Bars bars(dayData);
     if (n < 1 || bars.count < n || (flag != 0 && flag != 1)) return;
+    double prev;
+    // While the bar leaving the window was not its extreme, the extreme of the window
+    // before stands, unless the newest bar passes it.
+    if (PreviousWindowValue(out, bars.count, n, flag == 1, prev)) {
+        const DAYDATA& gone = bars[bars.count - 1 - n];
+        if (high ? gone.high < prev : gone.low > prev) {
+            const double x = high ? bars[bars.count - 1].high : bars[bars.count - 1].low;
+            Put(out, (high ? x > prev : x < prev) ? x : prev, flag == 1);
+            return;
+        }
+    }
     double e = high ? bars[bars.count - n].high : bars[bars.count - n].low;
     for (int p = bars.count - n + 1; p < bars.count; ++p) {
         const double x = high ? bars[p].high : bars[p].low;
         if (high ? x > e : x < e) e = x;
     }
     Put(out, e, flag == 1);
-}
-
-// The average of the window before the newest one when the output holds exactly one
-// value per earlier window (as the whole-series form and bar-by-bar updates leave it);
-// false when it cannot be trusted to stand for that window.
-bool PreviousAverage(const TZQList* out, int count, int n, bool append, double& prev)
-{
-    if (!out || out->Kind() != TZQList::ikDouble || count <= n) return false;
-    const int outs = out->GetCount();
-    const int back = append ? 0 : 1;
-    if (outs != count - n + 1 - (append ? 1 : 0) || outs <= back) return false;
-    prev = out->DoubleAt(outs - 1 - back);
-    return true;
 }
 
 }  // namespace
@@ -344,7 +355,7 @@ void SMAUpdateData(TZQList* out, TZQList* dayData, int priceType, int n, int fla
     const bool append = (flag & 1) != 0;  // odd appends, even overwrites
     double prev;
     // The running sum of the whole-series form: the newest value enters, the oldest leaves.
-    if (PreviousAverage(out, bars.count, n, append, prev)) {
+    if (PreviousWindowValue(out, bars.count, n, append, prev)) {
         const double in = Price(bars[bars.count - 1], priceType);
         const double gone = Price(bars[bars.count - 1 - n], priceType);
         Put(out, prev + (in - gone) / n, append);
@@ -358,7 +369,7 @@ void SMAUpdateList(TZQList* out, TZQList* series, int n, int flag)
     Values v(series);
     if (n < 1 || v.count < n) return;
     double prev;
-    if (PreviousAverage(out, v.count, n, flag != 0, prev)) {
+    if (PreviousWindowValue(out, v.count, n, flag != 0, prev)) {
         Put(out, prev + (v[v.count - 1] - v[v.count - 1 - n]) / n, flag != 0);
         return;
     }

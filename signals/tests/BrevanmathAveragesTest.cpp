@@ -290,4 +290,32 @@ TEST(BrevanMathAverages, SimpleAverageUpdateResumsWhenTheOutputIsOutOfStep)
     }
 }
 
+// The extreme updates keep the earlier window's extreme only while the bar leaving the
+// window was not it: falling highs (the extreme always leaves), rising ones (it never
+// does) and ties (an equal high leaves while another stays).
+TEST(BrevanMathAverages, ExtremeUpdatesFollowTheBarThatLeaves)
+{
+    const std::vector<std::vector<double>> shapes = {
+        {9, 8, 7, 6, 5, 4, 3, 2, 1, 0.5},
+        {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+        {5, 7, 7, 3, 7, 2, 2, 7, 1, 1, 6, 6},
+    };
+    for (const auto& shape : shapes) {
+        std::vector<Ohlcv> bars;
+        for (double c : shape) bars.push_back({c, c, c, c, 1});
+        for (bool high : {true, false}) {
+            SCOPED_TRACE(high ? "highest" : "lowest");
+            UpdateCheck check;
+            check.sameLength = true;
+            ExpectUpdateMatchesWhole(
+                bars,
+                [high](Lists& l, TZQList* d) { high ? HighestHigh(l[0], d, 3) : LowestLow(l[0], d, 3); },
+                [high](Lists& l, TZQList* d, int f) {
+                    high ? HighestHighUpdate(l[0], d, 3, f) : LowestLowUpdate(l[0], d, 3, f);
+                },
+                check);
+        }
+    }
+}
+
 }  // namespace
