@@ -250,7 +250,9 @@ bool HullOnePass(TZQList* out, TZQList* dayData, TZQList* w, TZQList* h, TZQList
         const DAYDATA* newest = bars.newest + (bars.count - 1);
         auto price = [newest](int p) { return PriceOf<decltype(t)::value>(newest[-p]); };
         // From this bar on all three windows are full: the values leaving them are read
-        // back from the bars and from D instead of from the rings, the same numbers.
+        // back from the bars and from D instead of from the rings (the same numbers), and
+        // the divisors become multiplications by their inverses (a last-digit difference
+        // from WMAFromData, three divisions a bar saved).
         const int steady = n - 1 + s;
         int p = 0;
         for (; p < bars.count && p < steady; ++p) {
