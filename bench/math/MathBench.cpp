@@ -194,6 +194,8 @@ void RunUpdate(benchmark::State& state, int lists, const Whole& prime, const Upd
     BENCHMARK(BM_Update##name)->Arg(14)->Arg(200)
 
 UPDATE(SMA, 1, SMAFromData(L(0), d, 0, n), SMAUpdateData(L(0), d, 0, n, 0));
+UPDATE(SMAList, 1, (void)d; SMAFromList(L(0), WalkCloses(), 0, n), (void)d; SMAUpdateList(L(0), WalkCloses(), n, 0));
+UPDATE(HighestHigh, 1, HighestHigh(L(0), d, n), HighestHighUpdate(L(0), d, n, 0));
 UPDATE(EMA, 1, EMAFromData(L(0), d, 0, n), EMAUpdateData(L(0), d, 0, n, 0));
 UPDATE(WMA, 1, WMAFromData(L(0), d, 0, n), WMAUpdateData(L(0), d, 0, n, 0));
 UPDATE(RSI, 2, RSIFromData(L(0), d, L(1), n, 0), RSIUpdate(L(0), d, L(1), n, 0, 0));
@@ -203,6 +205,8 @@ UPDATE(MACD, 3, MACDFromData(L(0), d, L(1), L(2), n / 2 + 1, n, 0, 1),
        MACDUpdate(L(0), d, L(1), L(2), n / 2 + 1, n, 0, 1, 0));
 UPDATE(ADX, 7, ADXFromData(L(0), L(1), L(2), L(3), L(4), L(5), L(6), d, n),
        ADXUpdate(L(0), L(1), L(2), L(3), L(4), L(5), L(6), d, n, 0));
+UPDATE(DMISmoothed, 8, DMIFromData(L(0), L(1), L(2), L(3), L(4), d, n, L(5), L(6), L(7)),
+       DMIUpdate(L(0), L(1), L(2), L(3), L(4), d, n, 0, L(5), L(6), L(7)));
 UPDATE(CCI, 2, CCIFromData(L(0), d, L(1), n), CCIUpdate(L(0), d, L(1), n, 0));
 UPDATE(ChaikinVol, 2, ChaikinVolFromData(L(0), d, L(1), n, 10), ChaikinVolUpdateData(L(0), d, L(1), n, 10, 0));
 

@@ -197,9 +197,9 @@ void DeviationUpdate(TZQList* out, TZQList* dayData, TZQList* maWork, int n, int
                      int flag)
 {
     SMAUpdateData(maWork, dayData, priceType, n, flag);
-    if (Count(maWork) == 0 || n < 1 || Bars(dayData).count < n) return;
-    const auto v = NewestPrices(dayData, priceType, n);
-    Put(out, DeviationOfLast(v.data(), n, n, Last(maWork)), flag != 0);
+    Bars bars(dayData);
+    if (Count(maWork) == 0 || n < 1 || bars.count < n) return;
+    Put(out, SpreadOfNewest<true>(bars, priceType, n, Last(maWork)), flag != 0);
 }
 
 void DeviationUpdateList(TZQList* out, TZQList* series, TZQList* maWork, int n, int flag)

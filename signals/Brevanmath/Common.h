@@ -152,6 +152,43 @@ inline double WeightedSumOfNewest(const Bars& bars, int type, int n)
     return r;
 }
 
+template <bool Squares>
+inline double Dist(double d) { return Squares ? d * d : std::fabs(d); }
+
+// Spread of the prices of the newest n bars around a given centre, in one pass with no
+// copy: the root mean square (squares) or the mean absolute distance; exactly 0 when
+// the n prices are all equal.
+template <bool Squares>
+inline double SpreadOfNewest(const Bars& bars, int type, int n, double centre)
+{
+    if (n < 1 || bars.count < n) return 0.0;
+    double r = 0.0;
+    WithPriceType(type, [&](auto t) {
+        const DAYDATA* p = bars.newest;
+        const double first = PriceOf<decltype(t)::value>(p[0]);
+        double hi = first, lo = first, a0 = 0, a1 = 0;
+        int i = 0;
+        for (; i + 2 <= n; i += 2) {
+            const double x = PriceOf<decltype(t)::value>(p[i]), y = PriceOf<decltype(t)::value>(p[i + 1]);
+            hi = x > hi ? x : hi;
+            lo = x < lo ? x : lo;
+            hi = y > hi ? y : hi;
+            lo = y < lo ? y : lo;
+            a0 += Dist<Squares>(x - centre);
+            a1 += Dist<Squares>(y - centre);
+        }
+        if (i < n) {
+            const double x = PriceOf<decltype(t)::value>(p[i]);
+            hi = x > hi ? x : hi;
+            lo = x < lo ? x : lo;
+            a0 += Dist<Squares>(x - centre);
+        }
+        if (hi == lo) return;
+        r = Squares ? std::sqrt((a0 + a1) / n) : (a0 + a1) / n;
+    });
+    return r;
+}
+
 // Series values, oldest first, as a read-only view.
 struct Values {
     const double* v = nullptr;

@@ -36,9 +36,39 @@ double DX(double plus, double minus)
     return std::fabs(plus - minus) / (plus + minus) * 100.0;
 }
 
-// Newest value of the Welles recursion over a series. Older values weigh
-// ((n-1)/n)^k, so a bounded tail of the series reaches the full value within 1e-12
-// of it: the update costs O(period), not O(bars).
+// Newest value of the Welles recursion over the values from index `from` on, started at
+// v[from]. Written as w * a + x * b with a = (n-1)/n, b = 1/n, the tail splits into four
+// runs summed independently and joined with the powers of a, so the steps do not wait
+// on one another.
+double WellesTail(const double* v, int from, int count, int n)
+{
+    const double a = (n - 1) / static_cast<double>(n), b = 1.0 / n;
+    const int len = count - 1 - from;
+    const int q = len / 4;
+    const double* p = v + from + 1;
+    double h0 = 0, h1 = 0, h2 = 0, h3 = 0, aq = 1.0;
+    for (int i = 0; i < q; ++i) {
+        h0 = h0 * a + p[i] * b;
+        h1 = h1 * a + p[q + i] * b;
+        h2 = h2 * a + p[2 * q + i] * b;
+        h3 = h3 * a + p[3 * q + i] * b;
+        aq *= a;
+    }
+    double last = aq;  // the last run also takes the values left over
+    for (int i = 4 * q; i < len; ++i) {
+        h3 = h3 * a + p[i] * b;
+        last *= a;
+    }
+    double w = v[from];
+    w = w * aq + h0;
+    w = w * aq + h1;
+    w = w * aq + h2;
+    return w * last + h3;
+}
+
+// Newest values of the Welles recursion over three series, aligned at their newest ends.
+// Older values weigh ((n-1)/n)^k, so a bounded tail of the series reaches the full value
+// within 1e-12 of it: the update costs O(period), not O(bars).
 void WellesNewest3(const TZQList* a, const TZQList* b, const TZQList* c, int n, double& ra,
                    double& rb, double& rc)
 {
@@ -48,15 +78,9 @@ void WellesNewest3(const TZQList* a, const TZQList* b, const TZQList* c, int n, 
     const int tail = 28 * n + 32;
     const int from = count > tail ? count - tail : 0;
     const int oa = va.count - count, ob = vb.count - count, oc = vc.count - count;
-    double wa = va[oa + from], wb = vb[ob + from], wc = vc[oc + from];
-    for (int i = from + 1; i < count; ++i) {  // three independent chains
-        wa = ((n - 1) * wa + va[oa + i]) / n;
-        wb = ((n - 1) * wb + vb[ob + i]) / n;
-        wc = ((n - 1) * wc + vc[oc + i]) / n;
-    }
-    ra = wa;
-    rb = wb;
-    rc = wc;
+    ra = WellesTail(va.v + oa, from, count, n);
+    rb = WellesTail(vb.v + ob, from, count, n);
+    rc = WellesTail(vc.v + oc, from, count, n);
 }
 
 void DmiWork(TZQList* plusDM, TZQList* minusDM, TZQList* tr, const Bars& bars)

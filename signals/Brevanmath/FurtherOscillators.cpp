@@ -59,16 +59,6 @@ private:
     long long n_ = 0;
 };
 
-double MeanDeviationOfLast(const double* v, int count, int n, double centre)
-{
-    double hi, lo;
-    ScanExtremes(v, count - n, count - 1, hi, lo);
-    if (hi == lo) return 0.0;
-    double s = 0.0;
-    for (int i = count - n; i < count; ++i) s += std::fabs(v[i] - centre);
-    return s / n;
-}
-
 double Cci(double tp, double avg, double md) { return md == 0.0 ? 0.0 : (tp - avg) / (0.015 * md); }
 
 // Rank correlation of one window, values oldest first.
@@ -213,10 +203,8 @@ void CCIUpdate(TZQList* out, TZQList* dayData, TZQList* averageWork, int n, int 
     SMAUpdateData(averageWork, dayData, 4, n, flag);
     Bars bars(dayData);
     if (Count(averageWork) == 0 || n < 1 || bars.count < n) return;
-    std::vector<double> tp(static_cast<size_t>(n));  // the newest n typical prices only
-    for (int j = 0; j < n; ++j) tp[static_cast<size_t>(j)] = Price(bars[bars.count - n + j], 4);
     const double a = Last(averageWork);
-    Put(out, Cci(tp.back(), a, MeanDeviationOfLast(tp.data(), n, n, a)), flag == 1);
+    Put(out, Cci(PriceOf<4>(bars[bars.count - 1]), a, SpreadOfNewest<false>(bars, 4, n, a)), flag == 1);
 }
 
 void RAVIFromData(TZQList* out, TZQList* dayData, TZQList* firstMA, TZQList* secondMA,

@@ -107,6 +107,13 @@ void EmaUpdate(TZQList* out, int count, int n, int flag, Get x)
     }
 }
 
+// Loops that do more per bar than a plain sum fall behind the hardware prefetcher on the
+// 120-byte bar stride; asking for the bar 32 places ahead keeps them fed.
+inline void Prefetch(const DAYDATA* oldest, int p, int count)
+{
+    __builtin_prefetch(oldest - (p + 32 < count ? p + 32 : p));
+}
+
 // One exponential average fed value by value, with the whole-series start and reset:
 // the same operations in the same order as EmaLoop, so chained averages can run in
 // one pass over the bars.
@@ -144,9 +151,12 @@ bool ChainedEma(TZQList* out, TZQList* dayData, TZQList* e1, TZQList* e2, TZQLis
     if (!o1 || !o2 || (depth == 3 && !o3) || !o) return true;
     EmaStep a(n), b(n), c(n);
     int i2 = 0, i3 = 0;
+    // Every average emits from this bar on: the rest runs without the start checks.
+    const int steady = depth == 2 ? 2 * n - 1 : 3 * n - 2;
     WithPriceType(priceType, [&](auto t) {
         const DAYDATA* newest = bars.newest + (bars.count - 1);
-        for (int p = 0; p < bars.count; ++p) {
+        int p = 0;
+        for (; p < bars.count && p < steady; ++p) {
             if (!a.Feed(PriceOf<decltype(t)::value>(newest[-p]))) continue;
             *o1++ = a.e;
             if (!b.Feed(a.e)) continue;
@@ -161,6 +171,33 @@ bool ChainedEma(TZQList* out, TZQList* dayData, TZQList* e1, TZQList* e2, TZQLis
             o3[i3] = c.e;
             if (i3 >= 1) o[i3 - 1] = 3.0 * a.e - 3.0 * b.e + c.e;
             ++i3;
+        }
+        const double k = a.k;
+        double ea = a.e, eb = b.e, ec = c.e;
+        auto step = [k](double e, double x) {
+            e = (x - e) * k + e;
+            return e > -0.0005 && e < 0.0005 ? 0.0 : e;
+        };
+        if (depth == 2) {
+            for (; p < bars.count; ++p, ++i2) {
+                Prefetch(newest, p, bars.count);
+                ea = step(ea, PriceOf<decltype(t)::value>(newest[-p]));
+                eb = step(eb, ea);
+                *o1++ = ea;
+                o2[i2] = eb;
+                o[i2 - 1] = 2.0 * ea - eb;
+            }
+            return;
+        }
+        for (; p < bars.count; ++p, ++i2, ++i3) {
+            Prefetch(newest, p, bars.count);
+            ea = step(ea, PriceOf<decltype(t)::value>(newest[-p]));
+            eb = step(eb, ea);
+            ec = step(ec, eb);
+            *o1++ = ea;
+            o2[i2] = eb;
+            o3[i3] = ec;
+            o[i3 - 1] = 3.0 * ea - 3.0 * eb + ec;
         }
     });
     return true;
@@ -211,8 +248,16 @@ bool HullOnePass(TZQList* out, TZQList* dayData, TZQList* w, TZQList* h, TZQList
     double hv = 0.0, v = 0.0;
     WithPriceType(priceType, [&](auto t) {
         const DAYDATA* newest = bars.newest + (bars.count - 1);
-        for (int p = 0; p < bars.count; ++p) {
-            const double x = PriceOf<decltype(t)::value>(newest[-p]);
+        auto price = [newest](int p) { return PriceOf<decltype(t)::value>(newest[-p]); };
+        // From this bar on all three windows are full: the values leaving them are read
+        // back from the bars and from D instead of from the rings (the same numbers), and
+        // the divisors become multiplications by their inverses (a last-digit difference
+        // from WMAFromData, three divisions a bar saved).
+        const int steady = n - 1 + s;
+        int p = 0;
+        for (; p < bars.count && p < steady; ++p) {
+            Prefetch(newest, p, bars.count);
+            const double x = price(p);
             if (sh.Feed(x, hv)) *oh++ = hv;
             if (!sw.Feed(x, v)) continue;
             *ow++ = v;
@@ -220,7 +265,42 @@ bool HullOnePass(TZQList* out, TZQList* dayData, TZQList* w, TZQList* h, TZQList
             *od++ = dv;
             if (sd.Feed(dv, v)) *oo++ = v;
         }
+        double wh = sh.w, qh = sh.s, ww = sw.w, qw = sw.s, wd = sd.w, qd = sd.s;
+        const double ah = sh.anchor, aw = sw.anchor, ad = sd.anchor;
+        const double ih = 1.0 / sh.div, iw = 1.0 / sw.div, id = 1.0 / sd.div;
+        for (; p < bars.count; ++p) {
+            Prefetch(newest, p, bars.count);
+            const double x = price(p);
+            const double yh = x - ah, yw = x - aw;
+            wh += half * yh - qh;
+            qh += yh - (price(p - half) - ah);
+            ww += n * yw - qw;
+            qw += yw - (price(p - n) - aw);
+            const double hvs = ah + wh * ih, vw = aw + ww * iw;
+            *oh++ = hvs;
+            *ow++ = vw;
+            const double dv = 2.0 * hvs - vw;
+            *od = dv;
+            const double yd = dv - ad;
+            wd += s * yd - qd;
+            qd += yd - (od[-s] - ad);
+            ++od;
+            *oo++ = ad + wd * id;
+        }
     });
+    return true;
+}
+
+// The value of the window before the newest one, when the output holds exactly one value
+// per earlier window (as the whole-series form and bar-by-bar updates leave it); false
+// when it cannot be trusted to stand for that window.
+bool PreviousWindowValue(const TZQList* out, int count, int n, bool append, double& prev)
+{
+    if (!out || out->Kind() != TZQList::ikDouble || count <= n) return false;
+    const int outs = out->GetCount();
+    const int back = append ? 0 : 1;
+    if (outs != count - n + 1 - (append ? 1 : 0) || outs <= back) return false;
+    prev = out->DoubleAt(outs - 1 - back);
     return true;
 }
 
@@ -239,6 +319,17 @@ void ExtremeUpdate(TZQList* out, TZQList* dayData, int n, int flag, bool high)
 {
     Bars bars(dayData);
     if (n < 1 || bars.count < n || (flag != 0 && flag != 1)) return;
+    double prev;
+    // While the bar leaving the window was not its extreme, the extreme of the window
+    // before stands, unless the newest bar passes it.
+    if (PreviousWindowValue(out, bars.count, n, flag == 1, prev)) {
+        const DAYDATA& gone = bars[bars.count - 1 - n];
+        if (high ? gone.high < prev : gone.low > prev) {
+            const double x = high ? bars[bars.count - 1].high : bars[bars.count - 1].low;
+            Put(out, (high ? x > prev : x < prev) ? x : prev, flag == 1);
+            return;
+        }
+    }
     double e = high ? bars[bars.count - n].high : bars[bars.count - n].low;
     for (int p = bars.count - n + 1; p < bars.count; ++p) {
         const double x = high ? bars[p].high : bars[p].low;
@@ -263,13 +354,27 @@ void SMAUpdateData(TZQList* out, TZQList* dayData, int priceType, int n, int fla
 {
     Bars bars(dayData);
     if (n < 1 || bars.count < n) return;
-    Put(out, SumOfNewest(bars, priceType, n) / n, (flag & 1) != 0);  // odd appends, even overwrites
+    const bool append = (flag & 1) != 0;  // odd appends, even overwrites
+    double prev;
+    // The running sum of the whole-series form: the newest value enters, the oldest leaves.
+    if (PreviousWindowValue(out, bars.count, n, append, prev)) {
+        const double in = Price(bars[bars.count - 1], priceType);
+        const double gone = Price(bars[bars.count - 1 - n], priceType);
+        Put(out, prev + (in - gone) / n, append);
+        return;
+    }
+    Put(out, SumOfNewest(bars, priceType, n) / n, append);
 }
 
 void SMAUpdateList(TZQList* out, TZQList* series, int n, int flag)
 {
     Values v(series);
     if (n < 1 || v.count < n) return;
+    double prev;
+    if (PreviousWindowValue(out, v.count, n, flag != 0, prev)) {
+        Put(out, prev + (v[v.count - 1] - v[v.count - 1 - n]) / n, flag != 0);
+        return;
+    }
     Put(out, MeanOfLast(v.v, v.count, n), flag != 0);
 }
 

@@ -227,12 +227,95 @@ TEST(BrevanMathAverages, UpdatesMatchWholeSeriesBarByBar)
          [](Lists& l, TZQList* d, int f) { HighestHighUpdate(l[0], d, 7, f); }},
         {"lowest", 1, 1, [](Lists& l, TZQList* d) { LowestLow(l[0], d, 7); },
          [](Lists& l, TZQList* d, int f) { LowestLowUpdate(l[0], d, 7, f); }},
+        {"SMA over closes", 2, 1,
+         [](Lists& l, TZQList* d) { EMAFromData(l[1], d, 0, 1); SMAFromList(l[0], l[1], 0, 6); },
+         [](Lists& l, TZQList* d, int f) { EMAUpdateData(l[1], d, 0, 1, f); SMAUpdateList(l[0], l[1], 6, f); },
+        },
         {"Welles over closes", 2, 1,
          [](Lists& l, TZQList* d) { EMAFromData(l[1], d, 0, 1); WellesMA(l[0], l[1], 5); },
          [](Lists& l, TZQList* d, int f) { EMAUpdateData(l[1], d, 0, 1, f); WellesMAUpdate(l[0], l[1], 5, f); },
         },
     };
     ExpectUpdatesMatchWhole(bars, cases, 20);
+}
+
+// The simple-average updates continue from the previous output; over long runs that
+// must not drift from the whole-series running sum (prices far from 0, small steps).
+TEST(BrevanMathAverages, UpdatesFromThePreviousOutputDoNotDriftOverLongRuns)
+{
+    std::vector<double> closes;
+    for (const auto& b : RandomWalk(100000, 11, 50000.0)) closes.push_back(b.c);
+    for (int n : {14, 200}) {
+        SCOPED_TRACE(n);
+        ExpectSeriesUpdateMatchesWhole(
+            closes, 1, [n](Lists& l, TZQList* s) { SMAFromList(l[1], s, 0, n); },
+            [n](Lists& l, TZQList* s, int f) { SMAUpdateList(l[1], s, n, f); });
+    }
+    UpdateCheck check;
+    check.warmup = 300;
+    ExpectUpdateMatchesWhole(RandomWalk(4000, 12, 50000.0),
+                             [](Lists& l, TZQList* d) { SMAFromData(l[0], d, 4, 200); },
+                             [](Lists& l, TZQList* d, int f) { SMAUpdateData(l[0], d, 4, 200, f); },
+                             check);
+}
+
+// Where the output does not hold exactly one value per earlier window, the previous
+// output says nothing about the window before: the update sums the newest bars afresh.
+TEST(BrevanMathAverages, SimpleAverageUpdateResumsWhenTheOutputIsOutOfStep)
+{
+    auto d = Closes({1, 2, 3, 4, 5, 6, 7, 8});  // newest window of 3: 6, 7, 8
+    struct Case {
+        const char* name;
+        std::vector<double> out;
+        int flag;
+        std::vector<double> want;
+    };
+    const std::vector<Case> cases = {
+        {"in step, new bar", {2, 3, 4, 5, 6}, 1, {2, 3, 4, 5, 6, 7}},
+        {"in step, same bar", {2, 3, 4, 5, 6, 99}, 0, {2, 3, 4, 5, 6, 7}},
+        {"a bar was missed", {2, 3, 4, 5}, 1, {2, 3, 4, 5, 7}},
+        {"a foreign value at the end", {2, 3, 4, 5, 6, 50}, 1, {2, 3, 4, 5, 6, 50, 7}},
+        {"only the first window", {40}, 0, {7}},
+        {"empty output", {}, 1, {7}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto data = Series(c.out);
+        SMAUpdateData(data.get(), d.get(), 0, 3, c.flag);
+        ExpectNear(Vec(data.get()), c.want);
+        auto list = Series(c.out);
+        auto closes = Series({1, 2, 3, 4, 5, 6, 7, 8});
+        SMAUpdateList(list.get(), closes.get(), 3, c.flag);
+        ExpectNear(Vec(list.get()), c.want);
+    }
+}
+
+// The extreme updates keep the earlier window's extreme only while the bar leaving the
+// window was not it: falling highs (the extreme always leaves), rising ones (it never
+// does) and ties (an equal high leaves while another stays).
+TEST(BrevanMathAverages, ExtremeUpdatesFollowTheBarThatLeaves)
+{
+    const std::vector<std::vector<double>> shapes = {
+        {9, 8, 7, 6, 5, 4, 3, 2, 1, 0.5},
+        {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+        {5, 7, 7, 3, 7, 2, 2, 7, 1, 1, 6, 6},
+    };
+    for (const auto& shape : shapes) {
+        std::vector<Ohlcv> bars;
+        for (double c : shape) bars.push_back({c, c, c, c, 1});
+        for (bool high : {true, false}) {
+            SCOPED_TRACE(high ? "highest" : "lowest");
+            UpdateCheck check;
+            check.sameLength = true;
+            ExpectUpdateMatchesWhole(
+                bars,
+                [high](Lists& l, TZQList* d) { high ? HighestHigh(l[0], d, 3) : LowestLow(l[0], d, 3); },
+                [high](Lists& l, TZQList* d, int f) {
+                    high ? HighestHighUpdate(l[0], d, 3, f) : LowestLowUpdate(l[0], d, 3, f);
+                },
+                check);
+        }
+    }
 }
 
 }  // namespace

@@ -75,6 +75,19 @@ TEST(BrevanMathBands, FlatWindowsGiveExactZeros)
     Lists w(2);
     BandWidthFromData(w[0], l[3], l[4], l[5], d.get(), w[1], 5, 2, 0);
     ExpectFinite(Vec(w[0]));
+    // The same bar by bar: the updates carry their average forward from earlier outputs.
+    Lists u(7);
+    TZQList grow;
+    for (size_t i = 0; i < closes.size(); ++i) {
+        const double c = closes[i];
+        grow.Insert(0, bmtest::MakeBar({c, c, c, c, 1000}, static_cast<int>(i)));
+        DeviationUpdate(u[0], &grow, u[1], 5, 0, 1);
+        SigmaUpdate(u[2], u[3], u[4], &grow, 5, 0, 1);
+        CCIUpdate(u[5], &grow, u[6], 5, 1);
+    }
+    EXPECT_EQ(Vec(u[0]).back(), 0.0);
+    EXPECT_EQ(Vec(u[2]).back(), 0.0);
+    EXPECT_EQ(Vec(u[5]).back(), 0.0);
 }
 
 TEST(BrevanMathBands, AverageRatioAlignsTheShorterPeriod)
@@ -97,6 +110,8 @@ TEST(BrevanMathBands, UpdatesMatchWholeSeriesBarByBar)
     const std::vector<UpdateCase> cases = {
         {"deviation", 2, 2, [](Lists& l, TZQList* d) { DeviationFromData(l[0], d, l[1], 10, 0); },
          [](Lists& l, TZQList* d, int f) { DeviationUpdate(l[0], d, l[1], 10, 0, f); }},
+        {"deviation, odd window", 2, 2, [](Lists& l, TZQList* d) { DeviationFromData(l[0], d, l[1], 9, 8); },
+         [](Lists& l, TZQList* d, int f) { DeviationUpdate(l[0], d, l[1], 9, 8, f); }},
         {"Bollinger", 4, 3, [](Lists& l, TZQList* d) { BollingerFromData(l[0], l[1], l[2], d, l[3], 10, 2, 4); },
          [](Lists& l, TZQList* d, int f) { BollingerUpdate(l[0], l[1], l[2], d, l[3], 10, 2, 4, f); }},
         {"band over a series", 6, 3,

@@ -228,6 +228,15 @@ TEST(BrevanMathDirectional, UpdatesMatchWholeSeriesBarByBar)
          [](Lists& l, TZQList* d, int f) { auto a = Array(l, 0, 5); IlmokUpdate(a.data(), d, 0, 26, 9, 0, 52, f); }},
     };
     ExpectUpdatesMatchWhole(bars, cases, 60);
+    // Short periods: the update smooths only the newest stretch of a longer series, and
+    // the first values come from a handful of bars.
+    const std::vector<UpdateCase> shortPeriods = {
+        {"DMI, period 2", 5, 5, [](Lists& l, TZQList* d) { DMIFromData(l[0], l[1], l[2], l[3], l[4], d, 2); },
+         [](Lists& l, TZQList* d, int f) { DMIUpdate(l[0], l[1], l[2], l[3], l[4], d, 2, f); }},
+        {"ADX, period 3", 7, 2, [](Lists& l, TZQList* d) { ADXFromData(l[0], l[1], l[2], l[3], l[4], l[5], l[6], d, 3); },
+         [](Lists& l, TZQList* d, int f) { ADXUpdate(l[0], l[1], l[2], l[3], l[4], l[5], l[6], d, 3, f); }},
+    };
+    ExpectUpdatesMatchWhole(RandomWalk(400, 14), shortPeriods, 2);
 }
 
 }  // namespace

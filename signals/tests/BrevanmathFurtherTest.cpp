@@ -107,6 +107,8 @@ TEST(BrevanMathFurther, UpdatesMatchWholeSeriesBarByBar)
     const std::vector<UpdateCase> cases = {
         {"CCI", 2, 1, [](Lists& l, TZQList* d) { CCIFromData(l[0], d, l[1], 14); },
          [](Lists& l, TZQList* d, int f) { CCIUpdate(l[0], d, l[1], 14, f); }},
+        {"CCI, odd window", 2, 1, [](Lists& l, TZQList* d) { CCIFromData(l[0], d, l[1], 15); },
+         [](Lists& l, TZQList* d, int f) { CCIUpdate(l[0], d, l[1], 15, f); }},
         {"RAVI", 3, 1, [](Lists& l, TZQList* d) { RAVIFromData(l[0], d, l[1], l[2], 0, 7, 4, 30); },
          [](Lists& l, TZQList* d, int f) { RAVIUpdateData(l[0], d, l[1], l[2], 0, 7, 4, 30, f); }},
         {"RCI", 1, 1, [](Lists& l, TZQList* d) { RCIFromData(l[0], d, 0, 9); },

@@ -164,6 +164,37 @@ inline void ExpectUpdateMatchesWhole(const std::vector<Ohlcv>& bars, const Whole
     }
 }
 
+// The series counterpart: values arrive one at a time, first off by 4% (append), then
+// with their real value (overwrite); list 0 of `whole` and `update` is the source.
+inline void ExpectSeriesUpdateMatchesWhole(const std::vector<double>& values, int lists,
+                                           const WholeFn& whole, const UpdateFn& update)
+{
+    Lists full(lists + 1);
+    auto all = Series(values);
+    full.l[0] = std::move(all);
+    whole(full, full[0]);
+
+    Lists inc(lists + 1);
+    for (double x : values) {
+        inc[0]->Add(x * 1.04);
+        update(inc, inc[0], 1);
+        BrevanMath::SetListItem(inc[0], inc[0]->GetCount() - 1, x);
+        update(inc, inc[0], 0);
+    }
+    for (int k = 1; k <= lists; ++k) {
+        const auto want = Vec(full[k]);
+        const auto got = Vec(inc[k]);
+        ASSERT_EQ(got.size(), want.size()) << "list " << k;
+        EXPECT_GT(got.size(), 0u) << "list " << k;
+        for (size_t i = 0; i < got.size(); ++i)
+            if (!Close(got[i], want[i])) {
+                ADD_FAILURE() << "list " << k << " value " << i << ": update " << got[i]
+                              << " vs whole " << want[i];
+                break;
+            }
+    }
+}
+
 // A table of whole-series calls over bars made from closes, with the values expected.
 struct CloseCase {
     const char* name;
