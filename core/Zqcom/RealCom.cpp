@@ -73,6 +73,7 @@ void TZQPacketCollector::Reset()
 void TZQPacketCollector::Feed(const uint8_t* Bytes, size_t Count, const TSink& Sink)
 {
     const uint64_t resets = FResets;
+    const std::shared_ptr<bool> alive = FAlive;
     while (Count > 0) {
         // A whole sound frame at the start of the bytes goes out from where it lies; only
         // frames cut by a read, and bad ones, pass through the buffer.
@@ -84,7 +85,7 @@ void TZQPacketCollector::Feed(const uint8_t* Bytes, size_t Count, const TSink& S
                 Sink(Bytes, static_cast<int>(total));
                 Bytes += total;
                 Count -= total;
-                if (FResets != resets)
+                if (!*alive || FResets != resets)
                     return;
                 continue;
             }
@@ -93,11 +94,11 @@ void TZQPacketCollector::Feed(const uint8_t* Bytes, size_t Count, const TSink& S
         size_t used = Step(Bytes, Count, Sink, failed);
         Bytes += used;
         Count -= used;
-        if (FResets != resets)
+        if (!*alive || FResets != resets)
             return;
         if (failed) {
             Rescan(Sink);
-            if (FResets != resets)
+            if (!*alive || FResets != resets)
                 return;
         }
     }
@@ -164,6 +165,7 @@ bool TZQPacketCollector::DropFrame()
 void TZQPacketCollector::Rescan(const TSink& Sink)
 {
     const uint64_t resets = FResets;
+    const std::shared_ptr<bool> alive = FAlive;
     uint8_t* retry = FRetry.get();
     size_t len = FCount - FTailAt;
     std::memcpy(retry, FBuffer.get() + FTailAt, len);
@@ -172,7 +174,7 @@ void TZQPacketCollector::Rescan(const TSink& Sink)
     while (pos < len) {
         bool failed = false;
         pos += Step(retry + pos, len - pos, Sink, failed);
-        if (FResets != resets)
+        if (!*alive || FResets != resets)
             return;
         if (failed) {
             // The new tail came from the bytes already read here, so it fits in front of
@@ -255,6 +257,7 @@ TZQRealCom::~TZQRealCom()
 {
     // No event reaches a user while the component goes.
     FDestroying = true;
+    *FAlive = false;
     FHandshake->OnTimer = nullptr;
     for (TClientSocket* s : {FUserSock, FBrevanSock}) {
         s->OnConnect = nullptr;
@@ -366,15 +369,20 @@ void TZQRealCom::ReadEvent(int Source)
     FReading[Source] = true;
     struct Done {
         bool& flag;
-        ~Done() { flag = false; }
-    } done{FReading[Source]};
+        std::shared_ptr<bool> alive;
+        ~Done()
+        {
+            if (*alive)
+                flag = false;
+        }
+    } done{FReading[Source], FAlive};
     do {
         FReadAgain[Source] = false;
         int n = sock->Socket()->ReceiveBuf(buffer, TZQPacketCollector::BufferSize - 1);
         if (n <= 0)
             break;
         Receive(Source, buffer, n);
-    } while (FReadAgain[Source] && sock->Active());
+    } while (*done.alive && FReadAgain[Source] && sock->Active());
 }
 
 void TZQRealCom::HandlePacket(int Source, const uint8_t* Bytes, int Length)
@@ -428,8 +436,9 @@ void TZQRealCom::Deliver(TSockQueueData* Data, int Slot)
         FPacketBusy[Slot] = true;
     // A handler's exception goes to the application's handler; the packets after it in
     // the same read are still handed out.
+    const std::shared_ptr<bool> alive = FAlive;
     CallProtected(this, [this, Data] { OnPacket(Data); });
-    if (Slot >= 0)
+    if (*alive && Slot >= 0)
         FPacketBusy[Slot] = false;
 }
 

@@ -77,6 +77,7 @@ public:
     using TSink = std::function<void(const uint8_t* Packet, int Length)>;
 
     TZQPacketCollector();
+    ~TZQPacketCollector() { *FAlive = false; }
     TZQPacketCollector(const TZQPacketCollector&) = delete;
     TZQPacketCollector& operator=(const TZQPacketCollector&) = delete;
 
@@ -112,6 +113,7 @@ private:
     size_t FWindowCount = 0;
     uint64_t FResets = 0;
     uint64_t FDropped = 0;
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true); // a sink may free the owner
 };
 
 using TPacketEvent = std::function<void(TSockQueueData* Packet)>;
@@ -223,6 +225,7 @@ private:
     bool FReadAgain[3] = {};
     bool FRepointing = false; // UserSock moves to a new address: no disconnect chain
     bool FDestroying = false;
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true); // a handler may free the link
     std::string FVersion = "1.0.0.1.";
     int FSite = 0;
     int FHelloTimeout = 10000;

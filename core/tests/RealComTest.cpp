@@ -432,3 +432,26 @@ TEST(RealCom, EachKindOfPacketGoesItsWay)
     EXPECT_EQ(link.info.UserDPort(), 0);
     EXPECT_FALSE(link.com.UserSock()->Connecting());
 }
+
+TEST(RealCom, AHandlerMayFreeTheLink)
+{
+    // The frame owning the link frees it on a packet that ends the session; the packets
+    // behind it in the same read are not handed out.
+    Bytes bye = Frame(11100, 279, 1), next = Frame(11100, 279, 2);
+    Bytes both = bye;
+    both.insert(both.end(), next.begin(), next.end());
+    for (bool whole : {true, false}) {
+        auto* com = new TZQRealCom;
+        int seen = 0;
+        com->OnPacket = [&](TSockQueueData*) {
+            ++seen;
+            delete com;
+        };
+        // Whole: straight from the read; cut: through the collector.
+        int first = whole ? static_cast<int>(both.size()) : 100;
+        com->Receive(1, both.data(), first);
+        if (!whole && seen == 0)
+            com->Receive(1, both.data() + first, static_cast<int>(both.size()) - first);
+        EXPECT_EQ(seen, 1) << (whole ? "whole" : "cut");
+    }
+}
