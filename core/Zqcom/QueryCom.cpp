@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <exception>
+#include <utility>
 #include <vector>
 
 using namespace ZQCommon;
@@ -95,6 +96,7 @@ TZQQueryCom::TZQQueryCom(TComponent* AOwner)
 
 TZQQueryCom::~TZQQueryCom()
 {
+    *FAlive = false;
     Destroying();
     FCloseTimer->SetEnabled(false);
     FCloseTimer->OnTimer = nullptr;
@@ -368,9 +370,14 @@ void TZQQueryCom::HandOutReplies()
         return;
     struct BusyMark {
         bool& busy;
-        explicit BusyMark(bool& b) : busy(b) { busy = true; }
-        ~BusyMark() { busy = false; }
-    } mark(FBusy);
+        std::shared_ptr<bool> alive;
+        BusyMark(bool& b, std::shared_ptr<bool> a) : busy(b), alive(std::move(a)) { busy = true; }
+        ~BusyMark()
+        {
+            if (*alive)
+                busy = false;
+        }
+    } mark(FBusy, FAlive);
 
     // A receiver that raises does not keep the replies behind its own from their
     // receivers, nor its reply from being counted; the first exception goes on after.
@@ -400,6 +407,8 @@ void TZQQueryCom::HandOutReplies()
                         firstError = std::current_exception();
                 }
                 reply.reset();
+                if (!*mark.alive)
+                    break; // the receiver freed the link
                 DecQuery();
                 continue;
             }

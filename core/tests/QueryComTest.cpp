@@ -576,3 +576,22 @@ TEST_F(QueryLink, ServerThatNeverAcceptsIsGivenUpAfterSevenTries)
     ::close(filler);
     ::close(listener);
 }
+
+TEST(QueryCom, AReceiverMayFreeTheLink)
+{
+    // The frame frees the link on the first of two replies that came in one read.
+    Peer peer(44, {Peer::Send(Join({Frame(12001, 7, 60), Frame(12011, 8, 36)}))});
+    auto* com = new TZQQueryCom;
+    com->SetHost(0, "127.0.0.1");
+    com->SetPort(peer.Port());
+    int seen = 0;
+    com->OnPacket = [&](TSockQueueData*) {
+        ++seen;
+        delete com;
+    };
+    Bytes request = BarRequest(7);
+    ASSERT_EQ(com->SendData(request.data(), int(request.size())), 44);
+    ASSERT_TRUE(PumpUntil([&] { return seen > 0; }));
+    PumpFor(50);
+    EXPECT_EQ(seen, 1);
+}
