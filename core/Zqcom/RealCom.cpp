@@ -302,7 +302,10 @@ void TZQRealCom::Connect()
 void TZQRealCom::Disconnect()
 {
     ArmHandshake(false);
+    const std::shared_ptr<bool> alive = FAlive;
     FBrevanSock->Close();
+    if (!*alive)
+        return; // OnDisconnect freed the link
     FUserSock->Close();
     // A later connection starts from clean collectors.
     FBrevanIn.Reset();
@@ -545,6 +548,7 @@ void TZQRealCom::SocketError(TClientSocket* Sock, TCustomWinSocket* Socket, TErr
 {
     int code = ErrorCode;
     ErrorCode = 0; // reported through the link's events, never raised
+    const std::shared_ptr<bool> alive = FAlive;
     if (Sock->Active()) {
         Sock->Close();
     } else if (Sock == FUserSock && FBrevanSock->Active()) {
@@ -553,6 +557,8 @@ void TZQRealCom::SocketError(TClientSocket* Sock, TCustomWinSocket* Socket, TErr
         Sock->Close();
         FBrevanSock->Close();
     }
+    if (!*alive)
+        return; // OnDisconnect freed the link
     const TSocketErrorEvent& handler = Sock == FUserSock ? OnUserError : OnBrevanError;
     if (handler)
         handler(Sock, Socket, ErrorEvent, code);
@@ -575,8 +581,11 @@ void TZQRealCom::HandshakeExpired()
     TClientSocket* sock = userStep ? FUserSock : FBrevanSock;
     if (userStep)
         FUserSock->Close();
+    const std::shared_ptr<bool> alive = FAlive;
     if (FBrevanSock->Active())
         FBrevanSock->Close();
+    if (!*alive)
+        return; // OnDisconnect freed the link
     int code = ETIMEDOUT;
     const TSocketErrorEvent& handler = userStep ? OnUserError : OnBrevanError;
     if (handler)

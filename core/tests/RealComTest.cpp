@@ -455,3 +455,33 @@ TEST(RealCom, AHandlerMayFreeTheLink)
         EXPECT_EQ(seen, 1) << (whole ? "whole" : "cut");
     }
 }
+
+TEST(RealComWithScriptedDaemons, ADisconnectHandlerMayFreeTheLink)
+{
+    // The link ends on a failed handshake; the handler frees it, so no error event follows.
+    for (bool answer : {false, true}) {
+        ScriptedPeer user(96, {});
+        std::vector<ScriptedPeer::Step> steps;
+        if (answer)
+            steps.push_back(ScriptedPeer::Send(HelloReply(ClosedPort())));
+        steps.push_back(ScriptedPeer::Pause(5000));
+        ScriptedPeer brevan(96, steps);
+        CLIENT_LINKINFO info;
+        auto* com = new TZQRealCom;
+        com->LinkInfo = &info;
+        com->SetBrevanHost("127.0.0.1");
+        com->SetBrevanPort(brevan.Port());
+        com->SetHelloTimeout(300);
+        int disconnects = 0, errors = 0;
+        com->OnDisconnect = [&](TObject*) {
+            ++disconnects;
+            delete com;
+        };
+        com->OnBrevanError = com->OnUserError = [&](TObject*, TCustomWinSocket*, TErrorEvent, int&) { ++errors; };
+        com->Connect();
+        ASSERT_TRUE(PumpUntil([&] { return disconnects > 0; }, 3000));
+        PumpFor(100);
+        EXPECT_EQ(disconnects, 1);
+        EXPECT_EQ(errors, 0);
+    }
+}
