@@ -75,17 +75,17 @@ std::string QueryRequestDescription(const uint8_t* Bytes, int Count)
 // The lock, left on every way out.
 class TZQQueryCom::TLock {
 public:
-    explicit TLock(TCriticalSection& Section) : FSection(Section) { FSection.Enter(); }
-    ~TLock() { FSection.Leave(); }
+    explicit TLock(std::shared_ptr<TCriticalSection> Section) : FSection(std::move(Section)) { FSection->Enter(); }
+    ~TLock() { FSection->Leave(); }
     TLock(const TLock&) = delete;
     TLock& operator=(const TLock&) = delete;
 
 private:
-    TCriticalSection& FSection;
+    std::shared_ptr<TCriticalSection> FSection;
 };
 
 TZQQueryCom::TZQQueryCom(TComponent* AOwner)
-    : TZQComponent(AOwner), FLock(std::make_unique<TCriticalSection>()),
+    : TZQComponent(AOwner), FLock(std::make_shared<TCriticalSection>()),
       FRecvBuffer(std::make_unique<TMemoryPack>()), FCloseTimer(std::make_unique<TTimer>())
 {
     FCloseTimer->SetEnabled(false);
@@ -101,7 +101,7 @@ TZQQueryCom::~TZQQueryCom()
     FCloseTimer->SetEnabled(false);
     FCloseTimer->OnTimer = nullptr;
     {
-        TLock lock(*FLock);
+        TLock lock(FLock);
         FQueryCount = 0;
         // The owner may be half gone already: the socket closes without raising events.
         for (TClientSocket* s : {FSocket.get(), FBackupSocket.get()}) {
@@ -161,7 +161,7 @@ void TZQQueryCom::ForgetSettings() { gQueryDisconnect = -1; }
 
 bool TZQQueryCom::Connected()
 {
-    TLock lock(*FLock);
+    TLock lock(FLock);
     return FSocket && FSocket->Active();
 }
 
@@ -243,9 +243,12 @@ void TZQQueryCom::RecreateSocket(TClientSocket* Socket)
         Log("이전 오류 차트소켓 파괴.");
         FBackupSocket.reset();
     }
-    TLock lock(*FLock);
+    TLock lock(FLock);
     FCloseTimer->SetEnabled(false);
+    const std::shared_ptr<bool> alive = FAlive;
     Disconnect(false);
+    if (!*alive)
+        return; // OnAfterDisconnect freed the link
     FBackupSocket = std::move(FSocket);
     // The old socket says nothing more to this link, and a connect it still had under way
     // is dropped.
@@ -260,7 +263,7 @@ void TZQQueryCom::RecreateSocket(TClientSocket* Socket)
 int TZQQueryCom::SendData(const uint8_t* Bytes, int Count)
 {
     Capture(CaptureQuery, KindSend, Bytes, Count);
-    TLock lock(*FLock);
+    TLock lock(FLock);
     auto context = [&] {
         return "(" + QueryRequestDescription(Bytes, Count) + ", " + SocketDescription() +
                ", Q:" + IntToStr(FQueryCount) + ")";
@@ -289,7 +292,7 @@ int TZQQueryCom::SendData(const uint8_t* Bytes, int Count)
 
 void TZQQueryCom::IncQuery()
 {
-    TLock lock(*FLock);
+    TLock lock(FLock);
     SetQueryCount(FQueryCount + 1);
     FCloseTimer->SetEnabled(false);
     if (FSocket->Active())
@@ -429,7 +432,7 @@ void TZQQueryCom::HandOutReplies()
 
 void TZQQueryCom::DecQuery()
 {
-    TLock lock(*FLock);
+    TLock lock(FLock);
     int idleClose = QueryDisconnectSetting();
     SetQueryCount(FQueryCount > 0 ? FQueryCount - 1 : FQueryCount);
     Log(" ");
@@ -444,7 +447,7 @@ void TZQQueryCom::DecQuery()
 void TZQQueryCom::Disconnect(bool Delayed)
 {
     if (Delayed) {
-        TLock lock(*FLock);
+        TLock lock(FLock);
         if (FSocket && FSocket->Active()) {
             Log("차트소켓 연결해제 예약. (TZQQueryCom.Disconnect)");
             FCloseTimer->SetEnabled(false);
@@ -453,7 +456,7 @@ void TZQQueryCom::Disconnect(bool Delayed)
         return;
     }
     FCloseTimer->SetEnabled(false);
-    TLock lock(*FLock);
+    TLock lock(FLock);
     if (FSocket && FSocket->Active()) {
         Log("차트소켓 연결해제 시도. (TZQQueryCom.Disconnect)");
         if (OnBeforeDisconnect)
@@ -483,7 +486,7 @@ void TZQQueryCom::SocketConnect(TObject*, TCustomWinSocket*)
 void TZQQueryCom::SocketDisconnect(TObject*, TCustomWinSocket*)
 {
     {
-        TLock lock(*FLock);
+        TLock lock(FLock);
         SetQueryCount(0);
         FRecvBuffer->Clear();
     }
@@ -499,8 +502,9 @@ void TZQQueryCom::SocketError(TObject* Sender, TCustomWinSocket* Socket, TErrorE
     int code = ErrorCode;
     ErrorCode = 0; // reported here and through OnError; the socket raises nothing
     Log(Format("차트소켓 오류. ECode: %d, QCount: %d", code, FQueryCount));
+    const std::shared_ptr<bool> alive = FAlive;
     {
-        TLock lock(*FLock);
+        TLock lock(FLock);
         SetQueryCount(0);
         FRecvBuffer->Clear();
         if (Socket && Socket->Connected()) {
@@ -510,7 +514,7 @@ void TZQQueryCom::SocketError(TObject* Sender, TCustomWinSocket* Socket, TErrorE
             }
         }
     }
-    if (OnError) {
+    if (*alive && OnError) {
         try {
             OnError(Sender, Socket, ErrorEvent, code);
         } catch (...) {

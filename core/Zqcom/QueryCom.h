@@ -108,7 +108,7 @@ private:
     std::string SocketDescription() const;
 
     TZQLogManager* FLogManager = nullptr;
-    std::unique_ptr<TCriticalSection> FLock;
+    std::shared_ptr<TCriticalSection> FLock; // shared with its holders: a handler may free the link
     std::unique_ptr<TClientSocket> FSocket;
     std::unique_ptr<TClientSocket> FBackupSocket;
     std::unique_ptr<TMemoryPack> FRecvBuffer;

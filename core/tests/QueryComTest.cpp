@@ -595,3 +595,27 @@ TEST(QueryCom, AReceiverMayFreeTheLink)
     PumpFor(50);
     EXPECT_EQ(seen, 1);
 }
+
+TEST(QueryCom, ADisconnectHandlerMayFreeTheLink)
+{
+    // The runtime's end, or a socket replaced, closes the link; the handler frees it.
+    for (bool recreate : {false, true}) {
+        Peer peer(44, {});
+        auto* com = new TZQQueryCom;
+        com->SetHost(0, "127.0.0.1");
+        com->SetPort(peer.Port());
+        int disconnects = 0;
+        com->OnAfterDisconnect = [&](TObject*) {
+            ++disconnects;
+            delete com;
+        };
+        Bytes request = BarRequest(7);
+        ASSERT_EQ(com->SendData(request.data(), int(request.size())), 44);
+        if (recreate)
+            com->RecreateSocket(nullptr);
+        else
+            com->Disconnect(false);
+        PumpFor(50);
+        EXPECT_EQ(disconnects, 1) << (recreate ? "RecreateSocket" : "Disconnect");
+    }
+}
