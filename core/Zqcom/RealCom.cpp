@@ -500,8 +500,9 @@ void TZQRealCom::BrevanConnected()
     uint8_t hello[HelloSize];
     BuildHello(false, hello);
     Capture(SourceBrevan, CaptureHelloSent, hello, HelloSize);
+    const std::shared_ptr<bool> alive = FAlive;
     SendBrevanData(hello, HelloSize);
-    if (FBrevanSock->Active())
+    if (*alive && FBrevanSock->Active())
         ArmHandshake(true);
 }
 
@@ -512,15 +513,16 @@ void TZQRealCom::UserConnected()
     uint8_t hello[HelloSize];
     BuildHello(true, hello);
     Capture(SourceUser, CaptureHelloSent, hello, HelloSize);
+    const std::shared_ptr<bool> alive = FAlive;
     int sent = SendUserData(hello, HelloSize);
-    if (!FUserSock->Active())
+    if (!*alive || !FUserSock->Active())
         return; // the send failed and closed the link
     // Logged in once both daemons have the hello: the real-time daemon answered its own.
     if (LinkInfo && sent == HelloSize)
         LinkInfo->SetLoggedIn(true);
     if (OnDone)
         OnDone(this);
-    if (OnConnect)
+    if (*alive && OnConnect)
         OnConnect(this);
 }
 

@@ -485,3 +485,24 @@ TEST(RealComWithScriptedDaemons, ADisconnectHandlerMayFreeTheLink)
         EXPECT_EQ(errors, 0);
     }
 }
+
+TEST(RealComWithScriptedDaemons, ADoneHandlerMayFreeTheLink)
+{
+    ScriptedPeer user(96, {ScriptedPeer::Pause(3000)});
+    ScriptedPeer brevan(96, {ScriptedPeer::Send(HelloReply(user.Port())), ScriptedPeer::Pause(3000)});
+    CLIENT_LINKINFO info;
+    auto* com = new TZQRealCom;
+    com->LinkInfo = &info;
+    com->SetBrevanHost("127.0.0.1");
+    com->SetBrevanPort(brevan.Port());
+    int done = 0, connects = 0;
+    com->OnDone = [&](TObject*) {
+        ++done;
+        delete com;
+    };
+    com->OnConnect = [&](TObject*) { ++connects; };
+    com->Connect();
+    ASSERT_TRUE(PumpUntil([&] { return done > 0; }));
+    PumpFor(50);
+    EXPECT_EQ(connects, 0);
+}
