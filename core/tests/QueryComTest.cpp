@@ -577,20 +577,36 @@ TEST_F(QueryLink, ServerThatNeverAcceptsIsGivenUpAfterSevenTries)
     ::close(listener);
 }
 
+namespace {
+
+// A link on the heap, for handlers that free it, aimed at the peer.
+TZQQueryCom* HeapLink(const Peer& peer)
+{
+    auto* com = new TZQQueryCom;
+    com->SetHost(0, "127.0.0.1");
+    com->SetPort(peer.Port());
+    return com;
+}
+
+int Send(TZQQueryCom* com)
+{
+    Bytes request = BarRequest(7);
+    return com->SendData(request.data(), int(request.size()));
+}
+
+} // namespace
+
 TEST(QueryCom, AReceiverMayFreeTheLink)
 {
     // The frame frees the link on the first of two replies that came in one read.
     Peer peer(44, {Peer::Send(Join({Frame(12001, 7, 60), Frame(12011, 8, 36)}))});
-    auto* com = new TZQQueryCom;
-    com->SetHost(0, "127.0.0.1");
-    com->SetPort(peer.Port());
+    TZQQueryCom* com = HeapLink(peer);
     int seen = 0;
     com->OnPacket = [&](TSockQueueData*) {
         ++seen;
         delete com;
     };
-    Bytes request = BarRequest(7);
-    ASSERT_EQ(com->SendData(request.data(), int(request.size())), 44);
+    ASSERT_EQ(Send(com), 44);
     ASSERT_TRUE(PumpUntil([&] { return seen > 0; }));
     PumpFor(50);
     EXPECT_EQ(seen, 1);
@@ -601,16 +617,13 @@ TEST(QueryCom, ADisconnectHandlerMayFreeTheLink)
     // The runtime's end, or a socket replaced, closes the link; the handler frees it.
     for (bool recreate : {false, true}) {
         Peer peer(44, {});
-        auto* com = new TZQQueryCom;
-        com->SetHost(0, "127.0.0.1");
-        com->SetPort(peer.Port());
+        TZQQueryCom* com = HeapLink(peer);
         int disconnects = 0;
         com->OnAfterDisconnect = [&](TObject*) {
             ++disconnects;
             delete com;
         };
-        Bytes request = BarRequest(7);
-        ASSERT_EQ(com->SendData(request.data(), int(request.size())), 44);
+        ASSERT_EQ(Send(com), 44);
         if (recreate)
             com->RecreateSocket(nullptr);
         else
