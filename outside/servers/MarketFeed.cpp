@@ -262,6 +262,14 @@ std::vector<uint8_t> MarketFeed::Packet(uint16_t tr, int32_t code, int32_t detai
                 r.I16(14, "BUY_QUANTITY", int16_t(4 + i));
             }
         }
+        // The book's time, session and totals follow the five rows.
+        Writer w(at + 5 * rowSize, values);
+        w.I32(0, "TIME", time);
+        w.I16(4, "JANG", 1);
+        w.I32(8, "TOT_SELL_VOL", some(1000, 9000));
+        w.I32(12, "TOT_BUY_VOL", some(1000, 9000));
+        w.I32(16, "TOT_SELL_QUANTITY", some(10, 90));
+        w.I32(20, "TOT_BUY_QUANTITY", some(10, 90));
     };
 
     std::vector<uint8_t> p;
@@ -371,13 +379,6 @@ std::vector<uint8_t> MarketFeed::Packet(uint16_t tr, int32_t code, int32_t detai
         p = body(84);
         uint8_t* b = p.data() + B;
         shortBook(b, 12, q);
-        Writer w(b, values);
-        w.I32(60, "TIME", time);
-        w.I16(64, "JANG", 1);
-        w.I32(68, "TOT_SELL_VOL", some(1000, 9000));
-        w.I32(72, "TOT_BUY_VOL", some(1000, 9000));
-        w.I32(76, "TOT_SELL_QUANTITY", some(10, 90));
-        w.I32(80, "TOT_BUY_QUANTITY", some(10, 90));
         break;
     }
     case kOptionsTR: {
@@ -412,13 +413,6 @@ std::vector<uint8_t> MarketFeed::Packet(uint16_t tr, int32_t code, int32_t detai
         p = body(104);
         uint8_t* b = p.data() + B;
         shortBook(b, 16, q);
-        Writer w(b, values);
-        w.I32(80, "TIME", time);
-        w.I16(84, "JANG", 1);
-        w.I32(88, "TOT_SELL_VOL", some(1000, 9000));
-        w.I32(92, "TOT_BUY_VOL", some(1000, 9000));
-        w.I32(96, "TOT_SELL_QUANTITY", some(10, 90));
-        w.I32(100, "TOT_BUY_QUANTITY", some(10, 90));
         break;
     }
     case kInvestorTR: {
