@@ -264,10 +264,6 @@ public:
     virtual void Click();
     virtual void DblClick();
 
-    // Expires when the control is freed: code that raised an event whose handler may
-    // free the control checks it before touching the control again.
-    std::weak_ptr<void> LifeToken() const { return life_; }
-
 protected:
     virtual std::string GetText() const { return text_; }
     // The text after WM_SETTEXT reached the default handler.
@@ -313,7 +309,6 @@ private:
     TControlState controlState_;
     TBiDiMode biDiMode_ = bdLeftToRight;
     bool updatingFont_ = false;
-    std::shared_ptr<void> life_ = std::make_shared<int>(0);
 };
 
 // ---------------------------------------------------------------- the control canvas

@@ -10,7 +10,15 @@
 // calls made from there reach TComponent's own versions only (C++ rules), so a class
 // whose owned components call back into it while they die frees them in its own
 // destructor with DestroyComponents().
+//
+// Lifetime: any event handler may free the component that raised it (or its owner).
+// Code that raises an event and touches members afterwards takes LifeToken() before
+// the call and returns at once when the token has expired:
+//     auto alive = LifeToken();
+//     if (OnChange) OnChange(this);
+//     if (alive.expired()) return;
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,6 +71,9 @@ public:
     void FreeNotification(TComponent* AComponent);
     void RemoveFreeNotification(TComponent* AComponent);
 
+    // Expires when the component is freed (see Lifetime above).
+    std::weak_ptr<void> LifeToken() const { return FLife; }
+
 protected:
     // The base forwards the notice to every owned component and, on opRemove, forgets
     // a free-notification link to the component that goes.
@@ -83,6 +94,7 @@ private:
     std::vector<TComponent*> FComponents;
     std::vector<TComponent*> FFreeNotifies;
     TComponentState FComponentState;
+    std::shared_ptr<void> FLife = std::make_shared<int>(0);
 };
 
 // Class registry: classes looked up by name (also from other shared libraries).
