@@ -139,6 +139,25 @@ TCustomForm* TCustomForm::MDIChildren(int Index) const
     return nullptr;
 }
 
+TCustomForm* TCustomForm::ActiveMDIChild() const
+{
+    if (!activeMDIChildLife_.expired() && activeMDIChild_->Owner() == this &&
+        activeMDIChild_->FormStyle() == fsMDIChild)
+        return activeMDIChild_;
+    int n = MDIChildCount();
+    return n > 0 ? MDIChildren(n - 1) : nullptr;
+}
+
+void TCustomForm::MarkActiveMDIChild()
+{
+    if (formStyle_ != fsMDIChild)
+        return;
+    if (auto* frame = dynamic_cast<TCustomForm*>(Owner())) {
+        frame->activeMDIChild_ = this;
+        frame->activeMDIChildLife_ = LifeToken();
+    }
+}
+
 void TCustomForm::SetWindowState(TWindowState v)
 {
     windowState_ = v;
@@ -197,6 +216,7 @@ void TCustomForm::SetVisible(bool v)
         return;
     TControl::SetVisible(v);
     if (v) {
+        MarkActiveMDIChild();
         struct Showing {
             bool& flag;
             bool was;
@@ -232,6 +252,7 @@ void TCustomForm::SetVisible(bool v)
 
 void TCustomForm::BringToFront()
 {
+    MarkActiveMDIChild();
     if (QWidget* w = Widget()) {
         w->raise();
         w->activateWindow();

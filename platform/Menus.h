@@ -50,6 +50,18 @@ private:
     TMenuItem* parent_ = nullptr;
 };
 
+// The menu bar of a form: a tree of items whose top level is the bar itself.
+class TMainMenu : public TComponent {
+public:
+    explicit TMainMenu(TComponent* AOwner);
+    ~TMainMenu() override;
+    std::string ClassName() const override { return "TMainMenu"; }
+
+    TMenuItem* Items() const { return items_.get(); }
+private:
+    std::unique_ptr<TMenuItem> items_;
+};
+
 // Which side of the menu the pop-up point marks.
 enum TPopupAlignment { paLeft, paRight, paCenter };
 
