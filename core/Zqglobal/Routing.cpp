@@ -25,19 +25,14 @@ constexpr int kControlTR1 = 10020, kControlTR2 = 10021, kNewsTR = 11180, kStatus
 
 bool IsControl(int code) { return code == kControlTR1 || code == kControlTR2; }
 
-// Codes that stand for a kind of packet rather than a symbol.
-bool IsPacketCode(int code)
-{
-    return IsControl(code) || code == kNewsTR || code == kStatusTR || code == kUpDownTR;
-}
-
 struct TItem {
     int Code;
     int Detail;
 };
 
 // "code=detail" items joined by ","; a code that is no integer counts as 0, a missing
-// detail as 0. Items of an unknown market kind are left out and named in `refused`.
+// detail as 0. Items whose code is no symbol at all (not a positive number) are left out
+// and named in `refused`.
 std::vector<TItem> ParseItems(const char* text, std::string& refused)
 {
     std::vector<TItem> items;
@@ -53,7 +48,7 @@ std::vector<TItem> ParseItems(const char* text, std::string& refused)
             continue;
         int code = ZQStrUtils::ZQStrToInt(call, 0);
         int detail = n->Value;
-        if (ZQUtils::ZQGetMarketKind(code) == 0 && !IsPacketCode(code)) {
+        if (code <= 0) {
             refused += (refused.empty() ? "" : ",") + call;
             continue;
         }
@@ -148,7 +143,7 @@ void TZQGlobal::RegistJongmokList(TZQReal* AReal, const char* AText, bool AForce
         SendRegistration(pairs, 1);
     }
     if (!refused.empty())
-        ReportError(Format("registration of %s refused: the code is of no known market kind (%s)",
+        ReportError(Format("registration of %s refused: no symbol code (%s)",
                            AReal->Name().c_str(), refused.c_str()));
 }
 
