@@ -1,6 +1,7 @@
 #include "core/Zqglobal/Global.h"
 
 #include "core/Zqcom/QueryCom.h"
+#include "core/Zqglobal/Watch.h"
 #include "core/Zqdataset/Real.h"
 #include "platform/Application.h"
 #include "platform/Endian.h"
@@ -107,16 +108,7 @@ void TZQGlobal::SetAccountList(TZQAccountList* AList)
         AccountList->Assign(AList);
 }
 
-void TZQGlobal::SetMainManager(TZQManager* AManager)
-{
-    if (FMainManager == AManager)
-        return;
-    if (FMainManager)
-        RemoveFreeNotification(FMainManager);
-    FMainManager = AManager;
-    if (AManager)
-        FreeNotification(AManager);
-}
+void TZQGlobal::SetMainManager(TZQManager* AManager) { ZQGlobalWatch::Watch(this, FMainManager, AManager); }
 
 int TZQGlobal::Start()
 {

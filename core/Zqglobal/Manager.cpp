@@ -4,6 +4,7 @@
 #include "core/Zqdataset/Real.h"
 #include "core/Zqglobal/Global.h"
 #include "core/Zqglobal/Scenes.h"
+#include "core/Zqglobal/Watch.h"
 
 #include <algorithm>
 
@@ -25,16 +26,7 @@ TZQManager::~TZQManager()
     }
 }
 
-void TZQManager::SetScene(TScene* AScene)
-{
-    if (FScene == AScene)
-        return;
-    if (FScene)
-        RemoveFreeNotification(FScene);
-    FScene = AScene;
-    if (FScene)
-        FreeNotification(FScene);
-}
+void TZQManager::SetScene(TScene* AScene) { ZQGlobalWatch::Watch(this, FScene, AScene); }
 
 void TZQManager::Notification(TComponent* AComponent, TOperation Operation)
 {
@@ -120,13 +112,7 @@ void TZQManager::DeleteReal(TZQReal* AReal)
 
 int TZQManager::LinkGlobal(TZQGlobal* G)
 {
-    if (FGlobal != G) {
-        if (FGlobal)
-            RemoveFreeNotification(FGlobal);
-        FGlobal = G;
-        if (G)
-            FreeNotification(G);
-    }
+    ZQGlobalWatch::Watch(this, FGlobal, G);
     TComponent* form = Owner();
     if (!form)
         return 0;

@@ -3,6 +3,7 @@
 #include "core/Zqdataset/Query.h"
 #include "core/Zqglobal/Global.h"
 #include "core/Zqglobal/Manager.h"
+#include "core/Zqglobal/Watch.h"
 #include "core/Zqutils.h"
 #include "platform/Application.h"
 #include "platform/FormsCtl.h"
@@ -92,27 +93,9 @@ TScene::~TScene()
     DataList.reset();
 }
 
-void TScene::SetParentForm(TCustomForm* AForm)
-{
-    if (FParentForm == AForm)
-        return;
-    if (FParentForm)
-        RemoveFreeNotification(FParentForm);
-    FParentForm = AForm;
-    if (AForm)
-        FreeNotification(AForm);
-}
+void TScene::SetParentForm(TCustomForm* AForm) { ZQGlobalWatch::Watch(this, FParentForm, AForm); }
 
-void TScene::SetManager(TZQManager* AManager)
-{
-    if (FManager == AManager)
-        return;
-    if (FManager)
-        RemoveFreeNotification(FManager);
-    FManager = AManager;
-    if (AManager)
-        FreeNotification(AManager);
-}
+void TScene::SetManager(TZQManager* AManager) { ZQGlobalWatch::Watch(this, FManager, AManager); }
 
 void TScene::Notification(TComponent* AComponent, TOperation Operation)
 {
