@@ -6,6 +6,8 @@
 #include "core/Zqglobal/Scenes.h"
 #include "core/Zqglobal/Watch.h"
 
+#include "platform/SysUtils.h"
+
 #include <algorithm>
 
 TZQManager::TZQManager(TComponent* AOwner)
@@ -129,8 +131,10 @@ int TZQManager::LinkGlobal(TZQGlobal* G)
                     AddReal(real);
             }
             if (G)
-                real->OnRegist = [G](TObject* Sender, const char* AText, bool ARegist, bool AForce) {
-                    G->DoRealRegist(Sender, AText, ARegist, AForce);
+                real->OnRegist = [G, life = G->LifeToken()](TObject* Sender, const char* AText, bool ARegist,
+                                                            bool AForce) {
+                    if (!life.expired()) // a component may outlive the runtime
+                        G->DoRealRegist(Sender, AText, ARegist, AForce);
                 };
         } else if (cls == "TZQQuery") {
             auto* query = static_cast<TZQQuery*>(c);
@@ -138,7 +142,9 @@ int TZQManager::LinkGlobal(TZQGlobal* G)
                 AddQuery(query);
             if (G) {
                 query->Site = G->ClientInfo.SiteNumber();
-                query->OnRequest = [G](TObject* Sender, const uint8_t* ABytes, int ALength) {
+                query->OnRequest = [G, life = G->LifeToken()](TObject* Sender, const uint8_t* ABytes, int ALength) {
+                    if (life.expired())
+                        throw Exception("System is not logined.");
                     G->DoQueryRequest(Sender, ABytes, ALength);
                 };
             }

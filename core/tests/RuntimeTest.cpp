@@ -565,3 +565,84 @@ TEST_F(Runtime, FavouriteChangesReachTheMainManagerThenTheScenesInOrder)
     delete one;
     delete two;
 }
+
+namespace {
+// A control that counts the scene-created message.
+class TCreatedProbe : public TCustomControl {
+public:
+    explicit TCreatedProbe(TComponent* AOwner) : TCustomControl(AOwner) {}
+    int Created = 0;
+protected:
+    void WndProc(TMessage& m) override
+    {
+        if (m.Msg == WM_SCENE_CREATED)
+            ++Created;
+        TCustomControl::WndProc(m);
+    }
+};
+} // namespace
+
+TEST_F(Runtime, AFormBecomesASceneInTheFixedOrderAndAScreenFaultClosesIt)
+{
+    auto* s = new TTestScreen(nullptr);
+    auto* probe = new TCreatedProbe(s);
+    std::vector<std::string> steps;
+    s->Manager->OnAfterCreate = [&](TObject*) { steps.push_back("after create " + std::to_string(probe->Created)); };
+    s->Manager->OnSetupDefault = [&](TObject*) { steps.push_back("setup default"); };
+    s->Manager->OnCodeChange = [&](TObject*, int code, int p1, int, const char* text) {
+        steps.push_back("code " + std::to_string(code) + " " + std::to_string(p1) + " " + (text ? text : "-"));
+    };
+    TScene* scene = G.OpenFormScene(Definition(101001, true), s, "10000001,10000002,10000003", 1, 5, -1, "일");
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(steps, (std::vector<std::string>{"after create 1", "setup default", "code 10000002 5 일"}));
+    EXPECT_EQ(scene->CodeList->GetCount(), 3);
+    EXPECT_EQ(s->Caption(), "화면 101001");
+    EXPECT_TRUE(scene->Chart);
+    EXPECT_TRUE(scene->GetStandAlone());
+    EXPECT_EQ(scene->GetScenePack()->Command, 101001);
+    EXPECT_EQ(s->Manager->ScenePack, scene->GetScenePack());
+
+    // What the frame and other screens send through the scene and the managers.
+    BREVAN_CONFIG_VER0 config;
+    s->Manager->OnGetConfig = [](TObject*, BREVAN_CONFIG c) { LE::PutI32(c->Screen(), 10000002); };
+    s->Manager->GetConfig(&config);
+    EXPECT_EQ(config.Int(BREVAN_CONFIG_VER0::ScreenAt), 10000002);
+    std::string data;
+    s->Manager->OnSetData = [&](TObject*, const uint8_t* b, int n) { data.assign(reinterpret_cast<const char*>(b), n); };
+    G.SceneList->SetDataText("묶음");
+    EXPECT_EQ(data, "묶음");
+    int inter = 0;
+    s->Manager->OnInterData = [&](TObject*, int command, int a, int b, void*, void*) { inter = command + a + b; };
+    scene->InterData(nullptr, 15020, 1, 2, nullptr, nullptr);
+    EXPECT_EQ(inter, 15023);
+    TForm frame(nullptr);
+    auto* mainManager = new TZQManager(&frame);
+    int toMain = 0;
+    mainManager->OnControlCode = [&](int command, int, const char*) { toMain = command; };
+    G.ControlCodeToMain(7, 0, nullptr); // no main manager yet
+    G.SetMainManager(mainManager);
+    G.ControlCodeToMain(8, 0, nullptr);
+    EXPECT_EQ(toMain, 8);
+    s->Close();
+    EXPECT_EQ(G.SceneList->GetCount(), 0);
+    PumpFor(20);
+
+    // A screen whose set-up raises is closed and the error names the command.
+    auto* bad = new TTestScreen(nullptr);
+    bad->Manager->OnSetupDefault = [](TObject*) { throw Exception("no layout"); };
+    try {
+        G.OpenFormScene(Definition(200300, false), bad);
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message, "no layout on 200300");
+    }
+    EXPECT_EQ(G.SceneList->GetCount(), 0);
+    PumpFor(20);
+
+    // A first code of no market closes the screen.
+    G.LastCode.LastKind = 0; // no last code
+    EXPECT_EQ(G.OpenFormScene(Definition(200400, false), new TTestScreen(nullptr)), nullptr);
+    EXPECT_EQ(G.SceneList->GetCount(), 0);
+    PumpFor(20);
+}
+
