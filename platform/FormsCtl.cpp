@@ -141,20 +141,20 @@ TCustomForm* TCustomForm::MDIChildren(int Index) const
 
 TCustomForm* TCustomForm::ActiveMDIChild() const
 {
-    if (!activeMDIChildLife_.expired() && activeMDIChild_->Owner() == this &&
-        activeMDIChild_->FormStyle() == fsMDIChild)
-        return activeMDIChild_;
+    if (!FActiveMDIChildLife.expired() && FActiveMDIChild->Owner() == this &&
+        FActiveMDIChild->FormStyle() == fsMDIChild)
+        return FActiveMDIChild;
     int n = MDIChildCount();
     return n > 0 ? MDIChildren(n - 1) : nullptr;
 }
 
 void TCustomForm::MarkActiveMDIChild()
 {
-    if (formStyle_ != fsMDIChild)
+    if (FormStyle() != fsMDIChild)
         return;
     if (auto* frame = dynamic_cast<TCustomForm*>(Owner())) {
-        frame->activeMDIChild_ = this;
-        frame->activeMDIChildLife_ = LifeToken();
+        frame->FActiveMDIChild = this;
+        frame->FActiveMDIChildLife = LifeToken();
     }
 }
 

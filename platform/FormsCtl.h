@@ -107,8 +107,8 @@ private:
     bool destroyingHandle_ = false;
     bool releasing_ = false;
     bool showing_ = false;
-    TCustomForm* activeMDIChild_ = nullptr;
-    std::weak_ptr<void> activeMDIChildLife_;
+    TCustomForm* FActiveMDIChild = nullptr;
+    std::weak_ptr<void> FActiveMDIChildLife;
     void MarkActiveMDIChild();
 };
 

@@ -57,9 +57,9 @@ public:
     ~TMainMenu() override;
     std::string ClassName() const override { return "TMainMenu"; }
 
-    TMenuItem* Items() const { return items_.get(); }
+    TMenuItem* Items() const { return FItems.get(); }
 private:
-    std::unique_ptr<TMenuItem> items_;
+    std::unique_ptr<TMenuItem> FItems;
 };
 
 // Which side of the menu the pop-up point marks.

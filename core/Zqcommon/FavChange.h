@@ -19,4 +19,20 @@ static_assert(sizeof(_FAV_CHANGE) == 3 * 4 + 260 + 2 * 4, "the record is laid ou
 // What the managers' favourite event carries: the record itself, one pointer wide.
 using TZQFavChange = _FAV_CHANGE*;
 
+// The item record of the single-item favourites operations: a whole change record (so
+// that an operation passes the caller's item itself as the change) and the targets,
+// their tags and five reserved numbers. Text is the item's text in code page 949.
+struct TZQFavData : _FAV_CHANGE {
+    int32_t BuyAim = 0;
+    int32_t SellAim = 0;
+    int32_t BuyAimTag = 0;
+    int32_t SellAimTag = 0;
+    int32_t Reserved1 = 0;
+    int32_t Reserved2 = 0;
+    int32_t Reserved3 = 0;
+    int32_t Reserved4 = 0;
+    int32_t Reserved5 = 0;
+};
+static_assert(sizeof(TZQFavData) == sizeof(_FAV_CHANGE) + 9 * 4, "the item record is the change record and nine integers");
+
 } // namespace ZQCommon
