@@ -274,7 +274,7 @@ TEST_F(Runtime, PacketsReachTheComponentsOfTheirCodeDetailAndKind)
     // Without it, to the components that registered the control code, not to all.
     delete control;
     Route(RealPacket(10020, 0, 0));
-    EXPECT_EQ(two->Marked(b, 10020 * 0), 3);
+    EXPECT_EQ(two->Marked(b), 3);
     EXPECT_EQ(one->Marked(a), 1);
 
     // Broadcast kinds: every component of the kind, the frame's first.
@@ -290,12 +290,25 @@ TEST_F(Runtime, PacketsReachTheComponentsOfTheirCodeDetailAndKind)
     Route(RealPacket(11100, C, 0));
     EXPECT_EQ(one->Marked(a), 2);
 
-    // A receiver that frees a later receiver, and one that raises: the others go on.
+    // A receiver that frees itself, one that frees a later receiver, and one that raises:
+    // the others go on.
+    TZQReal* self = one->Reals[1];
+    self->AppendJongmok(C, 0);
+    self->OnReceivePacket = [&](TObject*, const uint8_t*, int) {
+        TZQReal* gone = self; // this handler goes with it
+        self = nullptr;
+        delete gone;
+    };
+    Route(RealPacket(11100, C, 0));
+    EXPECT_EQ(self, nullptr);
+    EXPECT_EQ(one->Marked(a), 3);
+    one->Reals.pop_back();
     a->OnReceivePacket = [&](TObject*, const uint8_t*, int) { delete b; b = nullptr; };
     Route(RealPacket(11100, C, 0));
     EXPECT_EQ(b, nullptr);
     EXPECT_EQ(G.RealRegs().RealRegOfExt(C, 5), nullptr) << "the freed component's registration went with it";
-    TZQReal* c = one->Reals[1];
+    auto* c = new TZQReal(one);
+    one->Manager->LinkGlobal(&G);
     c->AppendJongmok(C, 0);
     int cGot = 0;
     c->OnReceivePacket = [&](TObject*, const uint8_t*, int) { ++cGot; };
