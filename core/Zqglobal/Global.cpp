@@ -47,8 +47,7 @@ TZQGlobal::~TZQGlobal()
     MenuPack.reset();
     FRegsByCode.clear();
     FRealRegs.Clear();
-    // Package unloading comes with the forms package; the handles are only kept so far.
-    PackageList.clear();
+    UnloadPackages();
 }
 
 void TZQGlobal::Notification(TComponent* AComponent, TOperation Operation)
@@ -63,6 +62,7 @@ void TZQGlobal::Notification(TComponent* AComponent, TOperation Operation)
     if (AComponent == FMainManager)
         FMainManager = nullptr;
     ForgetReal(AComponent);
+    ForgetPackageForm(AComponent);
 }
 
 void TZQGlobal::SetRealCom(TZQRealCom* ALink)

@@ -27,9 +27,11 @@ TScene* TZQGlobal::CreateScene(int ACommand, const char* ACodeText, int AIndex, 
     switch (d->SceneKind) {
     case 0:
         return DoCreateNormalScene(d, ACodeText, AIndex, AParam1, AParam2, AParamText);
+    case 1:
+        return DoCreateWebScene(d, ACodeText);
+    case 2:
+        return DoCreateExplorer(d);
     default:
-        // Web pages and folders open through the forms package and the shell, which come
-        // with the module loader.
         return nullptr;
     }
 }
@@ -50,10 +52,10 @@ TScene* TZQGlobal::DoCreateNormalScene(TScenePack* ADefinition, const char* ACod
         DoSendLog("[Command: %d] DLLPack 생성 실패", ADefinition->Command);
         return nullptr;
     }
-    // Loading the module and asking it for its form comes with the module loader.
-    (void)ACodeText, (void)AIndex, (void)AParam1, (void)AParam2, (void)AParamText;
-    DoSendLog("[Command: %d] 폼을 생성 할 수 없습니다.", ADefinition->Command);
-    return nullptr;
+    TCustomForm* form = CreateModuleForm(DLLPack->GetDLLPacks(at), ADefinition->Command);
+    if (!form)
+        return nullptr;
+    return OpenFormScene(ADefinition, form, ACodeText, AIndex, AParam1, AParam2, AParamText);
 }
 
 TScene* TZQGlobal::OpenFormScene(TScenePack* ADefinition, TCustomForm* AForm, const char* ACodeText, int AIndex,
