@@ -43,6 +43,7 @@ TZQGlobal::~TZQGlobal()
     SceneList.reset();
     ScenePackList.reset();
     GroupList.reset();
+    FreeReleasedForms();
     DLLPack.reset();
     MenuPack.reset();
     FRegsByCode.clear();

@@ -231,6 +231,10 @@ private:
     void UnloadPackages();
     void ForgetPackageForm(TComponent* AComponent);
     void ModalFormClose(TScenePack* ADefinition, TObject* Sender);
+    // Scene forms closed but not yet freed (the class library frees them once the current
+    // message is done): they go before their module does.
+    void FreeReleasedForms();
+    std::vector<std::pair<TCustomForm*, std::weak_ptr<void>>> FReleasedForms;
     // An error the runtime goes on after: a trace, and the application's error handler
     // (the frame's one logging place).
     void ReportError(const std::string& AText);

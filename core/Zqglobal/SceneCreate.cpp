@@ -304,3 +304,11 @@ void TZQGlobal::ModalFormClose(TScenePack* ADefinition, TObject* Sender)
         return;
     }
 }
+
+void TZQGlobal::FreeReleasedForms()
+{
+    for (auto& [form, life] : FReleasedForms)
+        if (!life.expired())
+            delete form;
+    FReleasedForms.clear();
+}

@@ -148,6 +148,8 @@ void TZQGlobal::MyFormClose(TObject* Sender, TCloseAction& Action)
     auto* form = dynamic_cast<TCustomForm*>(Sender);
     if (!form || !form->HandleAllocated())
         return;
+    std::erase_if(FReleasedForms, [](const auto& f) { return f.second.expired(); });
+    FReleasedForms.emplace_back(form, form->LifeToken());
     TScene* scene = SceneList->SceneOfForm(form->Handle());
     if (!scene)
         return;

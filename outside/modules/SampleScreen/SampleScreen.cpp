@@ -23,7 +23,6 @@ class TfmSampleScreen : public TForm {
 public:
     TfmSampleScreen(TComponent* AOwner, int ACommand) : TForm(AOwner), FCommand(ACommand)
     {
-        SetName("fmSampleScreen");
         SetBounds(40, 40, 420, 300);
         Manager = new TZQManager(this);
         Manager->SetName("Manager");
@@ -58,7 +57,11 @@ public:
             Real->AppendJongmok(code, 0);
             Query->ParamSet()->FieldByName("BCODE")->SetAsInt(code);
             Query->ParamSet()->FieldByName("COUNT")->SetAsInt(5);
-            Query->Request();
+            try {
+                Query->Request();
+            } catch (const Exception& e) {
+                Note("조회 불가: " + e.Message); // not logged in yet
+            }
         };
         Manager->OnControlCode = [this](int c, int id, const char*) {
             Note("제어 " + std::to_string(c) + " " + std::to_string(id));

@@ -47,7 +47,6 @@ class TfmJongmok : public TForm {
 public:
     explicit TfmJongmok(TComponent* AOwner) : TForm(AOwner)
     {
-        SetName("fmJongmok");
         SetCaption("종목 검색");
         SetBounds(100, 100, 300, 380);
         Filter = MakeEdit(this, "Filter", 8, 8, 284);
@@ -137,7 +136,6 @@ class TfmMemo : public TForm {
 public:
     explicit TfmMemo(TComponent* AOwner) : TForm(AOwner)
     {
-        SetName("fmMemo");
         SetBounds(0, 0, 320, 300);
         Lines = new TListBox(this);
         Lines->SetName("Lines");
@@ -246,7 +244,6 @@ class TfmEqualDayOption : public TfmOptionDialog {
 public:
     explicit TfmEqualDayOption(TComponent* AOwner) : TfmOptionDialog(AOwner, "일목균형 기간", 2)
     {
-        SetName("fmEqualDayOption");
         First = MakeEdit(this, "First", 120, 8, 120);
         Second = MakeEdit(this, "Second", 120, 36, 120);
     }
@@ -274,7 +271,6 @@ class TfmChartPriodOption : public TfmOptionDialog {
 public:
     explicit TfmChartPriodOption(TComponent* AOwner) : TfmOptionDialog(AOwner, "차트 주기", 5)
     {
-        SetName("fmChartPriodOption");
         SetWidth(420);
         // Columns: minutes, seconds, ticks; five periods each.
         for (int i = 0; i < 15; ++i)
@@ -306,7 +302,6 @@ class TfmBaseWeb : public TForm {
 public:
     explicit TfmBaseWeb(TComponent* AOwner) : TForm(AOwner)
     {
-        SetName("fmBaseWeb");
         SetBounds(60, 60, 480, 120);
         Address = MakeEdit(this, "Address", 8, 8, 464);
         Address->SetReadOnly(true);
