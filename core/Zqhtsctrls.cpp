@@ -300,7 +300,7 @@ void TZQJongmokComboBox::ReArrange()
     int width = right + 2;
     if (FLabelScript) {
         if (FShows[shScript]) {
-            const int left = SlotRects[slot].Left + 2;
+            const int left = SlotRects[slot].Left;
             FLabelScript->SetBounds(left, SlotRects[4].Top, SlotRects[4].Width(), SlotRects[4].Height());
             FLabelScript->SetVisible(true);
             width = left + SlotRects[4].Width() + 2;
