@@ -207,6 +207,8 @@ public:
         const std::string file = FileName();
         if (file.empty())
             return;
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
         std::string bytes;
         for (int i = 0; i < Lines->Items()->Count(); ++i)
             bytes += ToCp949Lossy(Lines->Items()->Strings(i)) + "\r\n";
