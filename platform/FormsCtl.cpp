@@ -292,9 +292,9 @@ void TCustomForm::Release()
     Hide();
     // Freed once the current message is done, as the class library's Release does.
     HandleNeeded();
-    QPointer<QWidget> alive(Widget());
+    auto alive = LifeToken();
     QTimer::singleShot(0, qApp, [this, alive] {
-        if (alive)
+        if (!alive.expired())
             CallProtected(nullptr, [this] { delete this; });
     });
 }

@@ -54,10 +54,22 @@ size_t FindTrailer(const uint8_t* p, size_t n)
     return 0;
 }
 
+// The owner's lifetime token, taken before a sink runs. A collector without an owner (a
+// test, a benchmark) is freed only by the code that feeds it, never from inside a sink.
+class TOwnerGuard {
+public:
+    explicit TOwnerGuard(const std::weak_ptr<void>& Life) : FLife(Life), FOwned(!Life.expired()) {}
+    bool Gone() const { return FOwned && FLife.expired(); }
+
+private:
+    std::weak_ptr<void> FLife;
+    bool FOwned;
+};
+
 } // namespace
 
-TZQPacketCollector::TZQPacketCollector()
-    : FBuffer(new uint8_t[BufferSize]), FRetry(new uint8_t[BufferSize])
+TZQPacketCollector::TZQPacketCollector(std::weak_ptr<void> OwnerLife)
+    : FBuffer(new uint8_t[BufferSize]), FRetry(new uint8_t[BufferSize]), FOwnerLife(std::move(OwnerLife))
 {
 }
 
@@ -73,7 +85,7 @@ void TZQPacketCollector::Reset()
 void TZQPacketCollector::Feed(const uint8_t* Bytes, size_t Count, const TSink& Sink)
 {
     const uint64_t resets = FResets;
-    const std::shared_ptr<bool> alive = FAlive;
+    const TOwnerGuard owner(FOwnerLife);
     while (Count > 0) {
         // A whole sound frame at the start of the bytes goes out from where it lies; only
         // frames cut by a read, and bad ones, pass through the buffer.
@@ -85,7 +97,7 @@ void TZQPacketCollector::Feed(const uint8_t* Bytes, size_t Count, const TSink& S
                 Sink(Bytes, static_cast<int>(total));
                 Bytes += total;
                 Count -= total;
-                if (!*alive || FResets != resets)
+                if (owner.Gone() || FResets != resets)
                     return;
                 continue;
             }
@@ -94,11 +106,11 @@ void TZQPacketCollector::Feed(const uint8_t* Bytes, size_t Count, const TSink& S
         size_t used = Step(Bytes, Count, Sink, failed);
         Bytes += used;
         Count -= used;
-        if (!*alive || FResets != resets)
+        if (owner.Gone() || FResets != resets)
             return;
         if (failed) {
             Rescan(Sink);
-            if (!*alive || FResets != resets)
+            if (owner.Gone() || FResets != resets)
                 return;
         }
     }
@@ -165,7 +177,7 @@ bool TZQPacketCollector::DropFrame()
 void TZQPacketCollector::Rescan(const TSink& Sink)
 {
     const uint64_t resets = FResets;
-    const std::shared_ptr<bool> alive = FAlive;
+    const TOwnerGuard owner(FOwnerLife);
     uint8_t* retry = FRetry.get();
     size_t len = FCount - FTailAt;
     std::memcpy(retry, FBuffer.get() + FTailAt, len);
@@ -174,7 +186,7 @@ void TZQPacketCollector::Rescan(const TSink& Sink)
     while (pos < len) {
         bool failed = false;
         pos += Step(retry + pos, len - pos, Sink, failed);
-        if (!*alive || FResets != resets)
+        if (owner.Gone() || FResets != resets)
             return;
         if (failed) {
             // The new tail came from the bytes already read here, so it fits in front of
@@ -225,7 +237,8 @@ size_t TZQPacketCollector::Skip(const uint8_t* Bytes, size_t Count)
 
 // ---- TZQRealCom ----
 
-TZQRealCom::TZQRealCom(TComponent* AOwner) : TZQComponent(AOwner)
+TZQRealCom::TZQRealCom(TComponent* AOwner)
+    : TZQComponent(AOwner), FBrevanIn(LifeToken()), FUserIn(LifeToken())
 {
     FUserSock = new TClientSocket(this);
     FUserSock->SetName("TZQRealCom_FUserSock");
@@ -257,7 +270,6 @@ TZQRealCom::~TZQRealCom()
 {
     // No event reaches a user while the component goes.
     FDestroying = true;
-    *FAlive = false;
     FHandshake->OnTimer = nullptr;
     for (TClientSocket* s : {FUserSock, FBrevanSock}) {
         s->OnConnect = nullptr;
@@ -302,9 +314,9 @@ void TZQRealCom::Connect()
 void TZQRealCom::Disconnect()
 {
     ArmHandshake(false);
-    const std::shared_ptr<bool> alive = FAlive;
+    const auto alive = LifeToken();
     FBrevanSock->Close();
-    if (!*alive)
+    if (alive.expired())
         return; // OnDisconnect freed the link
     FUserSock->Close();
     // A later connection starts from clean collectors.
@@ -372,20 +384,20 @@ void TZQRealCom::ReadEvent(int Source)
     FReading[Source] = true;
     struct Done {
         bool& flag;
-        std::shared_ptr<bool> alive;
+        std::weak_ptr<void> alive;
         ~Done()
         {
-            if (*alive)
+            if (!alive.expired())
                 flag = false;
         }
-    } done{FReading[Source], FAlive};
+    } done{FReading[Source], LifeToken()};
     do {
         FReadAgain[Source] = false;
         int n = sock->Socket()->ReceiveBuf(buffer, TZQPacketCollector::BufferSize - 1);
         if (n <= 0)
             break;
         Receive(Source, buffer, n);
-    } while (*done.alive && FReadAgain[Source] && sock->Active());
+    } while (!done.alive.expired() && FReadAgain[Source] && sock->Active());
 }
 
 void TZQRealCom::HandlePacket(int Source, const uint8_t* Bytes, int Length)
@@ -439,9 +451,9 @@ void TZQRealCom::Deliver(TSockQueueData* Data, int Slot)
         FPacketBusy[Slot] = true;
     // A handler's exception goes to the application's handler; the packets after it in
     // the same read are still handed out.
-    const std::shared_ptr<bool> alive = FAlive;
+    const auto alive = LifeToken();
     CallProtected(this, [this, Data] { OnPacket(Data); });
-    if (*alive && Slot >= 0)
+    if (!alive.expired() && Slot >= 0)
         FPacketBusy[Slot] = false;
 }
 
@@ -500,9 +512,9 @@ void TZQRealCom::BrevanConnected()
     uint8_t hello[HelloSize];
     BuildHello(false, hello);
     Capture(SourceBrevan, CaptureHelloSent, hello, HelloSize);
-    const std::shared_ptr<bool> alive = FAlive;
+    const auto alive = LifeToken();
     SendBrevanData(hello, HelloSize);
-    if (*alive && FBrevanSock->Active())
+    if (!alive.expired() && FBrevanSock->Active())
         ArmHandshake(true);
 }
 
@@ -513,16 +525,16 @@ void TZQRealCom::UserConnected()
     uint8_t hello[HelloSize];
     BuildHello(true, hello);
     Capture(SourceUser, CaptureHelloSent, hello, HelloSize);
-    const std::shared_ptr<bool> alive = FAlive;
+    const auto alive = LifeToken();
     int sent = SendUserData(hello, HelloSize);
-    if (!*alive || !FUserSock->Active())
+    if (alive.expired() || !FUserSock->Active())
         return; // the send failed and closed the link
     // Logged in once both daemons have the hello: the real-time daemon answered its own.
     if (LinkInfo && sent == HelloSize)
         LinkInfo->SetLoggedIn(true);
     if (OnDone)
         OnDone(this);
-    if (*alive && OnConnect)
+    if (!alive.expired() && OnConnect)
         OnConnect(this);
 }
 
@@ -550,7 +562,7 @@ void TZQRealCom::SocketError(TClientSocket* Sock, TCustomWinSocket* Socket, TErr
 {
     int code = ErrorCode;
     ErrorCode = 0; // reported through the link's events, never raised
-    const std::shared_ptr<bool> alive = FAlive;
+    const auto alive = LifeToken();
     if (Sock->Active()) {
         Sock->Close();
     } else if (Sock == FUserSock && FBrevanSock->Active()) {
@@ -559,7 +571,7 @@ void TZQRealCom::SocketError(TClientSocket* Sock, TCustomWinSocket* Socket, TErr
         Sock->Close();
         FBrevanSock->Close();
     }
-    if (!*alive)
+    if (alive.expired())
         return; // OnDisconnect freed the link
     const TSocketErrorEvent& handler = Sock == FUserSock ? OnUserError : OnBrevanError;
     if (handler)
@@ -583,10 +595,10 @@ void TZQRealCom::HandshakeExpired()
     TClientSocket* sock = userStep ? FUserSock : FBrevanSock;
     if (userStep)
         FUserSock->Close();
-    const std::shared_ptr<bool> alive = FAlive;
+    const auto alive = LifeToken();
     if (FBrevanSock->Active())
         FBrevanSock->Close();
-    if (!*alive)
+    if (alive.expired())
         return; // OnDisconnect freed the link
     int code = ETIMEDOUT;
     const TSocketErrorEvent& handler = userStep ? OnUserError : OnBrevanError;

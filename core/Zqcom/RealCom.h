@@ -76,8 +76,9 @@ public:
     // only, and Feed must not be called again from inside it.
     using TSink = std::function<void(const uint8_t* Packet, int Length)>;
 
-    TZQPacketCollector();
-    ~TZQPacketCollector() { *FAlive = false; }
+    // A sink may free the collector's owner: the owner hands its LifeToken(), and Feed
+    // stops at once when it expires.
+    explicit TZQPacketCollector(std::weak_ptr<void> OwnerLife = {});
     TZQPacketCollector(const TZQPacketCollector&) = delete;
     TZQPacketCollector& operator=(const TZQPacketCollector&) = delete;
 
@@ -113,7 +114,7 @@ private:
     size_t FWindowCount = 0;
     uint64_t FResets = 0;
     uint64_t FDropped = 0;
-    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true); // a sink may free the owner
+    std::weak_ptr<void> FOwnerLife;
 };
 
 using TPacketEvent = std::function<void(TSockQueueData* Packet)>;
@@ -225,7 +226,6 @@ private:
     bool FReadAgain[3] = {};
     bool FRepointing = false; // UserSock moves to a new address: no disconnect chain
     bool FDestroying = false;
-    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true); // a handler may free the link
     std::string FVersion = "1.0.0.1.";
     int FSite = 0;
     int FHelloTimeout = 10000;

@@ -17,6 +17,8 @@
 //     auto alive = LifeToken();
 //     if (OnChange) OnChange(this);
 //     if (alive.expired()) return;
+// This is the one guard of its kind: a helper object that raises events for a component
+// (a packet collector inside a link) takes its owner's token instead of keeping a flag.
 
 #include <memory>
 #include <string>
