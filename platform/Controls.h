@@ -17,7 +17,6 @@
 #include <string_view>
 #include <vector>
 
-class QWidget;
 class TWinControl;
 class TPopupMenu;
 class TControlPeer;
@@ -393,10 +392,8 @@ public:
     TKeyEvent OnKeyUp;
 
     // Platform use.
+    // The peer of the platform's native side (opaque here).
     TControlPeer* Peer() const { return peer_; }
-    QWidget* Widget() const;
-    // The widget our overlay drawing goes to (a scroll view's viewport, for example).
-    QWidget* PaintWidget() const;
     // Invalidates a rectangle of the client area; with erase false the background stays.
     void InvalidateRect(const TRect& r, bool erase = true);
     // Renders the control and its children into a new bitmap (for screenshots and tests).
@@ -406,8 +403,9 @@ protected:
     virtual void CreateParams(TCreateParams& Params);
     virtual void CreateWnd();
     virtual void DestroyWnd();
-    // The Qt widget of this control; null gives a plain widget.
-    virtual TControlPeer* CreatePeer(QWidget* parentWidget, const TCreateParams& params);
+    // The native side of this control, created in the parent's peer (null: none); the
+    // base gives a plain widget.
+    virtual TControlPeer* CreatePeer(TControlPeer* parentPeer, const TCreateParams& params);
     // Copies the control's state into a freshly created peer.
     virtual void InitializePeer() {}
     virtual void KeyDown(uint16_t& Key, TShiftState Shift);

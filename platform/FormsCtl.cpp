@@ -1,6 +1,7 @@
 #include "platform/FormsCtl.h"
+#include "platform/qt/Graphics.h"
 
-#include "platform/ControlPeer.h"
+#include "platform/qt/ControlPeer.h"
 #include "platform/Application.h"
 
 #include <QApplication>
@@ -55,14 +56,14 @@ void TCustomForm::CreateParams(TCreateParams& p)
 }
 
 // A form with a parent is a child window inside it (a screen inside a frame).
-TControlPeer* TCustomForm::CreatePeer(QWidget* parentWidget, const TCreateParams&)
+TControlPeer* TCustomForm::CreatePeer(TControlPeer* parentPeer, const TCreateParams&)
 {
-    return MakePeer<QWidget, TFormPeer>(this, parentWidget);
+    return MakePeer<QWidget, TFormPeer>(this, parentPeer);
 }
 
 void TCustomForm::InitializePeer()
 {
-    QWidget* w = Widget();
+    QWidget* w = WidgetOf(this);
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->setWindowTitle(ToQString(Caption()));
     ApplyWindowFlags();
@@ -72,7 +73,7 @@ void TCustomForm::InitializePeer()
 
 void TCustomForm::ApplyWindowFlags()
 {
-    QWidget* w = Widget();
+    QWidget* w = WidgetOf(this);
     if (!w || Parent())
         return;
     Qt::WindowFlags f = Qt::Window;
@@ -99,7 +100,7 @@ void TCustomForm::ApplyWindowFlags()
 void TCustomForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
     // A fixed border fixes the window's size: code that resizes the form moves it along.
-    QWidget* w = Widget();
+    QWidget* w = WidgetOf(this);
     if (w && borderStyle_ != bsSizeable && borderStyle_ != bsSizeToolWin && borderStyle_ != bsNone)
         w->setFixedSize(std::max(1, AWidth), std::max(1, AHeight));
     TWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
@@ -142,7 +143,7 @@ TCustomForm* TCustomForm::MDIChildren(int Index) const
 void TCustomForm::SetWindowState(TWindowState v)
 {
     windowState_ = v;
-    if (QWidget* w = Widget(); w && w->isVisible()) {
+    if (QWidget* w = WidgetOf(this); w && w->isVisible()) {
         if (v == wsMinimized) w->showMinimized();
         else if (v == wsMaximized) w->showMaximized();
         else w->showNormal();
@@ -156,7 +157,7 @@ void TCustomForm::SetActiveControl(TWinControl* c)
         c->SetFocus();
 }
 
-bool TCustomForm::Active() const { return Widget() && Widget()->isActiveWindow(); }
+bool TCustomForm::Active() const { return WidgetOf(this) && WidgetOf(this)->isActiveWindow(); }
 
 namespace {
 
@@ -184,7 +185,7 @@ void TCustomForm::WndProc(TMessage& m)
     }
     if (m.Msg == WM_SETTEXT) {
         TWinControl::WndProc(m);
-        if (QWidget* w = Widget())
+        if (QWidget* w = WidgetOf(this))
             w->setWindowTitle(ToQString(Caption()));
         return;
     }
@@ -204,7 +205,7 @@ void TCustomForm::SetVisible(bool v)
             ~Showing() { flag = was; }
         } mark(showing_);
         HandleNeeded();
-        QWidget* w = Widget();
+        QWidget* w = WidgetOf(this);
         if (Parent()) {
             w->setVisible(true);
             DoShow();
@@ -224,7 +225,7 @@ void TCustomForm::SetVisible(bool v)
         if (activeControl_ && activeControl_->CanFocus())
             activeControl_->SetFocus();
     } else {
-        if (QWidget* w = Widget())
+        if (QWidget* w = WidgetOf(this))
             w->hide();
         DoHide();
     }
@@ -232,7 +233,7 @@ void TCustomForm::SetVisible(bool v)
 
 void TCustomForm::BringToFront()
 {
-    if (QWidget* w = Widget()) {
+    if (QWidget* w = WidgetOf(this)) {
         w->raise();
         w->activateWindow();
     }
@@ -306,7 +307,7 @@ TModalResult TCustomForm::ShowModal()
     modalResult_ = mrNone;
     modal_ = true;
     HandleNeeded();
-    Widget()->setWindowModality(Qt::ApplicationModal);
+    WidgetOf(this)->setWindowModality(Qt::ApplicationModal);
     std::exception_ptr failure;
     Show();
     QEventLoop loop;
@@ -333,8 +334,8 @@ TModalResult TCustomForm::ShowModal()
         modalResult_ = mrNone;
     }
     modal_ = false;
-    if (Widget())
-        Widget()->setWindowModality(Qt::NonModal);
+    if (WidgetOf(this))
+        WidgetOf(this)->setWindowModality(Qt::NonModal);
     Hide();
     if (failure)
         std::rethrow_exception(failure);
@@ -353,6 +354,6 @@ void TCustomForm::SaveScreenshot(const std::string& path)
 {
     TBitmap bmp;
     PaintTo(&bmp);
-    QImage img = bmp.ImageData();
+    QImage img = BitmapImage(bmp);
     img.save(ToQString(path));
 }

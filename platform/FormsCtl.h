@@ -84,7 +84,7 @@ public:
 
 protected:
     void CreateParams(TCreateParams& Params) override;
-    TControlPeer* CreatePeer(QWidget* parentWidget, const TCreateParams& params) override;
+    TControlPeer* CreatePeer(TControlPeer* parentPeer, const TCreateParams& params) override;
     void InitializePeer() override;
     virtual void DoClose(TCloseAction& Action);
     virtual void DoShow();

@@ -1,4 +1,5 @@
 #include "platform/Graphics.h"
+#include "platform/qt/Graphics.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -323,8 +324,13 @@ struct TFont::Cache {
 
 TFont::~TFont() = default;
 
-QFont TFont::ToQFont() const
+QFont TGraphicsPeer::Font(const TFont& font)
 {
+    const auto& cache_ = font.cache_;
+    const auto& name_ = font.name_;
+    const int height_ = font.height_;
+    const TFontPitch pitch_ = font.pitch_;
+    const TFontStyles style_ = font.style_;
     if (cache_ && cache_->name == name_ && cache_->height == height_ && cache_->pitch == pitch_ &&
         cache_->style == style_)
         return cache_->font;
@@ -343,7 +349,7 @@ QFont TFont::ToQFont() const
     // Small text is drawn crisp, as the system's bitmap-like Korean faces are.
     if (px <= 16)
         f.setStyleStrategy(QFont::NoAntialias);
-    cache_ = std::make_unique<Cache>(Cache{name_, height_, pitch_, style_, f});
+    font.cache_ = std::make_unique<TFont::Cache>(TFont::Cache{name_, height_, pitch_, style_, f});
     return f;
 }
 
@@ -383,14 +389,19 @@ void TBrush::Assign(TPersistent* Source)
 
 // ---------------------------------------------------------------- canvas
 
-TCanvas::TCanvas() : pen_(std::make_unique<TPen>()), brush_(std::make_unique<TBrush>()), font_(std::make_unique<TFont>())
+struct TCanvas::TPainterStack : std::vector<QPainter*> {};
+
+TCanvas::TCanvas()
+    : pen_(std::make_unique<TPen>()), brush_(std::make_unique<TBrush>()), font_(std::make_unique<TFont>()),
+      painters_(std::make_unique<TPainterStack>())
 {
 }
 
 TCanvas::~TCanvas() = default;
 
-QPainter* TCanvas::Begin() const
+QPainter* TGraphicsPeer::Begin(const TCanvas& c)
 {
+    TCanvasDevice* device_ = c.device_;
     if (!device_)
         return nullptr;
     QPainter* p = device_->BeginPaint();
@@ -400,22 +411,20 @@ QPainter* TCanvas::Begin() const
     }
     p->save();
     p->setRenderHint(QPainter::Antialiasing, false);
-    painters_.push_back(p);
+    c.painters_->push_back(p);
     return p;
 }
 
 void TCanvas::End() const
 {
-    if (painters_.empty())
+    if (painters_->empty())
         return;
-    painters_.back()->restore();
-    painters_.pop_back();
+    painters_->back()->restore();
+    painters_->pop_back();
     device_->EndPaint();
 }
 
 bool TCanvas::HandleAllocated() const { return device_ && device_->CanPaint(); }
-
-QImage* TCanvas::Image() const { return device_ ? device_->Image() : nullptr; }
 
 TRect TCanvas::ClipRect() const { return device_ ? device_->Bounds() : TRect{}; }
 
@@ -432,7 +441,7 @@ void TCanvas::PlotPixels(const std::vector<TPoint>& pts, TColor c)
 {
     if (pts.empty())
         return;
-    QPainter* p = Begin();
+    QPainter* p = TGraphicsPeer::Begin(*this);
     if (!p)
         return;
     ApplyPenMode(p, pen_->Mode());
@@ -449,7 +458,7 @@ void TCanvas::FillRectColor(const TRect& r, TColor c)
 {
     if (r.IsEmpty())
         return;
-    QPainter* p = Begin();
+    QPainter* p = TGraphicsPeer::Begin(*this);
     if (!p)
         return;
     ApplyPenMode(p, pen_->Mode());
@@ -459,7 +468,7 @@ void TCanvas::FillRectColor(const TRect& r, TColor c)
 
 void TCanvas::WidePenLine(TPoint a, TPoint b)
 {
-    QPainter* p = Begin();
+    QPainter* p = TGraphicsPeer::Begin(*this);
     if (!p)
         return;
     ApplyPenMode(p, pen_->Mode());
@@ -497,8 +506,10 @@ void TCanvas::Polyline(const std::vector<TPoint>& points)
 }
 
 // Pen mode, brush and pen of the filled shapes; a 1-pixel pen is Qt's cosmetic pen.
-void TCanvas::ApplyShapeTools(QPainter* p) const
+void TGraphicsPeer::ApplyShapeTools(const TCanvas& c, QPainter* p)
 {
+    const auto& pen_ = c.pen_;
+    const auto& brush_ = c.brush_;
     ApplyPenMode(p, pen_->Mode());
     p->setBrush(ToQBrush(brush_.get()));
     if (pen_->Style() == psClear)
@@ -511,10 +522,10 @@ void TCanvas::Polygon(const std::vector<TPoint>& points)
 {
     if (points.size() < 2)
         return;
-    QPainter* p = Begin();
+    QPainter* p = TGraphicsPeer::Begin(*this);
     if (!p)
         return;
-    ApplyShapeTools(p);
+    TGraphicsPeer::ApplyShapeTools(*this, p);
     std::vector<QPoint> qp;
     for (const auto& pt : points)
         qp.emplace_back(pt.X, pt.Y);
@@ -567,7 +578,7 @@ void TCanvas::Rectangle(int l, int t, int r, int b)
         std::swap(t, b);
     if (brush_->Style() != bsClear) {
         TRect inner = pen_->Style() == psClear ? TRect{l, t, r - 1, b - 1} : TRect{l, t, r, b};
-        QPainter* p = Begin();
+        QPainter* p = TGraphicsPeer::Begin(*this);
         if (p) {
             ApplyPenMode(p, pen_->Mode());
             p->fillRect(ToQRect(inner), ToQBrush(brush_.get()));
@@ -579,20 +590,20 @@ void TCanvas::Rectangle(int l, int t, int r, int b)
 
 void TCanvas::Ellipse(int l, int t, int r, int b)
 {
-    QPainter* p = Begin();
+    QPainter* p = TGraphicsPeer::Begin(*this);
     if (!p)
         return;
-    ApplyShapeTools(p);
+    TGraphicsPeer::ApplyShapeTools(*this, p);
     p->drawEllipse(QRect(l, t, r - l - 1, b - t - 1));
     End();
 }
 
 void TCanvas::RoundRect(int l, int t, int r, int b, int w, int h)
 {
-    QPainter* p = Begin();
+    QPainter* p = TGraphicsPeer::Begin(*this);
     if (!p)
         return;
-    ApplyShapeTools(p);
+    TGraphicsPeer::ApplyShapeTools(*this, p);
     p->drawRoundedRect(QRect(l, t, r - l - 1, b - t - 1), w / 2.0, h / 2.0);
     End();
 }
@@ -601,7 +612,7 @@ void TCanvas::FillRect(const TRect& r)
 {
     if (brush_->Style() == bsClear || r.IsEmpty())
         return;
-    QPainter* p = Begin();
+    QPainter* p = TGraphicsPeer::Begin(*this);
     if (!p)
         return;
     p->fillRect(ToQRect(r), ToQBrush(brush_.get()));
@@ -641,7 +652,7 @@ void TCanvas::DrawFocusRect(const TRect& r)
 
 TColor TCanvas::Pixel(int x, int y) const
 {
-    QImage* img = Image();
+    QImage* img = CanvasImage(this);
     if (!img || !img->valid(x, y))
         return TColor(-1);
     return FromQRgb(img->pixel(x, y));
@@ -652,9 +663,9 @@ void TCanvas::SetPixel(int x, int y, TColor c) { FillRectColor({x, y, x + 1, y +
 void TCanvas::TextOut(int x, int y, const std::string& text)
 {
     TSize ext = TextExtent(text);
-    QPainter* p = Begin();
+    QPainter* p = TGraphicsPeer::Begin(*this);
     if (p) {
-        QFont f = font_->ToQFont();
+        QFont f = ToQFont(*font_);
         p->setFont(f);
         if (brush_->Style() != bsClear)
             p->fillRect(QRect(x, y, ext.cx, ext.cy), ToQColor(brush_->Color()));
@@ -667,10 +678,10 @@ void TCanvas::TextOut(int x, int y, const std::string& text)
 
 void TCanvas::TextRect(const TRect& r, int x, int y, const std::string& text)
 {
-    QPainter* p = Begin();
+    QPainter* p = TGraphicsPeer::Begin(*this);
     if (!p)
         return;
-    QFont f = font_->ToQFont();
+    QFont f = ToQFont(*font_);
     p->setFont(f);
     p->setClipRect(ToQRect(r));
     if (brush_->Style() != bsClear)
@@ -685,14 +696,14 @@ int TCanvas::TextHeight(const std::string& text) const { return TextExtent(text)
 
 TSize TCanvas::TextExtent(const std::string& text) const
 {
-    QFontMetrics fm(font_->ToQFont());
+    QFontMetrics fm(ToQFont(*font_));
     return {fm.horizontalAdvance(Q(text)), fm.height()};
 }
 
 int TCanvas::DrawText(const std::string& text, TRect& r, unsigned flags)
 {
     std::string shown = (flags & DT_NOPREFIX) ? text : StripPrefix(text);
-    QFont f = font_->ToQFont();
+    QFont f = ToQFont(*font_);
     QFontMetrics fm(f);
     QString qs = Q(shown);
     if (flags & DT_SINGLELINE)
@@ -721,7 +732,7 @@ int TCanvas::DrawText(const std::string& text, TRect& r, unsigned flags)
     int v = Qt::AlignTop;
     if (flags & DT_SINGLELINE)
         v = (flags & DT_VCENTER) ? Qt::AlignVCenter : (flags & DT_BOTTOM) ? Qt::AlignBottom : Qt::AlignTop;
-    QPainter* p = Begin();
+    QPainter* p = TGraphicsPeer::Begin(*this);
     if (!p)
         return textH;
     p->setFont(f);
@@ -754,11 +765,11 @@ void TCanvas::StretchDraw(const TRect& r, TGraphic* g)
 
 void TCanvas::CopyRect(const TRect& dest, TCanvas* source, const TRect& src)
 {
-    QImage* from = source ? source->Image() : nullptr;
+    QImage* from = CanvasImage(source);
     if (!from)
         return;
     QImage copy = from->copy(ToQRect(src));
-    QPainter* p = Begin();
+    QPainter* p = TGraphicsPeer::Begin(*this);
     if (!p)
         return;
     p->drawImage(ToQRect(dest), copy);
@@ -899,8 +910,12 @@ private:
     int depth_ = 0;
 };
 
+struct TBitmap::TPixels : QImage {
+    using QImage::operator=;
+};
+
 TBitmap::TBitmap()
-    : image_(std::make_unique<QImage>()), device_(std::make_unique<TBitmapDevice>(this, image_.get())),
+    : image_(std::make_unique<TPixels>()), device_(std::make_unique<TBitmapDevice>(this, image_.get())),
       canvas_(std::make_unique<TCanvas>())
 {
     canvas_->SetDevice(device_.get());
@@ -913,7 +928,7 @@ TBitmap::~TBitmap() = default;
 int TBitmap::Width() const { return image_->width(); }
 int TBitmap::Height() const { return image_->height(); }
 bool TBitmap::Empty() const { return image_->isNull() || image_->width() == 0 || image_->height() == 0; }
-const QImage& TBitmap::ImageData() const { return *image_; }
+const QImage& TGraphicsPeer::Image(const TBitmap& b) { return *b.image_; }
 
 void TBitmap::SetWidth(int v) { SetSize(v, Height()); }
 void TBitmap::SetHeight(int v) { SetSize(Width(), v); }
@@ -991,10 +1006,10 @@ void TBitmap::SetTransparentMode(TTransparentMode m)
     Changed();
 }
 
-void TBitmap::LoadFromImage(const QImage& image)
+void TGraphicsPeer::SetImage(TBitmap& b, const QImage& image)
 {
-    *image_ = image.convertToFormat(QImage::Format_RGB32);
-    Changed();
+    *b.image_ = image.convertToFormat(QImage::Format_RGB32);
+    b.Changed();
 }
 
 void TBitmap::LoadFromFile(const std::string& path)
@@ -1003,7 +1018,7 @@ void TBitmap::LoadFromFile(const std::string& path)
     QImage img = reader.read();
     if (img.isNull())
         throw EInvalidGraphic("Bitmap image is not valid: " + path);
-    LoadFromImage(img);
+    LoadBitmapImage(*this, img);
 }
 
 void TBitmap::SaveToFile(const std::string& path) const
@@ -1021,7 +1036,7 @@ void TBitmap::DrawOn(TCanvas* canvas, const TRect& dest)
     if (Empty())
         return;
     // Drawing a bitmap onto itself copies first.
-    QImage src = (canvas->Image() == image_.get()) ? image_->copy() : *image_;
+    QImage src = (CanvasImage(canvas) == image_.get()) ? image_->copy() : *image_;
     if (transparent_) {
         QRgb key = ToQColor(TransparentColor()).rgb() & 0xFFFFFF;
         QImage masked = src.convertToFormat(QImage::Format_ARGB32);
@@ -1033,7 +1048,7 @@ void TBitmap::DrawOn(TCanvas* canvas, const TRect& dest)
         }
         src = masked;
     }
-    QPainter* p = canvas->Begin();
+    QPainter* p = TGraphicsPeer::Begin(*canvas);
     if (!p)
         return;
     p->setRenderHint(QPainter::SmoothPixmapTransform, false);

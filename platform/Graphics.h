@@ -11,9 +11,7 @@
 #include <string>
 #include <vector>
 
-class QPainter;
-class QImage;
-class QFont;
+class TGraphicsPeer;
 
 using TColor = int32_t;
 
@@ -112,18 +110,16 @@ public:
     bool operator==(const TFont& o) const;
 
     static constexpr int PixelsPerInch = 96;
-    // The Qt font that renders this font; "굴림" and the other Korean faces of the
-    // original system map to the Korean fonts the project installs.
-    QFont ToQFont() const;
     ~TFont() override;
 private:
+    friend class TGraphicsPeer;
     std::string name_;
     int height_;
     TColor color_;
     int charset_;
     TFontPitch pitch_;
     TFontStyles style_;
-    // The Qt font of the last ToQFont, kept while name, height, pitch and style stay.
+    // The native font last made for it, kept while name, height, pitch and style stay.
     struct Cache;
     mutable std::unique_ptr<Cache> cache_;
 };
@@ -246,8 +242,6 @@ public:
     // Platform use: the surface this canvas draws on (not owned).
     void SetDevice(TCanvasDevice* d) { device_ = d; }
     TCanvasDevice* Device() const { return device_; }
-    // The image behind the canvas, or null for a control canvas.
-    QImage* Image() const;
 
     TNotifyEvent OnChange;
     TNotifyEvent OnChanging;
@@ -255,13 +249,13 @@ protected:
     virtual void RequiredState() {}
 private:
     friend class TBitmap;
-    QPainter* Begin() const;
+    friend class TGraphicsPeer;
+    struct TPainterStack;
     void End() const;
     void PlotPixels(const std::vector<TPoint>& pts, TColor c);
     void FillRectColor(const TRect& r, TColor c);
     void WidePenLine(TPoint a, TPoint b);
     void OutlineRect(int l, int t, int r, int b);
-    void ApplyShapeTools(QPainter* p) const;
 
     std::unique_ptr<TPen> pen_;
     std::unique_ptr<TBrush> brush_;
@@ -269,20 +263,7 @@ private:
     TPoint penPos_;
     int bkMode_ = OPAQUE;
     TCanvasDevice* device_ = nullptr;
-    mutable std::vector<QPainter*> painters_;
-};
-
-// What a canvas draws on: a painter that is valid between Begin and End.
-class TCanvasDevice {
-public:
-    virtual ~TCanvasDevice() = default;
-    virtual QPainter* BeginPaint() = 0;
-    virtual void EndPaint() = 0;
-    virtual QImage* Image() { return nullptr; }
-    virtual TRect Bounds() const = 0;
-    virtual bool CanPaint() const = 0;
-    // Called when a drawing call arrives while the surface cannot take it.
-    virtual void Unavailable() {}
+    mutable std::unique_ptr<TPainterStack> painters_;
 };
 
 // Frame and edge helpers of the platform, on a canvas.
@@ -343,14 +324,14 @@ public:
     void LoadFromFile(const std::string& path) override;
     // Written as a 24-bit BMP, or by the file extension when it names another format.
     void SaveToFile(const std::string& path) const override;
-    void LoadFromImage(const QImage& image);
-    const QImage& ImageData() const;
     // Called by the canvas after it drew into the bitmap.
     void CanvasChanged();
 protected:
     void DrawOn(TCanvas* canvas, const TRect& dest) override;
 private:
-    std::unique_ptr<QImage> image_;
+    friend class TGraphicsPeer;
+    struct TPixels;
+    std::unique_ptr<TPixels> image_;
     std::unique_ptr<TBitmapDevice> device_;
     std::unique_ptr<TCanvas> canvas_;
     TColor transparentColor_ = clDefault;

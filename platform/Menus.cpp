@@ -1,6 +1,6 @@
 #include "platform/Menus.h"
 
-#include "platform/ControlPeer.h"
+#include "platform/qt/ControlPeer.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -1,4 +1,5 @@
 #include "platform/Printers.h"
+#include "platform/qt/Graphics.h"
 
 #include <QDir>
 #include <QPageLayout>

@@ -19,7 +19,7 @@
 
 #include "platform/Application.h"
 #include "platform/Clock.h"
-#include "platform/Loop/Loop.h"
+#include "platform/qt/Loop.h"
 #include "platform/SocketsSend.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "platform/StdCtrls.h"
 
-#include "platform/ControlPeer.h"
+#include "platform/qt/ControlPeer.h"
 #include "platform/FormsCtl.h"
 #include "platform/Application.h"
 #include "platform/Codec.h"
@@ -23,7 +23,7 @@ namespace {
 template <class W>
 W* WidgetAs(const TWinControl* c)
 {
-    return c->Widget() ? static_cast<W*>(c->Widget()) : nullptr;
+    return WidgetOf(c) ? static_cast<W*>(WidgetOf(c)) : nullptr;
 }
 
 std::string ApplyCase(std::string s, TEditCharCase c)
@@ -135,9 +135,9 @@ void TCustomEdit::CreateParams(TCreateParams& p)
         p.ExStyle |= WS_EX_CLIENTEDGE;
 }
 
-TControlPeer* TCustomEdit::CreatePeer(QWidget* parentWidget, const TCreateParams&)
+TControlPeer* TCustomEdit::CreatePeer(TControlPeer* parentPeer, const TCreateParams&)
 {
-    return MakePeer<QLineEdit, TEditPeer>(this, parentWidget);
+    return MakePeer<QLineEdit, TEditPeer>(this, parentPeer);
 }
 
 void TCustomEdit::InitializePeer()
@@ -354,9 +354,9 @@ void TCustomButton::CreateParams(TCreateParams& p)
     p.Style |= default_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
 }
 
-TControlPeer* TCustomButton::CreatePeer(QWidget* parentWidget, const TCreateParams&)
+TControlPeer* TCustomButton::CreatePeer(TControlPeer* parentPeer, const TCreateParams&)
 {
-    return MakePeer<QPushButton, TClickPeer>(this, parentWidget);
+    return MakePeer<QPushButton, TClickPeer>(this, parentPeer);
 }
 
 void TCustomButton::InitializePeer()
@@ -472,9 +472,9 @@ TCustomCheckBox::TCustomCheckBox(TComponent* AOwner) : TCheckableButton(AOwner) 
 
 void TCustomCheckBox::CreateParams(TCreateParams& p) { CreateButtonParams(p, BS_3STATE); }
 
-TControlPeer* TCustomCheckBox::CreatePeer(QWidget* parentWidget, const TCreateParams&)
+TControlPeer* TCustomCheckBox::CreatePeer(TControlPeer* parentPeer, const TCreateParams&)
 {
-    return MakePeer<QCheckBox, TClickPeer>(this, parentWidget);
+    return MakePeer<QCheckBox, TClickPeer>(this, parentPeer);
 }
 
 void TCustomCheckBox::InitializePeer()
@@ -539,11 +539,11 @@ TRadioButton::TRadioButton(TComponent* AOwner) : TCheckableButton(AOwner) { SetB
 
 void TRadioButton::CreateParams(TCreateParams& p) { CreateButtonParams(p, BS_AUTORADIOBUTTON); }
 
-TControlPeer* TRadioButton::CreatePeer(QWidget* parentWidget, const TCreateParams&)
+TControlPeer* TRadioButton::CreatePeer(TControlPeer* parentPeer, const TCreateParams&)
 {
-    auto* peer = MakePeer<QRadioButton, TClickPeer>(this, parentWidget);
+    auto* peer = MakePeer<QRadioButton, TClickPeer>(this, parentPeer);
     // Siblings are turned off by the control, which knows the whole group.
-    static_cast<QRadioButton*>(peer->Widget())->setAutoExclusive(false);
+    static_cast<QRadioButton*>(WidgetOf(peer))->setAutoExclusive(false);
     return peer;
 }
 
@@ -705,9 +705,9 @@ void TCustomListBox::CreateParams(TCreateParams& p)
         p.ExStyle |= WS_EX_CLIENTEDGE;
 }
 
-TControlPeer* TCustomListBox::CreatePeer(QWidget* parentWidget, const TCreateParams&)
+TControlPeer* TCustomListBox::CreatePeer(TControlPeer* parentPeer, const TCreateParams&)
 {
-    return MakePeer<QListWidget, TListPeer>(this, parentWidget);
+    return MakePeer<QListWidget, TListPeer>(this, parentPeer);
 }
 
 void TCustomListBox::InitializePeer()
@@ -942,9 +942,9 @@ void TCustomComboBox::CreateParams(TCreateParams& p)
     p.WinClassName = "COMBOBOX";
 }
 
-TControlPeer* TCustomComboBox::CreatePeer(QWidget* parentWidget, const TCreateParams&)
+TControlPeer* TCustomComboBox::CreatePeer(TControlPeer* parentPeer, const TCreateParams&)
 {
-    return MakePeer<TComboWidget, TComboPeer>(this, parentWidget);
+    return MakePeer<TComboWidget, TComboPeer>(this, parentPeer);
 }
 
 void TCustomComboBox::InitializePeer()

@@ -58,7 +58,7 @@ public:
 
 protected:
     void CreateParams(TCreateParams& Params) override;
-    TControlPeer* CreatePeer(QWidget* parentWidget, const TCreateParams& params) override;
+    TControlPeer* CreatePeer(TControlPeer* parentPeer, const TCreateParams& params) override;
     void InitializePeer() override;
     std::string GetText() const override;
     void TextStored() override;
@@ -133,7 +133,7 @@ public:
     void NativeClicked() override { Perform(CN_COMMAND); }
 protected:
     void CreateParams(TCreateParams& Params) override;
-    TControlPeer* CreatePeer(QWidget* parentWidget, const TCreateParams& params) override;
+    TControlPeer* CreatePeer(TControlPeer* parentPeer, const TCreateParams& params) override;
     void InitializePeer() override;
     void WndProc(TMessage& Message) override;
     void TextStored() override;
@@ -164,7 +164,7 @@ public:
     void SetChecked(bool v) { SetState(v ? cbChecked : cbUnchecked); }
 protected:
     void CreateParams(TCreateParams& Params) override;
-    TControlPeer* CreatePeer(QWidget* parentWidget, const TCreateParams& params) override;
+    TControlPeer* CreatePeer(TControlPeer* parentPeer, const TCreateParams& params) override;
     void InitializePeer() override;
     void DefaultHandler(TMessage& Message) override;
     virtual void Toggle();
@@ -190,7 +190,7 @@ public:
     void SetChecked(bool v);
 protected:
     void CreateParams(TCreateParams& Params) override;
-    TControlPeer* CreatePeer(QWidget* parentWidget, const TCreateParams& params) override;
+    TControlPeer* CreatePeer(TControlPeer* parentPeer, const TCreateParams& params) override;
     void InitializePeer() override;
     void DefaultHandler(TMessage& Message) override;
 public:
@@ -270,7 +270,7 @@ public:
 
 protected:
     void CreateParams(TCreateParams& Params) override;
-    TControlPeer* CreatePeer(QWidget* parentWidget, const TCreateParams& params) override;
+    TControlPeer* CreatePeer(TControlPeer* parentPeer, const TCreateParams& params) override;
     void InitializePeer() override;
     void WndProc(TMessage& Message) override;
     void SyncItems() override;
@@ -330,7 +330,7 @@ public:
 
 protected:
     void CreateParams(TCreateParams& Params) override;
-    TControlPeer* CreatePeer(QWidget* parentWidget, const TCreateParams& params) override;
+    TControlPeer* CreatePeer(TControlPeer* parentPeer, const TCreateParams& params) override;
     void InitializePeer() override;
     void DefaultHandler(TMessage& Message) override;
     std::string GetText() const override;

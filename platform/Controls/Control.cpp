@@ -1,7 +1,8 @@
 #include "platform/Controls.h"
+#include "platform/qt/Graphics.h"
 
 #include "platform/Application.h"
-#include "platform/ControlPeer.h"
+#include "platform/qt/ControlPeer.h"
 #include "platform/Controls/Shared.h"
 #include "platform/FormsCtl.h"
 #include "platform/Menus.h"
@@ -453,8 +454,8 @@ void TControl::Resize()
 
 TPoint TControl::ClientToScreen(TPoint p) const
 {
-    if (auto* w = dynamic_cast<const TWinControl*>(this); w && w->Widget()) {
-        QPoint q = w->Widget()->mapToGlobal(QPoint(p.X, p.Y));
+    if (auto* w = dynamic_cast<const TWinControl*>(this); w && WidgetOf(w)) {
+        QPoint q = WidgetOf(w)->mapToGlobal(QPoint(p.X, p.Y));
         return {q.x(), q.y()};
     }
     if (parent_)
@@ -504,7 +505,7 @@ bool TControl::Showing() const
         return false;
     if (!parent_) {
         auto* w = dynamic_cast<const TWinControl*>(this);
-        return w && w->Widget() && w->Widget()->isVisible();
+        return w && WidgetOf(w) && WidgetOf(w)->isVisible();
     }
     return parent_->Showing();
 }
@@ -640,8 +641,8 @@ void TControl::Update()
 
 void TControl::Repaint()
 {
-    if (parent_ && parent_->Widget() && visible_) {
-        QWidget* w = parent_->PaintWidget();
+    if (parent_ && WidgetOf(parent_) && visible_) {
+        QWidget* w = PaintWidgetOf(parent_);
         w->repaint(ToQtRect(BoundsRect()));
     }
 }
@@ -653,8 +654,8 @@ void TControl::BringToFront()
     auto& v = parent_->controls_;
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
     v.push_back(this);
-    if (auto* w = dynamic_cast<TWinControl*>(this); w && w->Widget())
-        w->Widget()->raise();
+    if (auto* w = dynamic_cast<TWinControl*>(this); w && WidgetOf(w))
+        WidgetOf(w)->raise();
     Invalidate();
 }
 

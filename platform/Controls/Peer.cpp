@@ -1,7 +1,7 @@
 #include "platform/Controls.h"
 
 #include "platform/Application.h"
-#include "platform/ControlPeer.h"
+#include "platform/qt/ControlPeer.h"
 #include "platform/Controls/Shared.h"
 #include "platform/FormsCtl.h"
 #include "platform/Menus.h"

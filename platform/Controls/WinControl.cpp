@@ -1,7 +1,8 @@
 #include "platform/Controls.h"
+#include "platform/qt/Graphics.h"
 
 #include "platform/Application.h"
-#include "platform/ControlPeer.h"
+#include "platform/qt/ControlPeer.h"
 #include "platform/Controls/Shared.h"
 #include "platform/FormsCtl.h"
 #include "platform/Menus.h"
@@ -49,9 +50,9 @@ void TWinControl::CreateParams(TCreateParams& p)
     p.Height = Height();
 }
 
-TControlPeer* TWinControl::CreatePeer(QWidget* parentWidget, const TCreateParams&)
+TControlPeer* TWinControl::CreatePeer(TControlPeer* parentPeer, const TCreateParams&)
 {
-    return MakePeer<QWidget>(this, parentWidget);
+    return MakePeer<QWidget>(this, parentPeer);
 }
 
 void TWinControl::HandleNeeded()
@@ -78,9 +79,8 @@ void TWinControl::CreateWnd()
     EnsureStyle();
     controlState_ << csCreating;
     CreateParams(params_);
-    QWidget* parentWidget = parent_ ? parent_->Widget() : nullptr;
-    peer_ = CreatePeer(parentWidget, params_);
-    QWidget* w = peer_->Widget();
+    peer_ = CreatePeer(parent_ ? parent_->Peer() : nullptr, params_);
+    QWidget* w = WidgetOf(peer_);
     if (params_.Style & WS_POPUP) {
         Qt::WindowFlags f = Qt::FramelessWindowHint | (params_.ExStyle & WS_EX_TOOLWINDOW ? Qt::Tool : Qt::Window);
         if (params_.ExStyle & WS_EX_TOPMOST)
@@ -89,8 +89,8 @@ void TWinControl::CreateWnd()
     }
     w->setAttribute(Qt::WA_Hover, true);
     w->setMouseTracking(true);
-    if (PaintWidget() != w)
-        PaintWidget()->setMouseTracking(true);
+    if (PaintWidgetOf(this) != w)
+        PaintWidgetOf(this)->setMouseTracking(true);
     if (parent_)
         w->setGeometry(Left(), Top(), Width(), Height());
     else
@@ -146,15 +146,12 @@ void TWinControl::RecreateWnd()
         SetFocus();
 }
 
-QWidget* TWinControl::Widget() const { return peer_ ? peer_->Widget() : nullptr; }
-QWidget* TWinControl::PaintWidget() const { return peer_ ? peer_->PaintWidget() : nullptr; }
-
 void TWinControl::ApplyPeerAppearance()
 {
-    QWidget* w = Widget();
+    QWidget* w = WidgetOf(this);
     if (!w)
         return;
-    w->setFont(Font()->ToQFont());
+    w->setFont(ToQFont(*Font()));
     QPalette pal = w->palette();
     QColor back = ToQtColor(Color()), fore = ToQtColor(Font()->Color());
     pal.setColor(QPalette::Base, back);
@@ -231,7 +228,7 @@ TControl* TWinControl::ControlAtPos(TPoint p, bool allowDisabled) const
     for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
         TControl* c = *it;
         auto* wc = dynamic_cast<TWinControl*>(c);
-        if (wc && wc->Widget() && wc->Widget()->isWindow())
+        if (wc && WidgetOf(wc) && WidgetOf(wc)->isWindow())
             continue; // a pop-up window is not in its parent's client area
         if ((c->Visible() || IsDesigning(c)) && (c->Enabled() || allowDisabled) && c->BoundsRect().Contains(p))
             return c;
@@ -244,7 +241,7 @@ void TWinControl::SetTabStop(bool v)
     if (tabStop_ == v)
         return;
     tabStop_ = v;
-    if (QWidget* w = Widget())
+    if (QWidget* w = WidgetOf(this))
         w->setFocusPolicy(v ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
@@ -272,7 +269,7 @@ void TWinControl::UpdateTabOrder()
 {
     QWidget* prev = nullptr;
     for (TWinControl* c : tabList_) {
-        QWidget* w = c->Widget();
+        QWidget* w = WidgetOf(c);
         if (!w)
             continue;
         if (prev)
@@ -281,7 +278,7 @@ void TWinControl::UpdateTabOrder()
     }
 }
 
-bool TWinControl::Focused() const { return Widget() && Widget()->hasFocus(); }
+bool TWinControl::Focused() const { return WidgetOf(this) && WidgetOf(this)->hasFocus(); }
 
 bool TWinControl::CanFocus() const
 {
@@ -297,13 +294,13 @@ void TWinControl::SetFocus()
     if (!CanFocus())
         throw Exception("Cannot focus a disabled or invisible window");
     // Focusing a control of an inactive window activates the window, as the platform does.
-    QWidget* top = Widget()->window();
+    QWidget* top = WidgetOf(this)->window();
     if (!top->isActiveWindow()) {
         top->activateWindow();
         QApplication::setActiveWindow(top);
     }
-    Widget()->setFocus(Qt::OtherFocusReason);
-    if (!Widget()->hasFocus()) {
+    WidgetOf(this)->setFocus(Qt::OtherFocusReason);
+    if (!WidgetOf(this)->hasFocus()) {
         // A window system that keeps the focus elsewhere: tell the control anyway.
         Perform(WM_SETFOCUS, 0, 0);
     }
@@ -323,7 +320,7 @@ void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
     bool resized = AWidth != Width() || AHeight != Height();
     TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
-    if (QWidget* w = Widget()) {
+    if (QWidget* w = WidgetOf(this)) {
         if (parent_)
             w->setGeometry(Left(), Top(), Width(), Height());
         else
@@ -338,13 +335,13 @@ void TWinControl::SetParent(TWinControl* AParent) { TControl::SetParent(AParent)
 void TWinControl::SetVisible(bool v)
 {
     TControl::SetVisible(v);
-    if (QWidget* w = Widget(); w && parent_)
+    if (QWidget* w = WidgetOf(this); w && parent_)
         w->setVisible(v);
 }
 
 void TWinControl::SetEnabled(bool v)
 {
-    if (QWidget* w = Widget())
+    if (QWidget* w = WidgetOf(this))
         w->setEnabled(v);
     TControl::SetEnabled(v);
 }
@@ -352,42 +349,42 @@ void TWinControl::SetEnabled(bool v)
 void TWinControl::SetCursor(TCursor v)
 {
     TControl::SetCursor(v);
-    if (QWidget* w = Widget())
+    if (QWidget* w = WidgetOf(this))
         w->setCursor(CursorShape(v));
 }
 
 void TWinControl::SetHint(const std::string& v)
 {
     TControl::SetHint(v);
-    if (QWidget* w = Widget())
+    if (QWidget* w = WidgetOf(this))
         w->setToolTip(ShowHint() ? ToQString(v) : QString());
 }
 
 void TWinControl::SetShowHint(bool v)
 {
     TControl::SetShowHint(v);
-    if (QWidget* w = Widget())
+    if (QWidget* w = WidgetOf(this))
         w->setToolTip(v ? ToQString(Hint()) : QString());
 }
 
 void TWinControl::Invalidate()
 {
-    if (QWidget* w = PaintWidget())
+    if (QWidget* w = PaintWidgetOf(this))
         w->update();
-    if (Widget() && Widget() != PaintWidget())
-        Widget()->update();
+    if (WidgetOf(this) && WidgetOf(this) != PaintWidgetOf(this))
+        WidgetOf(this)->update();
 }
 
 void TWinControl::InvalidateRect(const TRect& r, bool)
 {
-    if (QWidget* w = PaintWidget())
+    if (QWidget* w = PaintWidgetOf(this))
         w->update(ToQtRect(r));
 }
 
 void TWinControl::Update()
 {
     // Pending paints of this window run now.
-    if (QWidget* w = PaintWidget(); w && w->isVisible())
+    if (QWidget* w = PaintWidgetOf(this); w && w->isVisible())
         w->repaint();
 }
 
@@ -400,11 +397,11 @@ void TWinControl::Repaint()
 void TWinControl::PaintTo(TBitmap* target)
 {
     HandleNeeded();
-    QWidget* w = Widget();
+    QWidget* w = WidgetOf(this);
     QImage img(std::max(1, Width()), std::max(1, Height()), QImage::Format_RGB32);
     img.fill(ToQtColor(Color()));
     w->render(&img, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    target->LoadFromImage(img);
+    LoadBitmapImage(*target, img);
 }
 
 void TWinControl::Realign()

@@ -1,4 +1,5 @@
 #include "platform/Graphics.h"
+#include "platform/qt/Graphics.h"
 
 #include <QFontInfo>
 
@@ -43,7 +44,7 @@ TEST(Font, SizeAndHeightAndKoreanFace)
     EXPECT_EQ(f.Height(), -12);
     EXPECT_EQ(f.Size(), 9);
     EXPECT_EQ(MapFontFamily("굴림"), "NanumGothic");
-    EXPECT_EQ(QFontInfo(f.ToQFont()).family(), QStringLiteral("NanumGothic")); // installed and used
+    EXPECT_EQ(QFontInfo(ToQFont(f)).family(), QStringLiteral("NanumGothic")); // installed and used
     int changes = 0;
     f.OnChange = [&](TObject*) { ++changes; };
     f.SetSize(9);

@@ -214,13 +214,21 @@ protected:
     TControlPeer* peer_ = nullptr;
 };
 
-// Creates a widget of type W with its peer of type P bound to the control.
+// The widget of a peer or of a control's peer, or null; the paint widget is the one
+// overlay drawing goes to (a scroll view's viewport, for example).
+inline QWidget* WidgetOf(const TControlPeer* p) { return p ? p->Widget() : nullptr; }
+inline QWidget* PaintWidgetOf(const TControlPeer* p) { return p ? p->PaintWidget() : nullptr; }
+inline QWidget* WidgetOf(const TWinControl* c) { return WidgetOf(c->Peer()); }
+inline QWidget* PaintWidgetOf(const TWinControl* c) { return PaintWidgetOf(c->Peer()); }
+
+// Creates a widget of type W with its peer of type P bound to the control, inside the
+// parent peer's widget (none: a top-level widget).
 template <class W, class P = TControlPeer, class... A>
-P* MakePeer(TWinControl* control, QWidget* parent, A&&... args)
+P* MakePeer(TWinControl* control, TControlPeer* parent, A&&... args)
 {
     auto* w = new TPeerWidget<W>(std::forward<A>(args)...);
-    if (parent)
-        w->setParent(parent);
+    if (QWidget* pw = WidgetOf(parent))
+        w->setParent(pw);
     auto* p = new P(control, w);
     w->SetPeer(p);
     return p;
