@@ -1,6 +1,6 @@
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
-#include "platform/InputSim.h"
+#include "platform/testing/InputSim.h"
 #include "platform/Menus.h"
 #include "platform/StdCtrls.h"
 

@@ -1,5 +1,6 @@
 #include "platform/Graphics.h"
 #include "platform/qt/Graphics.h"
+#include "platform/testing/TempDir.h"
 
 #include <QFontInfo>
 
@@ -150,7 +151,8 @@ TEST(Bitmap, TransparentColourIsLeftOutWhenDrawn)
 
 TEST(Bitmap, SavesA24BitFileAndLoadsItBack)
 {
-    auto path = std::filesystem::temp_directory_path() / "dovantrix-bitmap-test.bmp";
+    TempDir dir;
+    std::filesystem::path path = dir.File("bitmap.bmp");
     TBitmap b(5, 3);
     b.Canvas()->SetPixel(4, 2, RGB(10, 20, 30));
     b.SaveToFile(path.string());

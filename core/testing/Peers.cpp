@@ -1,4 +1,4 @@
-#include "Peers.h"
+#include "core/testing/Peers.h"
 
 #include "platform/Endian.h"
 
@@ -26,14 +26,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 std::string ProgramFolder()
 {
     return fs::read_symlink("/proc/self/exe").parent_path().string();
@@ -41,37 +33,12 @@ std::string ProgramFolder()
 
 } // namespace
 
-TempDir::TempDir()
-{
-    std::string tmpl = (fs::temp_directory_path() / "dovantrix-test-XXXXXX").string();
-    if (!mkdtemp(tmpl.data()))
-        throw std::runtime_error("mkdtemp failed");
-    path_ = tmpl;
-}
-
-TempDir::~TempDir()
-{
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-}
-
-std::string TempDir::Write(const std::string& name, const std::string& text) const
-{
-    std::string file = path_ + "/" + name;
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-    return file;
-}
-
 StandInServer::StandInServer(const std::string& settingsText)
 {
-    char tmpl[] = "/tmp/dovantrix-standin-XXXXXX";
-    if (!mkdtemp(tmpl))
-        throw std::runtime_error("mkdtemp failed");
-    dir_ = tmpl;
-    std::string settings = dir_ + "/servers.ini";
+    std::string settings = dir_.File("servers.ini");
     std::ofstream(settings) << settingsText;
-    std::string portsFile = dir_ + "/ports";
-    std::string logFile = dir_ + "/log";
+    std::string portsFile = dir_.File("ports");
+    std::string logFile = dir_.File("log");
 
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0)
@@ -105,17 +72,17 @@ StandInServer::StandInServer(const std::string& settingsText)
         int status = 0;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
-            throw std::runtime_error("the stand-in server ended: " + ReadFile(logFile));
+            throw std::runtime_error("the stand-in server ended: " + ReadBytes(logFile));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    std::istringstream in(ReadFile(portsFile));
+    std::istringstream in(ReadBytes(portsFile));
     std::string name, host;
     int port = 0;
     while (in >> name >> host >> port)
         ports_.emplace_back(name, port);
     if (ports_.empty())
-        throw std::runtime_error("the stand-in server did not start: " + ReadFile(logFile));
+        throw std::runtime_error("the stand-in server did not start: " + ReadBytes(logFile));
 }
 
 StandInServer::~StandInServer()
@@ -131,8 +98,6 @@ StandInServer::~StandInServer()
             waitpid(pid_, &status, 0);
         }
     }
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
 }
 
 int StandInServer::Port(const std::string& service) const
@@ -143,7 +108,7 @@ int StandInServer::Port(const std::string& service) const
     return -1;
 }
 
-std::string StandInServer::Log() const { return ReadFile(dir_ + "/log"); }
+std::string StandInServer::Log() const { return ReadBytes(dir_.File("log")); }
 
 ScriptedPeer::ScriptedPeer(size_t expect, std::vector<Step> steps)
 {

@@ -1,4 +1,4 @@
-#include "platform/InputSim.h"
+#include "platform/testing/InputSim.h"
 
 #include "platform/qt/ControlPeer.h"
 
