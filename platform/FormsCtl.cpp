@@ -43,7 +43,7 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner)
 
 TCustomForm::~TCustomForm()
 {
-    destroyingHandle_ = true;
+    FDestroyingHandle = true;
     if (OnDestroy)
         OnDestroy(this);
 }
@@ -77,7 +77,7 @@ void TCustomForm::ApplyWindowFlags()
     if (!w || Parent())
         return;
     Qt::WindowFlags f = Qt::Window;
-    switch (borderStyle_) {
+    switch (FBorderStyle) {
     case bsNone: f |= Qt::FramelessWindowHint; break;
     case bsSingle: f |= Qt::MSWindowsFixedSizeDialogHint; break;
     case bsDialog: f = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint; break;
@@ -85,11 +85,11 @@ void TCustomForm::ApplyWindowFlags()
     case bsSizeToolWin: f = Qt::Tool; break;
     case bsSizeable: break;
     }
-    if (formStyle_ == fsStayOnTop)
+    if (FFormStyle == fsStayOnTop)
         f |= Qt::WindowStaysOnTopHint;
     bool shown = w->isVisible();
     w->setWindowFlags(f);
-    if (borderStyle_ == bsSizeable || borderStyle_ == bsSizeToolWin || borderStyle_ == bsNone)
+    if (FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin || FBorderStyle == bsNone)
         w->setMinimumSize(0, 0), w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     else
         w->setFixedSize(std::max(1, Width()), std::max(1, Height()));
@@ -101,24 +101,24 @@ void TCustomForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
     // A fixed border fixes the window's size: code that resizes the form moves it along.
     QWidget* w = WidgetOf(this);
-    if (w && borderStyle_ != bsSizeable && borderStyle_ != bsSizeToolWin && borderStyle_ != bsNone)
+    if (w && FBorderStyle != bsSizeable && FBorderStyle != bsSizeToolWin && FBorderStyle != bsNone)
         w->setFixedSize(std::max(1, AWidth), std::max(1, AHeight));
     TWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
 }
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle v)
 {
-    if (borderStyle_ == v)
+    if (FBorderStyle == v)
         return;
-    borderStyle_ = v;
+    FBorderStyle = v;
     ApplyWindowFlags();
 }
 
 void TCustomForm::SetFormStyle(TFormStyle v)
 {
-    if (formStyle_ == v)
+    if (FFormStyle == v)
         return;
-    formStyle_ = v;
+    FFormStyle = v;
     ApplyWindowFlags();
 }
 
@@ -142,7 +142,7 @@ TCustomForm* TCustomForm::MDIChildren(int Index) const
 
 void TCustomForm::SetWindowState(TWindowState v)
 {
-    windowState_ = v;
+    FWindowState = v;
     if (QWidget* w = WidgetOf(this); w && w->isVisible()) {
         if (v == wsMinimized) w->showMinimized();
         else if (v == wsMaximized) w->showMaximized();
@@ -152,7 +152,7 @@ void TCustomForm::SetWindowState(TWindowState v)
 
 void TCustomForm::SetActiveControl(TWinControl* c)
 {
-    activeControl_ = c;
+    FActiveControl = c;
     if (c && Visible() && c->CanFocus())
         c->SetFocus();
 }
@@ -203,7 +203,7 @@ void TCustomForm::SetVisible(bool v)
             bool was;
             explicit Showing(bool& f) : flag(f), was(f) { flag = true; }
             ~Showing() { flag = was; }
-        } mark(showing_);
+        } mark(FShowing);
         HandleNeeded();
         QWidget* w = WidgetOf(this);
         if (Parent()) {
@@ -211,19 +211,19 @@ void TCustomForm::SetVisible(bool v)
             DoShow();
             return;
         }
-        if (position_ == poScreenCenter || position_ == poMainFormCenter || position_ == poOwnerFormCenter) {
+        if (FPosition == poScreenCenter || FPosition == poMainFormCenter || FPosition == poOwnerFormCenter) {
             if (QScreen* s = QGuiApplication::primaryScreen()) {
                 QRect g = s->availableGeometry();
                 SetBounds(g.x() + (g.width() - Width()) / 2, g.y() + (g.height() - Height()) / 2, Width(), Height());
             }
         }
         w->move(Left(), Top());
-        if (windowState_ == wsMaximized) w->showMaximized();
-        else if (windowState_ == wsMinimized) w->showMinimized();
+        if (FWindowState == wsMaximized) w->showMaximized();
+        else if (FWindowState == wsMinimized) w->showMinimized();
         else w->show();
         DoShow();
-        if (activeControl_ && activeControl_->CanFocus())
-            activeControl_->SetFocus();
+        if (FActiveControl && FActiveControl->CanFocus())
+            FActiveControl->SetFocus();
     } else {
         if (QWidget* w = WidgetOf(this))
             w->hide();
@@ -267,10 +267,10 @@ bool TCustomForm::CloseQuery()
 
 void TCustomForm::Close()
 {
-    if (modal_) {
+    if (FModal) {
         // A modal form closes by ending its loop; the loop asks for the action.
-        if (modalResult_ == mrNone)
-            modalResult_ = mrCancel;
+        if (FModalResult == mrNone)
+            FModalResult = mrCancel;
         return;
     }
     if (!CloseQuery())
@@ -287,9 +287,9 @@ void TCustomForm::Close()
 
 void TCustomForm::Release()
 {
-    if (releasing_)
+    if (FReleasing)
         return;
-    releasing_ = true;
+    FReleasing = true;
     Hide();
     // Freed once the current message is done, as the class library's Release does.
     HandleNeeded();
@@ -302,10 +302,10 @@ void TCustomForm::Release()
 
 TModalResult TCustomForm::ShowModal()
 {
-    if (Visible() || modal_)
+    if (Visible() || FModal)
         throw Exception("Cannot make a visible window modal");
-    modalResult_ = mrNone;
-    modal_ = true;
+    FModalResult = mrNone;
+    FModal = true;
     HandleNeeded();
     WidgetOf(this)->setWindowModality(Qt::ApplicationModal);
     std::exception_ptr failure;
@@ -313,7 +313,7 @@ TModalResult TCustomForm::ShowModal()
     QEventLoop loop;
     for (;;) {
         // The loop wakes on every event; the result is checked after each one.
-        while (modalResult_ == mrNone && Visible() && !failure) {
+        while (FModalResult == mrNone && Visible() && !failure) {
             try {
                 loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
                 if (Application)
@@ -331,22 +331,22 @@ TModalResult TCustomForm::ShowModal()
             if (action != caNone)
                 break;
         }
-        modalResult_ = mrNone;
+        FModalResult = mrNone;
     }
-    modal_ = false;
+    FModal = false;
     if (WidgetOf(this))
         WidgetOf(this)->setWindowModality(Qt::NonModal);
     Hide();
     if (failure)
         std::rethrow_exception(failure);
-    if (modalResult_ == mrNone)
-        modalResult_ = mrCancel;
-    return modalResult_;
+    if (FModalResult == mrNone)
+        FModalResult = mrCancel;
+    return FModalResult;
 }
 
 void TCustomForm::FocusChanged(TWinControl* c)
 {
-    activeControl_ = c == this ? activeControl_ : c;
+    FActiveControl = c == this ? FActiveControl : c;
     BroadcastFocus(this);
 }
 

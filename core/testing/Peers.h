@@ -26,10 +26,10 @@ public:
     std::string Log() const;
 
 private:
-    TempDir dir_;
-    int pid_ = -1;
-    int stdinWrite_ = -1;
-    std::vector<std::pair<std::string, int>> ports_;
+    TempDir FDir;
+    int FPid = -1;
+    int FStdinWrite = -1;
+    std::vector<std::pair<std::string, int>> FPorts;
 };
 
 // Listens on a free loopback port, accepts one connection, reads `expect` bytes (or until
@@ -47,7 +47,7 @@ public:
     ScriptedPeer(const ScriptedPeer&) = delete;
     ScriptedPeer& operator=(const ScriptedPeer&) = delete;
 
-    int Port() const { return port_; }
+    int Port() const { return FPort; }
     // Everything the peer received; call after the client is done.
     std::vector<uint8_t> Received();
 
@@ -58,11 +58,11 @@ public:
 
 private:
     void Run(size_t expect, std::vector<Step> steps);
-    int listen_ = -1;
-    int port_ = 0;
-    int stopRead_ = -1, stopWrite_ = -1; // ends a pause early when the test is done
-    std::thread thread_;
-    std::vector<uint8_t> received_;
+    int FListen = -1;
+    int FPort = 0;
+    int FStopRead = -1, FStopWrite = -1; // ends a pause early when the test is done
+    std::thread FThread;
+    std::vector<uint8_t> FReceived;
 };
 
 // A loopback port that nobody listens on.

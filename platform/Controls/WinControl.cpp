@@ -25,8 +25,8 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
 TWinControl::~TWinControl()
 {
     // Child controls go with their parent, last first.
-    while (!controls_.empty()) {
-        TControl* c = controls_.back();
+    while (!FControls.empty()) {
+        TControl* c = FControls.back();
         RemoveControl(c);
         delete c;
     }
@@ -36,13 +36,13 @@ TWinControl::~TWinControl()
 void TWinControl::CreateParams(TCreateParams& p)
 {
     p = TCreateParams{};
-    p.Caption = text_;
+    p.Caption = FText;
     p.Style = WS_CHILD;
     if (Visible())
         p.Style |= WS_VISIBLE;
     if (!Enabled())
         p.Style |= WS_DISABLED;
-    if (tabStop_)
+    if (FTabStop)
         p.Style |= WS_TABSTOP;
     p.X = Left();
     p.Y = Top();
@@ -57,33 +57,33 @@ TControlPeer* TWinControl::CreatePeer(TControlPeer* parentPeer, const TCreatePar
 
 void TWinControl::HandleNeeded()
 {
-    if (handle_)
+    if (FHandle)
         return;
-    if (parent_)
-        parent_->HandleNeeded(); // which may have made ours already
-    if (!handle_)
+    if (FParent)
+        FParent->HandleNeeded(); // which may have made ours already
+    if (!FHandle)
         CreateWnd();
 }
 
 HWND TWinControl::Handle()
 {
     HandleNeeded();
-    return handle_;
+    return FHandle;
 }
 
 void TWinControl::CreateWnd()
 {
-    if (handle_)
+    if (FHandle)
         return;
     EnsureGuiApplication();
     EnsureStyle();
-    controlState_ << csCreating;
-    CreateParams(params_);
-    peer_ = CreatePeer(parent_ ? parent_->Peer() : nullptr, params_);
-    QWidget* w = WidgetOf(peer_);
-    if (params_.Style & WS_POPUP) {
-        Qt::WindowFlags f = Qt::FramelessWindowHint | (params_.ExStyle & WS_EX_TOOLWINDOW ? Qt::Tool : Qt::Window);
-        if (params_.ExStyle & WS_EX_TOPMOST)
+    FControlState << csCreating;
+    CreateParams(FParams);
+    FPeer = CreatePeer(FParent ? FParent->Peer() : nullptr, FParams);
+    QWidget* w = WidgetOf(FPeer);
+    if (FParams.Style & WS_POPUP) {
+        Qt::WindowFlags f = Qt::FramelessWindowHint | (FParams.ExStyle & WS_EX_TOOLWINDOW ? Qt::Tool : Qt::Window);
+        if (FParams.ExStyle & WS_EX_TOPMOST)
             f |= Qt::WindowStaysOnTopHint;
         w->setWindowFlags(f);
     }
@@ -91,53 +91,53 @@ void TWinControl::CreateWnd()
     w->setMouseTracking(true);
     if (PaintWidgetOf(this) != w)
         PaintWidgetOf(this)->setMouseTracking(true);
-    if (parent_)
+    if (FParent)
         w->setGeometry(Left(), Top(), Width(), Height());
     else
         w->resize(std::max(1, Width()), std::max(1, Height()));
     w->setEnabled(Enabled());
-    w->setFocusPolicy(tabStop_ ? Qt::StrongFocus : (w->focusPolicy() == Qt::NoFocus ? Qt::NoFocus : Qt::ClickFocus));
-    handle_ = AllocateHWnd([this](TMessage& m) { WindowProc(m); });
-    HandleTable()[handle_] = this;
+    w->setFocusPolicy(FTabStop ? Qt::StrongFocus : (w->focusPolicy() == Qt::NoFocus ? Qt::NoFocus : Qt::ClickFocus));
+    FHandle = AllocateHWnd([this](TMessage& m) { WindowProc(m); });
+    HandleTable()[FHandle] = this;
     ApplyPeerAppearance();
-    if (cursor_ != crDefault)
-        w->setCursor(CursorShape(cursor_));
-    if (showHint_)
-        w->setToolTip(ToQString(hint_));
+    if (FCursor != crDefault)
+        w->setCursor(CursorShape(FCursor));
+    if (FShowHint)
+        w->setToolTip(ToQString(FHint));
     InitializePeer();
-    controlState_ >> csCreating;
+    FControlState >> csCreating;
     // Children that existed before this window get theirs now.
-    for (TControl* c : controls_)
-        if (auto* wc = dynamic_cast<TWinControl*>(c); wc && !wc->handle_)
+    for (TControl* c : FControls)
+        if (auto* wc = dynamic_cast<TWinControl*>(c); wc && !wc->FHandle)
             wc->CreateWnd();
     UpdateTabOrder();
-    if (parent_)
+    if (FParent)
         w->setVisible(Visible());
     Perform(WM_CREATE, 0, 0);
 }
 
 void TWinControl::DestroyWnd()
 {
-    if (!handle_)
+    if (!FHandle)
         return;
-    controlState_ << csDestroyingHandle;
-    for (TControl* c : controls_)
+    FControlState << csDestroyingHandle;
+    for (TControl* c : FControls)
         if (auto* wc = dynamic_cast<TWinControl*>(c))
             wc->DestroyWnd();
-    HandleTable().erase(handle_);
-    DeallocateHWnd(handle_);
-    handle_ = 0;
-    if (peer_) {
-        TControlPeer* p = peer_;
-        peer_ = nullptr;
+    HandleTable().erase(FHandle);
+    DeallocateHWnd(FHandle);
+    FHandle = 0;
+    if (FPeer) {
+        TControlPeer* p = FPeer;
+        FPeer = nullptr;
         p->Detach();
     }
-    controlState_ >> csDestroyingHandle;
+    FControlState >> csDestroyingHandle;
 }
 
 void TWinControl::RecreateWnd()
 {
-    if (!handle_)
+    if (!FHandle)
         return;
     bool hadFocus = Focused();
     DestroyWnd();
@@ -179,21 +179,21 @@ void TWinControl::ColorChanged()
 
 void TWinControl::NotifyControls(uint32_t msg)
 {
-    for (TControl* c : std::vector<TControl*>(controls_))
+    for (TControl* c : std::vector<TControl*>(FControls))
         c->Perform(msg, 0, 0);
 }
 
 void TWinControl::InsertControl(TControl* c)
 {
-    controls_.push_back(c);
-    c->parent_ = this;
+    FControls.push_back(c);
+    c->FParent = this;
     if (auto* w = dynamic_cast<TWinControl*>(c)) {
-        tabList_.push_back(w);
-        if (handle_) {
-            if (w->handle_)
+        FTabList.push_back(w);
+        if (FHandle) {
+            if (w->FHandle)
                 w->DestroyWnd(); // its window moves under this one: made again here
             w->CreateWnd();
-        } else if (w->handle_) {
+        } else if (w->FHandle) {
             w->DestroyWnd(); // made again when this parent gets its window
         }
     }
@@ -206,17 +206,17 @@ void TWinControl::InsertControl(TControl* c)
 
 void TWinControl::RemoveControl(TControl* c)
 {
-    auto it = std::find(controls_.begin(), controls_.end(), c);
-    if (it == controls_.end())
+    auto it = std::find(FControls.begin(), FControls.end(), c);
+    if (it == FControls.end())
         return;
     c->InvalidateParentArea();
-    controls_.erase(it);
-    tabList_.erase(std::remove(tabList_.begin(), tabList_.end(), c), tabList_.end());
+    FControls.erase(it);
+    FTabList.erase(std::remove(FTabList.begin(), FTabList.end(), c), FTabList.end());
     if (gCaptureControl == c)
         gCaptureControl = nullptr;
     if (gMouseControl == c)
         gMouseControl = nullptr;
-    c->parent_ = nullptr;
+    c->FParent = nullptr;
     if (auto* w = dynamic_cast<TWinControl*>(c))
         w->DestroyWnd();
     if (c->Align() != alNone && !IsDestroying(this))
@@ -225,7 +225,7 @@ void TWinControl::RemoveControl(TControl* c)
 
 TControl* TWinControl::ControlAtPos(TPoint p, bool allowDisabled) const
 {
-    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+    for (auto it = FControls.rbegin(); it != FControls.rend(); ++it) {
         TControl* c = *it;
         auto* wc = dynamic_cast<TWinControl*>(c);
         if (wc && WidgetOf(wc) && WidgetOf(wc)->isWindow())
@@ -238,37 +238,37 @@ TControl* TWinControl::ControlAtPos(TPoint p, bool allowDisabled) const
 
 void TWinControl::SetTabStop(bool v)
 {
-    if (tabStop_ == v)
+    if (FTabStop == v)
         return;
-    tabStop_ = v;
+    FTabStop = v;
     if (QWidget* w = WidgetOf(this))
         w->setFocusPolicy(v ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 int TWinControl::TabOrder() const
 {
-    if (!parent_)
+    if (!FParent)
         return -1;
-    const auto& l = parent_->tabList_;
+    const auto& l = FParent->FTabList;
     auto it = std::find(l.begin(), l.end(), this);
     return it == l.end() ? -1 : int(it - l.begin());
 }
 
 void TWinControl::SetTabOrder(int v)
 {
-    if (!parent_)
+    if (!FParent)
         return;
-    auto& l = parent_->tabList_;
+    auto& l = FParent->FTabList;
     l.erase(std::remove(l.begin(), l.end(), this), l.end());
     v = std::clamp(v, 0, int(l.size()));
     l.insert(l.begin() + v, this);
-    parent_->UpdateTabOrder();
+    FParent->UpdateTabOrder();
 }
 
 void TWinControl::UpdateTabOrder()
 {
     QWidget* prev = nullptr;
-    for (TWinControl* c : tabList_) {
+    for (TWinControl* c : FTabList) {
         QWidget* w = WidgetOf(c);
         if (!w)
             continue;
@@ -308,10 +308,10 @@ void TWinControl::SetFocus()
 
 void TWinControl::SetCtl3D(bool v)
 {
-    if (ctl3D_ == v)
+    if (FCtl3D == v)
         return;
-    ctl3D_ = v;
-    parentCtl3D_ = false;
+    FCtl3D = v;
+    FParentCtl3D = false;
     Perform(CM_CTL3DCHANGED, 0, 0);
     Invalidate();
 }
@@ -321,7 +321,7 @@ void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
     bool resized = AWidth != Width() || AHeight != Height();
     TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
     if (QWidget* w = WidgetOf(this)) {
-        if (parent_)
+        if (FParent)
             w->setGeometry(Left(), Top(), Width(), Height());
         else
             w->setGeometry(Left(), Top(), std::max(1, Width()), std::max(1, Height()));
@@ -335,7 +335,7 @@ void TWinControl::SetParent(TWinControl* AParent) { TControl::SetParent(AParent)
 void TWinControl::SetVisible(bool v)
 {
     TControl::SetVisible(v);
-    if (QWidget* w = WidgetOf(this); w && parent_)
+    if (QWidget* w = WidgetOf(this); w && FParent)
         w->setVisible(v);
 }
 
@@ -406,18 +406,18 @@ void TWinControl::PaintTo(TBitmap* target)
 
 void TWinControl::Realign()
 {
-    if (aligning_)
+    if (FAligning)
         return;
     TRect r = ClientRect();
-    aligning_ = true;
+    FAligning = true;
     AlignControls(nullptr, r);
-    aligning_ = false;
+    FAligning = false;
 }
 
 void TWinControl::AlignControls(TControl*, TRect& r)
 {
     for (TAlign a : {alTop, alBottom, alLeft, alRight, alClient}) {
-        for (TControl* c : controls_) {
+        for (TControl* c : FControls) {
             if (c->Align() != a || !c->Visible())
                 continue;
             switch (a) {
@@ -543,8 +543,8 @@ void TWinControl::WndProc(TMessage& m)
         // Enter and Escape go to the form's default and cancel buttons first.
         if ((m.WParam == VK_RETURN || m.WParam == VK_ESCAPE) && !ControlStyle().Contains(csHandlesDialogKeys))
             if (TCustomForm* f = GetParentForm(this); f && f != this && f->Perform(CM_DIALOGKEY, m.WParam) != 0) {
-                if (peer_)
-                    peer_->SwallowChars(); // a dialog key types nothing
+                if (FPeer)
+                    FPeer->SwallowChars(); // a dialog key types nothing
                 return;
             }
         break;
@@ -575,7 +575,7 @@ void TWinControl::WndProc(TMessage& m)
 
 void TWinControl::DefaultHandler(TMessage& m)
 {
-    if (peer_ && peer_->RunDefault(m))
+    if (FPeer && FPeer->RunDefault(m))
         return;
     TControl::DefaultHandler(m);
 }

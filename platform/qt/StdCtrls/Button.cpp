@@ -25,7 +25,7 @@ void TCustomButton::CreateParams(TCreateParams& p)
 {
     TButtonControl::CreateParams(p);
     p.WinClassName = "BUTTON";
-    p.Style |= default_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+    p.Style |= FDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
 }
 
 TControlPeer* TCustomButton::CreatePeer(TControlPeer* parentPeer, const TCreateParams&)
@@ -36,8 +36,8 @@ TControlPeer* TCustomButton::CreatePeer(TControlPeer* parentPeer, const TCreateP
 void TCustomButton::InitializePeer()
 {
     auto* b = WidgetAs<QPushButton>(this);
-    b->setText(ToQString(text_));
-    b->setDefault(default_);
+    b->setText(ToQString(FText));
+    b->setDefault(FDefault);
 }
 
 bool TCustomButton::OwnerDrawn() const { return (LastParams().Style & 0xF) == BS_OWNERDRAW; }
@@ -45,13 +45,13 @@ bool TCustomButton::OwnerDrawn() const { return (LastParams().Style & 0xF) == BS
 void TCustomButton::TextStored()
 {
     if (auto* b = WidgetAs<QPushButton>(this))
-        b->setText(ToQString(text_));
+        b->setText(ToQString(FText));
     Invalidate();
 }
 
 void TCustomButton::SetDefault(bool v)
 {
-    default_ = v;
+    FDefault = v;
     if (auto* b = WidgetAs<QPushButton>(this))
         b->setDefault(v);
 }
@@ -60,9 +60,9 @@ void TCustomButton::SetButtonStyle(bool) { Invalidate(); }
 
 void TCustomButton::Click()
 {
-    if (modalResult_ != 0)
+    if (FModalResult != 0)
         if (TCustomForm* f = GetParentForm(this))
-            f->SetModalResult(modalResult_);
+            f->SetModalResult(FModalResult);
     TButtonControl::Click();
 }
 
@@ -73,7 +73,7 @@ void TCustomButton::WndProc(TMessage& m)
         Click();
         return;
     case CM_DIALOGKEY:
-        if ((m.WParam == VK_RETURN && default_) || (m.WParam == VK_ESCAPE && cancel_)) {
+        if ((m.WParam == VK_RETURN && FDefault) || (m.WParam == VK_ESCAPE && FCancel)) {
             Click();
             m.Result = 1;
         }

@@ -13,28 +13,28 @@ void TCheckableButton::CreateButtonParams(TCreateParams& p, uint32_t Style)
     TButtonControl::CreateParams(p);
     p.WinClassName = "BUTTON";
     p.Style |= Style;
-    if (alignment_ == lrLeft)
+    if (FAlignment == lrLeft)
         p.Style |= BS_LEFTTEXT;
 }
 
 void TCheckableButton::InitializePeer()
 {
     auto* b = WidgetAs<QAbstractButton>(this);
-    b->setText(ToQString(text_));
-    b->setLayoutDirection(alignment_ == lrLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    b->setText(ToQString(FText));
+    b->setLayoutDirection(FAlignment == lrLeft ? Qt::RightToLeft : Qt::LeftToRight);
 }
 
 void TCheckableButton::TextStored()
 {
     if (auto* b = WidgetAs<QAbstractButton>(this))
-        b->setText(ToQString(text_));
+        b->setText(ToQString(FText));
 }
 
 void TCheckableButton::SetAlignment(TLeftRight v)
 {
-    if (alignment_ == v)
+    if (FAlignment == v)
         return;
-    alignment_ = v;
+    FAlignment = v;
     if (auto* b = WidgetAs<QAbstractButton>(this))
         b->setLayoutDirection(v == lrLeft ? Qt::RightToLeft : Qt::LeftToRight);
     Invalidate();
@@ -54,23 +54,23 @@ void TCustomCheckBox::InitializePeer()
     TCheckableButton::InitializePeer();
     auto* b = WidgetAs<QCheckBox>(this);
     b->setTristate(true);
-    b->setCheckState(state_ == cbChecked ? Qt::Checked : state_ == cbGrayed ? Qt::PartiallyChecked : Qt::Unchecked);
+    b->setCheckState(FState == cbChecked ? Qt::Checked : FState == cbGrayed ? Qt::PartiallyChecked : Qt::Unchecked);
 }
 
 void TCustomCheckBox::SetAllowGrayed(bool v)
 {
-    allowGrayed_ = v;
-    if (!v && state_ == cbGrayed)
+    FAllowGrayed = v;
+    if (!v && FState == cbGrayed)
         SetState(cbUnchecked);
 }
 
 void TCustomCheckBox::SetState(TCheckBoxState v)
 {
-    if (state_ == v)
+    if (FState == v)
         return;
-    state_ = v;
+    FState = v;
     Perform(BM_SETCHECK, WPARAM(v), 0);
-    if (!clicksDisabled_)
+    if (!FClicksDisabled)
         Click();
 }
 
@@ -85,7 +85,7 @@ void TCustomCheckBox::DefaultHandler(TMessage& m)
         return;
     }
     if (m.Msg == BM_GETCHECK) {
-        m.Result = state_;
+        m.Result = FState;
         return;
     }
     TButtonControl::DefaultHandler(m);
@@ -93,8 +93,8 @@ void TCustomCheckBox::DefaultHandler(TMessage& m)
 
 void TCustomCheckBox::Toggle()
 {
-    switch (state_) {
-    case cbUnchecked: SetState(allowGrayed_ ? cbGrayed : cbChecked); break;
+    switch (FState) {
+    case cbUnchecked: SetState(FAllowGrayed ? cbGrayed : cbChecked); break;
     case cbChecked: SetState(cbUnchecked); break;
     case cbGrayed: SetState(cbChecked); break;
     }
@@ -104,5 +104,5 @@ void TCustomCheckBox::NativeClicked()
 {
     // The native box changed its look already; our state decides what it shows.
     Toggle();
-    Perform(BM_SETCHECK, WPARAM(state_), 0);
+    Perform(BM_SETCHECK, WPARAM(FState), 0);
 }

@@ -19,7 +19,7 @@ class TComboWidgetHooks {
 public:
     static void Drop(TCustomComboBox* c) { c->DropDown(); }
     static void Close(TCustomComboBox* c) { c->CloseUp(); }
-    static int Width(TCustomComboBox* c) { return c->droppedWidth_; }
+    static int Width(TCustomComboBox* c) { return c->FDroppedWidth; }
 };
 
 void TComboWidget::showPopup()
@@ -50,24 +50,24 @@ public:
         cb->control = box;
         cb->setItemDelegate(new TComboDelegate(box, cb));
         QObject::connect(cb, QOverload<int>::of(&QComboBox::activated), cb, [this](int i) {
-            if (auto* b = static_cast<TCustomComboBox*>(Control()); b && !b->syncing_) {
-                b->itemIndex_ = i;
+            if (auto* b = static_cast<TCustomComboBox*>(Control()); b && !b->FSyncing) {
+                b->FItemIndex = i;
                 CallProtected(b, [b] { b->Select(); });
             }
         });
         QObject::connect(cb, &QComboBox::currentIndexChanged, cb, [this](int i) {
-            if (auto* b = static_cast<TCustomComboBox*>(Control()); b && !b->syncing_)
-                b->itemIndex_ = i;
+            if (auto* b = static_cast<TCustomComboBox*>(Control()); b && !b->FSyncing)
+                b->FItemIndex = i;
         });
         QObject::connect(cb, &QComboBox::editTextChanged, cb, [this] {
-            if (auto* b = static_cast<TCustomComboBox*>(Control()); b && !b->syncing_)
+            if (auto* b = static_cast<TCustomComboBox*>(Control()); b && !b->FSyncing)
                 CallProtected(b, [b] { b->Change(); });
         });
     }
     ~TComboPeer() override
     {
-        if (widget_)
-            static_cast<TComboWidget*>(widget_)->control = nullptr;
+        if (FWidget)
+            static_cast<TComboWidget*>(FWidget)->control = nullptr;
     }
 };
 
@@ -93,34 +93,34 @@ TControlPeer* TCustomComboBox::CreatePeer(TControlPeer* parentPeer, const TCreat
 void TCustomComboBox::InitializePeer()
 {
     auto* cb = WidgetAs<QComboBox>(this);
-    bool editable = style_ == csDropDown || style_ == csSimple;
+    bool editable = FStyle == csDropDown || FStyle == csSimple;
     cb->setEditable(editable);
-    cb->setMaxVisibleItems(std::max(1, dropDownCount_));
+    cb->setMaxVisibleItems(std::max(1, FDropDownCount));
     SyncItems();
-    if (editable && itemIndex_ < 0) {
-        syncing_ = true;
-        cb->setEditText(ToQString(text_));
-        syncing_ = false;
+    if (editable && FItemIndex < 0) {
+        FSyncing = true;
+        cb->setEditText(ToQString(FText));
+        FSyncing = false;
     }
 }
 
 void TCustomComboBox::SyncItems()
 {
     SortIfNeeded();
-    if (itemIndex_ >= items_->Count())
-        itemIndex_ = -1;
+    if (FItemIndex >= FItems->Count())
+        FItemIndex = -1;
     auto* cb = WidgetAs<QComboBox>(this);
     if (!cb)
         return;
-    syncing_ = true;
+    FSyncing = true;
     QString edit = cb->isEditable() ? cb->currentText() : QString();
     cb->clear();
-    for (int i = 0; i < items_->Count(); ++i)
-        cb->addItem(ToQString(items_->Strings(i)));
-    cb->setCurrentIndex(itemIndex_);
-    if (cb->isEditable() && itemIndex_ < 0)
+    for (int i = 0; i < FItems->Count(); ++i)
+        cb->addItem(ToQString(FItems->Strings(i)));
+    cb->setCurrentIndex(FItemIndex);
+    if (cb->isEditable() && FItemIndex < 0)
         cb->setEditText(edit);
-    syncing_ = false;
+    FSyncing = false;
     Invalidate();
 }
 
@@ -129,38 +129,38 @@ void TCustomComboBox::SetItemIndex(int v)
     // As with the native box, selecting needs the window (a picker fills its items then).
     if (Parent())
         HandleNeeded();
-    if (v < -1 || v >= items_->Count())
+    if (v < -1 || v >= FItems->Count())
         v = -1;
-    if (v == itemIndex_)
+    if (v == FItemIndex)
         return;
-    itemIndex_ = v;
+    FItemIndex = v;
     if (v >= 0)
-        text_ = items_->Strings(v);
+        FText = FItems->Strings(v);
     if (auto* cb = WidgetAs<QComboBox>(this)) {
-        syncing_ = true;
+        FSyncing = true;
         cb->setCurrentIndex(v);
-        syncing_ = false;
+        FSyncing = false;
     }
     Invalidate();
 }
 
 void TCustomComboBox::SetStyle(TComboBoxStyle v)
 {
-    if (style_ == v)
+    if (FStyle == v)
         return;
-    style_ = v;
+    FStyle = v;
     RecreateWnd();
 }
 
 void TCustomComboBox::SetItemHeight(int v)
 {
     if (v > 0)
-        itemHeight_ = v;
+        FItemHeight = v;
 }
 
 void TCustomComboBox::SetDropDownCount(int v)
 {
-    dropDownCount_ = v;
+    FDropDownCount = v;
     if (auto* cb = WidgetAs<QComboBox>(this))
         cb->setMaxVisibleItems(std::max(1, v));
 }
@@ -190,8 +190,8 @@ void TCustomComboBox::SetDroppedDown(bool v)
 
 void TCustomComboBox::Clear()
 {
-    itemIndex_ = -1;
-    items_->Clear();
+    FItemIndex = -1;
+    FItems->Clear();
     SetText("");
 }
 
@@ -199,31 +199,31 @@ std::string TCustomComboBox::GetText() const
 {
     if (auto* cb = WidgetAs<QComboBox>(this))
         return FromQString(cb->currentText());
-    if (itemIndex_ >= 0 && itemIndex_ < items_->Count())
-        return items_->Strings(itemIndex_);
-    return text_;
+    if (FItemIndex >= 0 && FItemIndex < FItems->Count())
+        return FItems->Strings(FItemIndex);
+    return FText;
 }
 
 void TCustomComboBox::TextStored()
 {
     auto* cb = WidgetAs<QComboBox>(this);
-    int found = items_->IndexOf(text_);
+    int found = FItems->IndexOf(FText);
     if (!cb) {
-        itemIndex_ = found;
+        FItemIndex = found;
         return;
     }
-    syncing_ = true;
+    FSyncing = true;
     if (cb->isEditable()) {
-        cb->setEditText(ToQString(text_));
-        itemIndex_ = found;
+        cb->setEditText(ToQString(FText));
+        FItemIndex = found;
         cb->setCurrentIndex(found);
         if (found < 0)
-            cb->setEditText(ToQString(text_));
+            cb->setEditText(ToQString(FText));
     } else if (found >= 0) {
-        itemIndex_ = found;
+        FItemIndex = found;
         cb->setCurrentIndex(found);
     }
-    syncing_ = false;
+    FSyncing = false;
     Change();
 }
 
@@ -231,11 +231,11 @@ void TCustomComboBox::DefaultHandler(TMessage& m)
 {
     switch (m.Msg) {
     case CB_SETDROPPEDWIDTH:
-        droppedWidth_ = int(m.WParam);
-        m.Result = std::max(droppedWidth_, Width());
+        FDroppedWidth = int(m.WParam);
+        m.Result = std::max(FDroppedWidth, Width());
         return;
     case CB_GETDROPPEDWIDTH:
-        m.Result = std::max(droppedWidth_, Width());
+        m.Result = std::max(FDroppedWidth, Width());
         return;
     case CB_GETDROPPEDSTATE:
         m.Result = DroppedDown() ? 1 : 0;

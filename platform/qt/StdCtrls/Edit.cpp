@@ -12,12 +12,12 @@ public:
     {
         auto* e = static_cast<QLineEdit*>(w);
         QObject::connect(e, &QLineEdit::textChanged, e, [this] {
-            if (auto* edit = static_cast<TCustomEdit*>(Control()); edit && !edit->settingText_)
+            if (auto* edit = static_cast<TCustomEdit*>(Control()); edit && !edit->FSettingText)
                 CallProtected(edit, [edit] { edit->Change(); });
         });
         QObject::connect(e, &QLineEdit::textEdited, e, [this] {
             if (auto* edit = static_cast<TCustomEdit*>(Control()))
-                edit->modified_ = true;
+                edit->FModified = true;
         });
     }
 };
@@ -37,9 +37,9 @@ void TCustomEdit::CreateParams(TCreateParams& p)
     TWinControl::CreateParams(p);
     p.WinClassName = "EDIT";
     p.Style |= ES_AUTOHSCROLL;
-    if (readOnly_)
+    if (FReadOnly)
         p.Style |= ES_READONLY;
-    if (borderStyle_ == bsSingle)
+    if (FBorderStyle == bsSingle)
         p.ExStyle |= WS_EX_CLIENTEDGE;
 }
 
@@ -51,15 +51,15 @@ TControlPeer* TCustomEdit::CreatePeer(TControlPeer* parentPeer, const TCreatePar
 void TCustomEdit::InitializePeer()
 {
     auto* e = WidgetAs<QLineEdit>(this);
-    settingText_ = true;
-    e->setText(ToQString(text_));
-    settingText_ = false;
-    e->setReadOnly(readOnly_);
-    e->setEchoMode(passwordChar_ ? QLineEdit::Password : QLineEdit::Normal);
+    FSettingText = true;
+    e->setText(ToQString(FText));
+    FSettingText = false;
+    e->setReadOnly(FReadOnly);
+    e->setEchoMode(FPasswordChar ? QLineEdit::Password : QLineEdit::Normal);
     e->setAlignment(EditAlignment(LastParams().Style));
     e->setContextMenuPolicy(Qt::DefaultContextMenu);
     ApplyFrame();
-    e->setCursorPosition(std::min(selStart_, int(e->text().size())));
+    e->setCursorPosition(std::min(FSelStart, int(e->text().size())));
 }
 
 void TCustomEdit::ApplyFrame()
@@ -68,7 +68,7 @@ void TCustomEdit::ApplyFrame()
     if (!e)
         return;
     // A flat (non-3D) edit draws no native frame; the flat controls draw their own.
-    bool frame = borderStyle_ == bsSingle && Ctl3D();
+    bool frame = FBorderStyle == bsSingle && Ctl3D();
     e->setFrame(frame);
     e->setTextMargins(frame ? 0 : 2, 0, frame ? 0 : 2, 0);
 }
@@ -84,20 +84,20 @@ std::string TCustomEdit::GetText() const
 {
     if (auto* e = WidgetAs<QLineEdit>(this))
         return FromQString(e->text());
-    return text_;
+    return FText;
 }
 
 void TCustomEdit::TextStored()
 {
-    text_ = ApplyCase(text_, charCase_);
-    modified_ = false;
+    FText = ApplyCase(FText, FCharCase);
+    FModified = false;
     auto* e = WidgetAs<QLineEdit>(this);
     if (!e) {
         Change();
         return;
     }
-    if (e->text() != ToQString(text_))
-        e->setText(ToQString(text_)); // raises OnChange through textChanged
+    if (e->text() != ToQString(FText))
+        e->setText(ToQString(FText)); // raises OnChange through textChanged
 }
 
 void TCustomEdit::Change()
@@ -108,7 +108,7 @@ void TCustomEdit::Change()
 
 void TCustomEdit::DoEnter()
 {
-    if (autoSelect_)
+    if (FAutoSelect)
         SelectAll();
     TWinControl::DoEnter();
 }
@@ -116,25 +116,25 @@ void TCustomEdit::DoEnter()
 void TCustomEdit::DestroyWnd()
 {
     if (auto* e = WidgetAs<QLineEdit>(this)) {
-        text_ = FromQString(e->text());
-        selStart_ = e->cursorPosition();
+        FText = FromQString(e->text());
+        FSelStart = e->cursorPosition();
     }
     TWinControl::DestroyWnd();
 }
 
-void TCustomEdit::SetMaxLength(int v) { maxLength_ = std::max(0, v); }
+void TCustomEdit::SetMaxLength(int v) { FMaxLength = std::max(0, v); }
 
 void TCustomEdit::DefaultHandler(TMessage& m)
 {
-    if (m.Msg == WM_CHAR && charCase_ != ecNormal && m.WParam >= 0x20) {
+    if (m.Msg == WM_CHAR && FCharCase != ecNormal && m.WParam >= 0x20) {
         // Typed letters take the edit's case, as the native upper- and lower-case styles do.
         char32_t ch = char32_t(m.WParam);
         QString one = QString::fromUcs4(&ch, 1);
-        one = charCase_ == ecUpperCase ? one.toUpper() : one.toLower();
+        one = FCharCase == ecUpperCase ? one.toUpper() : one.toLower();
         if (one.size() == 1)
             m.WParam = one.at(0).unicode();
     }
-    if (m.Msg == WM_CHAR && maxLength_ > 0 && m.WParam >= 0x20) {
+    if (m.Msg == WM_CHAR && FMaxLength > 0 && m.WParam >= 0x20) {
         if (auto* e = WidgetAs<QLineEdit>(this)) {
             // The text as it would stand with the character in place of the selection.
             QString next = e->text();
@@ -142,7 +142,7 @@ void TCustomEdit::DefaultHandler(TMessage& m)
             next.remove(from, int(e->selectedText().size()));
             char32_t ch = char32_t(m.WParam);
             next.insert(from, Peer()->PendingCommit() + QString::fromUcs4(&ch, 1));
-            if (int(ToCp949Lossy(FromQString(next)).size()) > maxLength_)
+            if (int(ToCp949Lossy(FromQString(next)).size()) > FMaxLength)
                 return; // refused, as the native edit refuses past its limit
         }
     }
@@ -151,32 +151,32 @@ void TCustomEdit::DefaultHandler(TMessage& m)
 
 void TCustomEdit::SetReadOnly(bool v)
 {
-    readOnly_ = v;
+    FReadOnly = v;
     if (auto* e = WidgetAs<QLineEdit>(this))
         e->setReadOnly(v);
 }
 
 void TCustomEdit::SetPasswordChar(char32_t v)
 {
-    passwordChar_ = v;
+    FPasswordChar = v;
     if (auto* e = WidgetAs<QLineEdit>(this))
         e->setEchoMode(v ? QLineEdit::Password : QLineEdit::Normal);
 }
 
 void TCustomEdit::SetCharCase(TEditCharCase v)
 {
-    if (charCase_ == v)
+    if (FCharCase == v)
         return;
-    charCase_ = v;
+    FCharCase = v;
     if (v != ecNormal)
         SetText(ApplyCase(GetText(), v));
 }
 
 void TCustomEdit::SetBorderStyle(TBorderStyle v)
 {
-    if (borderStyle_ == v)
+    if (FBorderStyle == v)
         return;
-    borderStyle_ = v;
+    FBorderStyle = v;
     ApplyFrame();
     Invalidate();
 }
@@ -185,16 +185,16 @@ int TCustomEdit::SelStart() const
 {
     if (auto* e = WidgetAs<QLineEdit>(this))
         return e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
-    return selStart_;
+    return FSelStart;
 }
 
 void TCustomEdit::SetSelStart(int v)
 {
-    selStart_ = std::max(0, v);
-    selLength_ = 0;
+    FSelStart = std::max(0, v);
+    FSelLength = 0;
     if (auto* e = WidgetAs<QLineEdit>(this)) {
         e->deselect();
-        e->setCursorPosition(std::min(selStart_, int(e->text().size())));
+        e->setCursorPosition(std::min(FSelStart, int(e->text().size())));
     }
 }
 
@@ -202,14 +202,14 @@ int TCustomEdit::SelLength() const
 {
     if (auto* e = WidgetAs<QLineEdit>(this))
         return int(e->selectedText().size());
-    return selLength_;
+    return FSelLength;
 }
 
 void TCustomEdit::SetSelLength(int v)
 {
-    selLength_ = std::max(0, v);
+    FSelLength = std::max(0, v);
     if (auto* e = WidgetAs<QLineEdit>(this))
-        e->setSelection(SelStart(), selLength_);
+        e->setSelection(SelStart(), FSelLength);
 }
 
 std::string TCustomEdit::SelText() const

@@ -16,7 +16,7 @@ public:
         l->setItemDelegate(new TListDelegate(box, l));
         l->setUniformItemSizes(false);
         QObject::connect(l, &QListWidget::currentRowChanged, l, [this] {
-            if (auto* b = static_cast<TCustomListBox*>(Control()); b && !b->syncing_)
+            if (auto* b = static_cast<TCustomListBox*>(Control()); b && !b->FSyncing)
                 CallProtected(b, [b] { b->NativeSelectionChanged(); });
         });
         auto scrolled = [this](uint32_t msg) {
@@ -26,7 +26,7 @@ public:
         QObject::connect(l->verticalScrollBar(), &QScrollBar::valueChanged, l, [scrolled] { scrolled(WM_VSCROLL); });
         QObject::connect(l->horizontalScrollBar(), &QScrollBar::valueChanged, l, [scrolled] { scrolled(WM_HSCROLL); });
     }
-    QWidget* PaintWidget() const override { return static_cast<QListWidget*>(widget_)->viewport(); }
+    QWidget* PaintWidget() const override { return static_cast<QListWidget*>(FWidget)->viewport(); }
 };
 
 TCustomListBox::TCustomListBox(TComponent* AOwner) : TCustomListControl(AOwner)
@@ -42,7 +42,7 @@ void TCustomListBox::CreateParams(TCreateParams& p)
     TWinControl::CreateParams(p);
     p.WinClassName = "LISTBOX";
     p.Style |= WS_VSCROLL;
-    if (borderStyle_ == bsSingle)
+    if (FBorderStyle == bsSingle)
         p.ExStyle |= WS_EX_CLIENTEDGE;
 }
 
@@ -54,8 +54,8 @@ TControlPeer* TCustomListBox::CreatePeer(TControlPeer* parentPeer, const TCreate
 void TCustomListBox::InitializePeer()
 {
     auto* l = WidgetAs<QListWidget>(this);
-    l->setFrameShape(borderStyle_ == bsSingle ? QFrame::StyledPanel : QFrame::NoFrame);
-    l->setSelectionMode(multiSelect_ ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    l->setFrameShape(FBorderStyle == bsSingle ? QFrame::StyledPanel : QFrame::NoFrame);
+    l->setSelectionMode(FMultiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
     l->viewport()->setMouseTracking(true);
     l->viewport()->setAutoFillBackground(true);
     SyncItems();
@@ -65,32 +65,32 @@ void TCustomListBox::SyncItems()
 {
     auto* l = WidgetAs<QListWidget>(this);
     SortIfNeeded();
-    if (itemIndex_ >= items_->Count())
-        itemIndex_ = -1;
+    if (FItemIndex >= FItems->Count())
+        FItemIndex = -1;
     if (!l)
         return;
-    syncing_ = true;
+    FSyncing = true;
     l->clear();
-    for (int i = 0; i < items_->Count(); ++i)
-        l->addItem(ToQString(items_->Strings(i)));
-    l->setCurrentRow(itemIndex_);
-    syncing_ = false;
+    for (int i = 0; i < FItems->Count(); ++i)
+        l->addItem(ToQString(FItems->Strings(i)));
+    l->setCurrentRow(FItemIndex);
+    FSyncing = false;
     Invalidate();
 }
 
-int TCustomListBox::Count() const { return items_->Count(); }
+int TCustomListBox::Count() const { return FItems->Count(); }
 
 void TCustomListBox::SetItemIndex(int v)
 {
     if (v < -1 || v >= Count())
         v = -1;
-    itemIndex_ = v;
+    FItemIndex = v;
     if (auto* l = WidgetAs<QListWidget>(this)) {
-        syncing_ = true;
+        FSyncing = true;
         l->setCurrentRow(v);
         if (v < 0)
             l->clearSelection();
-        syncing_ = false;
+        FSyncing = false;
     }
     Invalidate();
 }
@@ -98,24 +98,24 @@ void TCustomListBox::SetItemIndex(int v)
 void TCustomListBox::NativeSelectionChanged()
 {
     auto* l = WidgetAs<QListWidget>(this);
-    itemIndex_ = l ? l->currentRow() : -1;
+    FItemIndex = l ? l->currentRow() : -1;
     Click();
 }
 
 void TCustomListBox::SetItemHeight(int v)
 {
-    if (v <= 0 || v == itemHeight_)
+    if (v <= 0 || v == FItemHeight)
         return;
-    itemHeight_ = v;
+    FItemHeight = v;
     if (auto* l = WidgetAs<QListWidget>(this))
         l->doItemsLayout();
 }
 
 void TCustomListBox::SetStyle(TListBoxStyle v)
 {
-    if (style_ == v)
+    if (FStyle == v)
         return;
-    style_ = v;
+    FStyle = v;
     if (auto* l = WidgetAs<QListWidget>(this))
         l->doItemsLayout();
     Invalidate();
@@ -123,7 +123,7 @@ void TCustomListBox::SetStyle(TListBoxStyle v)
 
 void TCustomListBox::SetMultiSelect(bool v)
 {
-    multiSelect_ = v;
+    FMultiSelect = v;
     if (auto* l = WidgetAs<QListWidget>(this))
         l->setSelectionMode(v ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
 }
@@ -134,7 +134,7 @@ bool TCustomListBox::Selected(int index) const
         throw Exception("List index out of bounds (" + std::to_string(index) + ")");
     if (auto* l = WidgetAs<QListWidget>(this))
         return l->item(index)->isSelected();
-    return index == itemIndex_;
+    return index == FItemIndex;
 }
 
 void TCustomListBox::SetSelected(int index, bool v)
@@ -144,14 +144,14 @@ void TCustomListBox::SetSelected(int index, bool v)
     if (auto* l = WidgetAs<QListWidget>(this))
         l->item(index)->setSelected(v);
     else if (v)
-        itemIndex_ = index;
+        FItemIndex = index;
 }
 
 void TCustomListBox::SetBorderStyle(TBorderStyle v)
 {
-    if (borderStyle_ == v)
+    if (FBorderStyle == v)
         return;
-    borderStyle_ = v;
+    FBorderStyle = v;
     if (auto* l = WidgetAs<QListWidget>(this))
         l->setFrameShape(v == bsSingle ? QFrame::StyledPanel : QFrame::NoFrame);
 }
@@ -187,8 +187,8 @@ int TCustomListBox::ItemAtPos(TPoint p, bool existing) const
 
 void TCustomListBox::Clear()
 {
-    itemIndex_ = -1;
-    items_->Clear();
+    FItemIndex = -1;
+    FItems->Clear();
 }
 
 void TCustomListBox::WndProc(TMessage& m)

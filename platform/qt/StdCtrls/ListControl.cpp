@@ -6,29 +6,29 @@ using namespace stdctrls;
 // ---------------------------------------------------------------- list controls
 
 TCustomListControl::TCustomListControl(TComponent* AOwner)
-    : TWinControl(AOwner), items_(std::make_unique<TStringList>()), canvas_(std::make_unique<TControlCanvas>())
+    : TWinControl(AOwner), FItems(std::make_unique<TStringList>()), FCanvas(std::make_unique<TControlCanvas>())
 {
-    canvas_->SetControl(this);
-    items_->OnChange = [this](TObject*) { SyncItems(); };
+    FCanvas->SetControl(this);
+    FItems->OnChange = [this](TObject*) { SyncItems(); };
 }
 
-TCustomListControl::~TCustomListControl() { items_->OnChange = nullptr; }
+TCustomListControl::~TCustomListControl() { FItems->OnChange = nullptr; }
 
-void TCustomListControl::SetItems(TStringList* v) { items_->Assign(v); }
+void TCustomListControl::SetItems(TStringList* v) { FItems->Assign(v); }
 
 void TCustomListControl::SetSorted(bool v)
 {
-    if (sorted_ == v)
+    if (FSorted == v)
         return;
-    sorted_ = v;
+    FSorted = v;
     if (v)
         SyncItems();
 }
 
 void TCustomListControl::SortIfNeeded()
 {
-    if (sorted_ && !syncing_)
-        SortItems(items_.get());
+    if (FSorted && !FSyncing)
+        SortItems(FItems.get());
 }
 
 void TCustomListControl::DrawItem(int Index, TRect Rect, TOwnerDrawState State)
@@ -37,7 +37,7 @@ void TCustomListControl::DrawItem(int Index, TRect Rect, TOwnerDrawState State)
         OnDrawItem(this, Index, Rect, State);
         return;
     }
-    canvas_->FillRect(Rect);
-    if (Index >= 0 && Index < items_->Count())
-        canvas_->TextOut(Rect.Left + 2, Rect.Top, items_->Strings(Index));
+    FCanvas->FillRect(Rect);
+    if (Index >= 0 && Index < FItems->Count())
+        FCanvas->TextOut(Rect.Left + 2, Rect.Top, FItems->Strings(Index));
 }

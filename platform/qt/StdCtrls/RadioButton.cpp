@@ -21,21 +21,21 @@ TControlPeer* TRadioButton::CreatePeer(TControlPeer* parentPeer, const TCreatePa
 void TRadioButton::InitializePeer()
 {
     TCheckableButton::InitializePeer();
-    WidgetAs<QRadioButton>(this)->setChecked(checked_);
+    WidgetAs<QRadioButton>(this)->setChecked(FChecked);
 }
 
 void TRadioButton::SetChecked(bool v)
 {
-    if (checked_ == v)
+    if (FChecked == v)
         return;
-    checked_ = v;
+    FChecked = v;
     Perform(BM_SETCHECK, WPARAM(v ? BST_CHECKED : BST_UNCHECKED), 0);
     if (v) {
         if (TWinControl* p = Parent())
             for (int i = 0; i < p->ControlCount(); ++i)
                 if (auto* r = dynamic_cast<TRadioButton*>(p->Controls(i)); r && r != this)
                     r->SetChecked(false);
-        if (!clicksDisabled_)
+        if (!FClicksDisabled)
             Click();
     }
 }
@@ -50,7 +50,7 @@ void TRadioButton::DefaultHandler(TMessage& m)
         return;
     }
     if (m.Msg == BM_GETCHECK) {
-        m.Result = checked_ ? BST_CHECKED : BST_UNCHECKED;
+        m.Result = FChecked ? BST_CHECKED : BST_UNCHECKED;
         return;
     }
     TButtonControl::DefaultHandler(m);
@@ -58,7 +58,7 @@ void TRadioButton::DefaultHandler(TMessage& m)
 
 void TRadioButton::NativeClicked()
 {
-    if (checked_)
+    if (FChecked)
         Perform(BM_SETCHECK, BST_CHECKED, 0); // a click on a checked button keeps it checked
     else
         SetChecked(true);

@@ -115,32 +115,32 @@ public:
 template <class Ctl>
 class TItemDelegate : public QStyledItemDelegate {
 public:
-    explicit TItemDelegate(Ctl* c, QObject* parent) : QStyledItemDelegate(parent), c_(c) {}
+    explicit TItemDelegate(Ctl* c, QObject* parent) : QStyledItemDelegate(parent), FC(c) {}
     void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override
     {
-        if (!c_->OwnerDrawn())
+        if (!FC->OwnerDrawn())
             return QStyledItemDelegate::paint(p, o, i);
         stdctrls::DrawThroughControl(this, p, o.rect, i.row(), stdctrls::DrawState(o));
     }
     QSize sizeHint(const QStyleOptionViewItem& o, const QModelIndex& i) const override
     {
         QSize s = QStyledItemDelegate::sizeHint(o, i);
-        if (!c_->OwnerDrawn())
+        if (!FC->OwnerDrawn())
             return s;
-        int h = c_->ItemHeight();
-        if (c_->VariableHeight() && c_->OnMeasureItem)
-            CallProtected(c_, [&] { c_->OnMeasureItem(c_, i.row(), h); });
+        int h = FC->ItemHeight();
+        if (FC->VariableHeight() && FC->OnMeasureItem)
+            CallProtected(FC, [&] { FC->OnMeasureItem(FC, i.row(), h); });
         s.setHeight(h);
         return s;
     }
     // For DrawThroughControl.
-    TControlPeer* Peer() const { return c_->Peer(); }
-    TCanvas* Canvas() const { return c_->Canvas(); }
-    TFont* Font() const { return c_->Font(); }
-    TColor Color() const { return c_->Color(); }
-    void CallDrawItem(int index, TRect r, TOwnerDrawState s) const { c_->DrawItem(index, r, s); }
+    TControlPeer* Peer() const { return FC->Peer(); }
+    TCanvas* Canvas() const { return FC->Canvas(); }
+    TFont* Font() const { return FC->Font(); }
+    TColor Color() const { return FC->Color(); }
+    void CallDrawItem(int index, TRect r, TOwnerDrawState s) const { FC->DrawItem(index, r, s); }
 private:
-    Ctl* c_;
+    Ctl* FC;
 };
 using TListDelegate = TItemDelegate<TCustomListControl>;
 using TComboDelegate = TItemDelegate<TCustomListControl>;
