@@ -3,8 +3,9 @@
 // protocol.
 //
 // Conventions of the whole class library: a property X is read with X() and written
-// with SetX(...); events are public std::function members (OnChange) that fire only
-// when assigned.
+// with SetX(...) and kept in a field FX (private and protected fields are F and their
+// name, never name_ or m_name); events are public std::function members (OnChange) that fire
+// only when assigned. More in docs/STYLE.md.
 //
 // Destruction: the base destructor frees the owned components last first. Virtual
 // calls made from there reach TComponent's own versions only (C++ rules), so a class
