@@ -74,7 +74,8 @@ public:
     void FreeNotification(TComponent* AComponent);
     void RemoveFreeNotification(TComponent* AComponent);
 
-    // Expires when the component is freed (see Lifetime above).
+    // Expires when the component is freed (see Lifetime above): once its destruction
+    // reaches TComponent's destructor, before the owned components are freed.
     std::weak_ptr<void> LifeToken() const { return FLife; }
 
 protected:
