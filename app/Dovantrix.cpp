@@ -5,6 +5,7 @@
 // (app/QueryCheck.h).
 //
 //   Dovantrix [--force] [--seconds N]
+//   Dovantrix --login-only [ARG...]   (the login window; see app/LoginOnly.cpp)
 //
 // The account is the developer account of the stand-in servers' settings file (the file
 // named by DOVANTRIX_SERVER_SETTINGS, else outside/servers/servers.ini), never an argument:
@@ -111,8 +112,13 @@ std::string Env(const char* name, const std::string& fallback)
 
 } // namespace
 
+// The login window alone (app/LoginOnly.cpp).
+int RunLoginOnly(int argc, char** argv);
+
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "--login-only") == 0)
+        return RunLoginOnly(argc, argv);
     bool force = false;
     int seconds = 3;
     for (int i = 1; i < argc; ++i) {

@@ -163,8 +163,7 @@ std::string InstallRoot(const std::string& ProgramFile)
     std::string result;
     for (std::size_t i = 0; i < folder.size();) {
         if (i + 5 <= folder.size() && folder[i] == '/' && SameText(folder.substr(i, 5), "/bin/")) {
-            result += '/';
-            i += 4; // the next "/" may start another "/Bin/"
+            i += 4; // the "/" after it stays, and may start another "/Bin/"
             continue;
         }
         result += folder[i++];

@@ -52,9 +52,9 @@ const std::vector<fs::path>& UserTreeFiles(const std::string& Folder)
     return files;
 }
 
-class TBackground : public TCustomControl {
+class TBackground : public TGraphicControl {
 public:
-    explicit TBackground(TComponent* AOwner) : TCustomControl(AOwner) {}
+    explicit TBackground(TComponent* AOwner) : TGraphicControl(AOwner) {}
     std::string ClassName() const override { return "TImage"; }
 
 protected:
@@ -93,10 +93,10 @@ protected:
 };
 
 // The site's mark beside the fields.
-class TSiteMark : public TCustomControl {
+class TSiteMark : public TGraphicControl {
 public:
     TSiteMark(TComponent* AOwner, const std::string& Text, TColor Face)
-        : TCustomControl(AOwner), FText(Text), FFace(Face)
+        : TGraphicControl(AOwner), FText(Text), FFace(Face)
     {
     }
     std::string ClassName() const override { return "TImage"; }
@@ -289,7 +289,7 @@ void TfrmLogin::BuildControls()
     btnXVDie = NewSkinButton(this, "btnXVDie", 354, 214, 150, 30, "XV", grey);
     imgZQ = new TSiteMark(this, "ZQ", blue);
     imgXV = new TSiteMark(this, "XV", RGB(30, 130, 90));
-    for (TCustomControl* mark : {imgZQ, imgXV}) {
+    for (TGraphicControl* mark : {imgZQ, imgXV}) {
         mark->SetParent(this);
         mark->SetBounds(560, 200, 110, 40);
     }

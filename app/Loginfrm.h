@@ -26,6 +26,7 @@ class TZQEdit;
 class TZQImgButton;
 class TZQLabel;
 class TCustomControl;
+class TGraphicControl;
 class TDownLoaderForm;
 class TfrmLoginSetup;
 
@@ -62,7 +63,7 @@ public:
     static const char* const DefaultAlterIP;
     static const char* const DefaultLoginHostName;
 
-    TCustomControl* ImgBackground;
+    TGraphicControl* ImgBackground;
     TZQLabel* Label2;
     TZQImgButton* btnLoginNew;
     TZQImgButton* BtnLogin;
@@ -73,8 +74,8 @@ public:
     TZQImgButton* btnZQDie;
     TZQImgButton* btnXVLive;
     TZQImgButton* btnXVDie;
-    TCustomControl* imgZQ;
-    TCustomControl* imgXV;
+    TGraphicControl* imgZQ;
+    TGraphicControl* imgXV;
     TZQCheckBox* PatchSkipCheckBox;
     TZQCheckBox* cbSaveID;
     TZQCheckBox* cbPWID;
