@@ -188,10 +188,13 @@ std::vector<UpdateEntry> ParseFileList(const std::string& Text)
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         std::vector<std::string> fields;
-        std::stringstream parts(line);
-        std::string f;
-        while (std::getline(parts, f, ','))
-            fields.push_back(f);
+        for (std::size_t start = 0;;) {
+            std::size_t comma = line.find(',', start);
+            fields.push_back(line.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+            if (comma == std::string::npos)
+                break;
+            start = comma + 1;
+        }
         if (fields.size() < 4)
             continue;
         result.push_back({Trim(fields[0]), Trim(fields[1]), Trim(fields[2]), Trim(fields[3])});
