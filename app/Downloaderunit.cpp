@@ -104,8 +104,8 @@ protected:
         int x = 4 + 12 + std::clamp(done, 0, span);
         c->Brush()->SetColor(clWhite);
         c->Pen()->SetColor(RGB(90, 90, 90));
-        c->Rectangle(x, 2, x + 16, 22);
-        for (int y = 7; y < 19; y += 4) {
+        c->Rectangle(x, 16, x + 16, 36);
+        for (int y = 21; y < 33; y += 4) {
             c->MoveTo(x + 3, y);
             c->LineTo(x + 13, y);
         }
@@ -150,6 +150,7 @@ TZQLabel* NewLabel(TWinControl* Parent, const std::string& Name, const std::stri
     l->SetName(Name);
     l->SetAutoSize(false);
     l->SetTransparent(true);
+    l->SetBorderStyle(ZQBrevan2::bsNone);
     l->SetCaption(Text);
     return l;
 }
