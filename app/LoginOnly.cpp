@@ -6,7 +6,9 @@
 //
 // The window's settings are the program's ".ini" beside it ([Login] Domain, AlterIP,
 // ...). ARGs after --login-only are the window's command line (in debug mode the first may
-// be the login host's IPv4 address).
+// be the login host's IPv4 address). DOVANTRIX_LOGIN_PORT, when set, replaces the login
+// server's port 14000 (the stand-in servers of tools/run take free ports).
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -38,6 +40,8 @@ int RunLoginOnly(int argc, char** argv)
     try {
         frmLogin = new TfrmLogin(nullptr, ParamStr0(), args);
         frmLogin->SetColor(RGB(232, 232, 232));
+        if (const char* port = std::getenv("DOVANTRIX_LOGIN_PORT"); port && StrToIntDef(port, 0) > 0)
+            frmLogin->LoginCom->SetPort(StrToIntDef(port, 0));
         TModalResult result = frmLogin->ShowModal();
         if (result == mrOk && !frmLogin->RestartNeeded) {
             const ZQCommon::CLIENT_INFO_CLIENT& info = *frmLogin->LoginCom->ClientInfo;

@@ -14,6 +14,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
 #include "platform/IniFiles.h"
+#include "platform/Process.h"
 
 namespace fs = std::filesystem;
 
@@ -349,6 +350,7 @@ void TfrmLogin::BuildControls()
     BtnLogin->OnClick = [this](TObject* S) { BtnLoginClick(S); };
     BtnSetup->OnClick = [this](TObject* S) { BtnSetupClick(S); };
     BtnClose->OnClick = [this](TObject* S) { BtnCloseClick(S); };
+    ImgBtn4->OnClick = [this](TObject*) { OpenHelpLink("원격지원"); };
     btnZQDie->OnClick = btnZQLive->OnClick = [this](TObject* S) { btnZQDieClick(S); };
     btnXVDie->OnClick = btnXVLive->OnClick = [this](TObject* S) { btnXVDieClick(S); };
     edtID->OnKeyPress = [this](TObject* S, char32_t& K) { edtIDKeyPress(S, K); };
@@ -610,6 +612,11 @@ void TfrmLogin::BtnSetupClick(TObject*)
 }
 
 void TfrmLogin::BtnCloseClick(TObject*) { SetModalResult(mrCancel); }
+
+void TfrmLogin::OpenHelpLink(const std::string& Name)
+{
+    OpenWebPage(HelpLinks.Values(Name));
+}
 
 void TfrmLogin::FormKeyPress(TObject*, char32_t& Key)
 {

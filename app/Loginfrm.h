@@ -110,6 +110,8 @@ public:
     void edtPWKeyPress(TObject* Sender, char32_t& Key);
     void EditEnter(TObject* Sender);
     void TmLoaderTimer(TObject* Sender);
+    // Opens the page of a help link ("질문답변", "공지사항", "원격지원") in the browser.
+    void OpenHelpLink(const std::string& Name);
     void LoginComLoginQuery(TObject* Sender, const std::string& AMessage, bool& AForceLogin);
 
 protected:
