@@ -37,11 +37,5 @@ TfrmAddServer::TfrmAddServer(TComponent* AOwner) : TForm(AOwner)
 
 void TfrmAddServer::FormKeyPress(TObject*, char32_t& Key)
 {
-    if (Key == 13) {
-        Key = 0;
-        btnOk->Click();
-    } else if (Key == 27) {
-        Key = 0;
-        btnCancel->Click();
-    }
+    DialogKeys(Key, btnOk, btnCancel);
 }

@@ -270,13 +270,7 @@ TModalResult TDownLoaderForm::ShowModal()
 {
     // Failures inside socket events must leave the dialog whatever the application's
     // handler would do with them.
-    TExceptionEvent keep = Application->OnException;
-    Application->OnException = [](TObject*, Exception& E) { throw Exception(E.Message); };
-    struct Restore {
-        TExceptionEvent& slot;
-        TExceptionEvent keep;
-        ~Restore() { slot = keep; }
-    } restore{Application->OnException, keep};
+    TScopedExceptionHandler rethrow([](TObject*, Exception& E) { throw Exception(E.Message); });
     return TForm::ShowModal();
 }
 

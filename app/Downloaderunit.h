@@ -34,6 +34,21 @@ std::string InstallRoot(const std::string& ProgramFile);
 // Appends "[yyyy-mm-dd hh:nn:ss.zzz] " + text + CR LF to a file (code page 949).
 void AppendLogLine(const std::string& FileName, const std::string& Text);
 
+// Puts in an application exception handler for a scope and the old one back after it.
+class TScopedExceptionHandler {
+public:
+    explicit TScopedExceptionHandler(TExceptionEvent Handler) : FKeep(Application->OnException)
+    {
+        Application->OnException = std::move(Handler);
+    }
+    ~TScopedExceptionHandler() { Application->OnException = FKeep; }
+    TScopedExceptionHandler(const TScopedExceptionHandler&) = delete;
+    TScopedExceptionHandler& operator=(const TScopedExceptionHandler&) = delete;
+
+private:
+    TExceptionEvent FKeep;
+};
+
 struct UpdateEntry {
     std::string Name;
     std::string Size;

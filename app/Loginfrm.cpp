@@ -471,14 +471,7 @@ void TfrmLogin::BtnLoginClick(TObject*)
     try {
         if (!PatchSkipCheckBox->Checked() && !ReadRestartFlag(FSettingsFile, true)) {
             DownLoaderForm = new TDownLoaderForm(this, FProgramFile);
-            struct Free {
-                TDownLoaderForm*& form;
-                ~Free()
-                {
-                    delete form;
-                    form = nullptr;
-                }
-            } freeIt{DownLoaderForm};
+            TFreeOnExit<TDownLoaderForm> freeIt(DownLoaderForm);
             DownLoaderForm->Host = LoginCom->Host();
             DownLoaderForm->Port1 = LoginCom->Port();
             DownLoaderForm->SiteNumber = LoginCom->Site() > 1 ? LoginCom->Site() : 0;
@@ -592,14 +585,7 @@ void TfrmLogin::LoginComLoginQuery(TObject*, const std::string& AMessage, bool& 
 void TfrmLogin::BtnSetupClick(TObject*)
 {
     frmLoginSetup = new TfrmLoginSetup(this, FProgramFile);
-    struct Free {
-        TfrmLoginSetup*& form;
-        ~Free()
-        {
-            delete form;
-            form = nullptr;
-        }
-    } freeIt{frmLoginSetup};
+    TFreeOnExit<TfrmLoginSetup> freeIt(frmLoginSetup);
     frmLoginSetup->SelectedServer = Hosts.Count() > 0 ? Hosts.Strings(0) : std::string();
     if (frmLoginSetup->Execute() == mrOk) {
         TIniFile(FSettingsFile).WriteString("Login", "IPIndex", std::to_string(frmLoginSetup->SelectedIndex()));

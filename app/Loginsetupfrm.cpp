@@ -92,13 +92,7 @@ TModalResult TfrmLoginSetup::Execute()
 void TfrmLoginSetup::btnAddClick(TObject*)
 {
     frmAddServer = new TfrmAddServer(this);
-    struct Free {
-        ~Free()
-        {
-            delete frmAddServer;
-            frmAddServer = nullptr;
-        }
-    } freeIt;
+    TFreeOnExit<TfrmAddServer> freeIt(frmAddServer);
     if (frmAddServer->ShowModal() == mrOk) {
         cbServer->Items()->Add(frmAddServer->edtIP->Text());
         cbServer->SetItemIndex(cbServer->Items()->Count() - 1);
@@ -134,11 +128,5 @@ void TfrmLoginSetup::btnOkClick(TObject*)
 
 void TfrmLoginSetup::FormKeyPress(TObject*, char32_t& Key)
 {
-    if (Key == 13) {
-        Key = 0;
-        btnOk->Click();
-    } else if (Key == 27) {
-        Key = 0;
-        btnCancel->Click();
-    }
+    DialogKeys(Key, btnOk, btnCancel);
 }

@@ -32,3 +32,14 @@ TZQImgButton* NewSkinButton(TWinControl* Parent, const std::string& Name, int L,
     b->SetCaption(Text);
     return b;
 }
+
+void DialogKeys(char32_t& Key, TControl* Ok, TControl* Cancel)
+{
+    if (Key == 13) {
+        Key = 0;
+        Ok->Click();
+    } else if (Key == 27) {
+        Key = 0;
+        Cancel->Click();
+    }
+}

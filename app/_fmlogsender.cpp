@@ -1,5 +1,6 @@
 #include "app/_fmlogsender.h"
 
+#include "app/Downloaderunit.h"
 #include "app/Oxunfiletransunit.h"
 #include "platform/DateText.h"
 #include "platform/FileOps.h"
@@ -39,13 +40,7 @@ TfmLogSender::~TfmLogSender() = default;
 
 TModalResult TfmLogSender::ShowModal()
 {
-    TExceptionEvent keep = Application->OnException;
-    Application->OnException = [this](TObject*, Exception&) { Finish(mrCancel); };
-    struct Restore {
-        TExceptionEvent& slot;
-        TExceptionEvent keep;
-        ~Restore() { slot = keep; }
-    } restore{Application->OnException, keep};
+    TScopedExceptionHandler cancel([this](TObject*, Exception&) { Finish(mrCancel); });
     return TForm::ShowModal();
 }
 
