@@ -480,9 +480,11 @@ void TfrmLogin::BtnLoginClick(TObject*)
                 ForceDirectories(folder);
                 DownLoaderForm->LogPath = folder + ChangeFileExt(ExtractFileName(FProgramFile), ".log");
             }
-            if (DownLoaderForm->ShowModal() == mrOk)
+            TModalResult updated = DownLoaderForm->ShowModal();
+            if (updated == mrOk)
                 RestartNeeded = DownLoaderForm->RestartFlag();
-            if (Application->Terminated()) {
+            // The updater ended the application (no connection on any port, a firewall).
+            if (updated == mrAbort || Application->Terminated()) {
                 SetModalResult(mrCancel);
                 return;
             }
