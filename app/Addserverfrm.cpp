@@ -21,6 +21,8 @@ TfrmAddServer::TfrmAddServer(TComponent* AOwner) : TForm(AOwner)
     Label1->SetParent(this);
     Label1->SetBounds(10, 22, 50, 14);
     Label1->SetCaption("IP 주소");
+    Label1->SetBorderStyle(ZQBrevan2::bsNone);
+    Label1->SetTransparent(true);
     edtIP = new TZQEdit(this);
     edtIP->SetName("edtIP");
     edtIP->SetParent(this);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <atomic>
+#include <thread>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -115,7 +117,10 @@ TEST(LoginWindow, RefusedLoginShowsTheServersMessageAndStaysOpen)
     Script user;
     user.At(50, [&] { TypeAndLogin(w.get(), "locked", "pw3"); });
     // Still open after the message: the user closes it.
-    user.At(2000, [&] { SimulateClick(w->BtnClose, TPoint(5, 5)); });
+    dialogs.answer = [&](const TDialogRequest&) {
+        user.At(200, [&] { SimulateClick(w->BtnClose, TPoint(5, 5)); });
+        return int(IDOK);
+    };
     EXPECT_EQ(w->ShowModal(), mrCancel);
     ASSERT_EQ(TDialogService::Requests().size(), 1u);
     EXPECT_EQ(TDialogService::Requests()[0].Text, "아이디 또는 비밀번호가 올바르지 않습니다.");
@@ -139,34 +144,39 @@ TEST(LoginWindow, ElsewhereCancelledStaysThenForcedLogsIn)
     Dialogs dialogs;
     int asked = 0;
     bool force = false;
-    dialogs.answer = [&](const TDialogRequest& r) {
-        if (r.Text.find("이미 다른 곳에서") != std::string::npos) {
-            ++asked;
-            return force ? IDYES : IDNO;
-        }
-        return IDOK;
-    };
     auto w = Window(inst, server.Port("login"));
     Script user;
+    dialogs.answer = [&](const TDialogRequest& r) {
+        if (r.Text.find("이미 다른 곳에서") == std::string::npos)
+            return int(IDOK);
+        if (++asked == 1) {
+            // Declined: the window stays; the user tries again and takes the login over.
+            user.At(200, [&] {
+                EXPECT_TRUE(w->BtnLogin->Enabled());
+                force = true;
+                TypeAndLogin(w.get(), "busy", "pw2");
+            });
+        }
+        return force ? int(IDYES) : int(IDNO);
+    };
     user.At(50, [&] { TypeAndLogin(w.get(), "busy", "pw2"); });
-    user.At(2500, [&] {
-        EXPECT_EQ(asked, 1);
-        EXPECT_TRUE(w->BtnLogin->Enabled());
-        force = true;
-        TypeAndLogin(w.get(), "busy", "pw2");
-    });
     EXPECT_EQ(w->ShowModal(), mrOk);
     EXPECT_EQ(asked, 2);
     EXPECT_NE(server.Log().find("ZQbusy cancelled"), std::string::npos);
     EXPECT_NE(server.Log().find("ZQbusy forced"), std::string::npos);
 }
 
-// Listens on an address without ever accepting: connects succeed, nothing answers.
+// Listens on an address and takes connections that it never answers; counts them.
 struct SilentHost {
     int fd = -1;
+    std::atomic<int> connections{0};
+    std::atomic<bool> stop{false};
+    std::vector<int> held;
+    std::thread taker;
+    bool bound = false;
     SilentHost(const char* address, int port)
     {
-        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
         int one = 1;
         ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
         sockaddr_in a{};
@@ -174,9 +184,26 @@ struct SilentHost {
         a.sin_port = htons(static_cast<uint16_t>(port));
         inet_pton(AF_INET, address, &a.sin_addr);
         bound = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(fd, 8) == 0;
+        taker = std::thread([this] {
+            while (!stop) {
+                int c = ::accept(fd, nullptr, nullptr);
+                if (c >= 0) {
+                    held.push_back(c);
+                    ++connections;
+                } else {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                }
+            }
+        });
     }
-    ~SilentHost() { ::close(fd); }
-    bool bound = false;
+    ~SilentHost()
+    {
+        stop = true;
+        taker.join();
+        for (int c : held)
+            ::close(c);
+        ::close(fd);
+    }
 };
 
 TEST(LoginWindow, AHostThatNeverAnswersIsLeftAfterTenSecondsForTheNext)
@@ -199,10 +226,42 @@ TEST(LoginWindow, AHostThatNeverAnswersIsLeftAfterTenSecondsForTheNext)
     std::int64_t took = Clock().Milliseconds() - clicked;
     SetClock(nullptr);
     EXPECT_EQ(r, mrOk);
+    EXPECT_EQ(silent.connections, 1);
     EXPECT_EQ(w->LoginCom->Host(), "127.0.0.1");
     EXPECT_GE(took, 10000);
     EXPECT_LT(took, 20000);
     EXPECT_TRUE(dialogs.Texts().empty());
+}
+
+TEST(LoginWindow, TwoSilentHostsAlternateEveryTenSecondsAndTheSeventhAttemptGivesUp)
+{
+    Install inst;
+    inst.Settings("[Main]\nDebug = 1\n[Login]\nDomain = 127.0.0.2\nAlterIP = 127.0.0.3\nPatch_skip = 1\n");
+    int port = testpeers::ClosedPort();
+    SilentHost first("127.0.0.2", port), second("127.0.0.3", port);
+    ASSERT_TRUE(first.bound && second.bound);
+    Dialogs dialogs;
+    std::int64_t clicked = 0, gaveUp = 0;
+    auto w = Window(inst, port);
+    Script user;
+    dialogs.answer = [&](const TDialogRequest&) {
+        gaveUp = Clock().Milliseconds();
+        user.At(10, [&] { w->BtnClose->Click(); });
+        return int(IDOK);
+    };
+    SetClock(std::make_shared<TScaledClock>(40));
+    user.At(1000, [&] {
+        clicked = Clock().Milliseconds();
+        TypeAndLogin(w.get(), "abc", "pw1");
+    });
+    EXPECT_EQ(w->ShowModal(), mrCancel);
+    SetClock(nullptr);
+    EXPECT_EQ(first.connections, 4);
+    EXPECT_EQ(second.connections, 3);
+    EXPECT_EQ(dialogs.Texts(),
+              std::vector<std::string>{"네트워크 상태가 좋지않아 접속되지 않았습니다. 확인 후 다시 시도 해 주세요."});
+    EXPECT_GE(gaveUp - clicked, 60000);
+    EXPECT_LT(gaveUp - clicked, 70000);
 }
 
 TEST(LoginWindow, LogsArriveAtTheServerAsOneArchiveAndAreDeleted)
@@ -309,6 +368,15 @@ TEST(LoginWindow, CommandLineAddressOnlyInDebugModeAndHelpers)
         EXPECT_EQ(w.Hosts.Strings(0), host) << arg;
         EXPECT_EQ(w.LoginCom->Host(), host);
     }
+    // The site buttons choose the prefix of the login id.
+    TfrmLogin w(nullptr, inst.program);
+    w.edtID->SetText("abc");
+    EXPECT_EQ(w.LoginId(), "ZQabc");
+    w.btnXVDie->Click();
+    EXPECT_EQ(w.LoginId(), "XVabc");
+    EXPECT_TRUE(w.btnXVLive->Visible() && w.btnZQDie->Visible() && !w.btnZQLive->Visible());
+    w.btnZQDie->Click();
+    EXPECT_EQ(w.LoginId(), "ZQabc");
     EXPECT_EQ(UserFolderName("0100ZQ../x"), "0100ZQ.._x");
     EXPECT_EQ(UserFolderName(".."), "__");
     EXPECT_EQ(InstallRoot("/opt/d/Bin/Dovantrix"), "/opt/d/");

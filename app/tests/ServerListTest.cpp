@@ -18,6 +18,15 @@ namespace {
 
 using namespace logintest;
 
+void Screenshot(TWinControl* w, const std::string& name)
+{
+    fs::path shots = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "screenshots";
+    fs::create_directories(shots);
+    TBitmap image;
+    w->PaintTo(&image);
+    image.SaveToFile((shots / name).string());
+}
+
 std::vector<std::string> Items(TfrmLoginSetup& d)
 {
     std::vector<std::string> r;
@@ -39,12 +48,14 @@ TEST(ServerList, AutoComesFirstTheIndexOrTheCurrentHostIsSelectedAndAddedEntries
     user.At(30, [&] {
         EXPECT_EQ(Items(d), (std::vector<std::string>{"자동", "10.0.0.1", "10.0.0.2", "10.0.0.3"}));
         EXPECT_EQ(d.SelectedIndex(), 2);
+        Screenshot(&d, "loginsetup.png");
         SimulateClick(d.btnAdd, TPoint(5, 5));
     });
     // Inside the add-server dialog.
     user.At(120, [&] {
         ASSERT_NE(frmAddServer, nullptr);
         SimulateCommit(frmAddServer->edtIP, "192.168.0.7");
+        Screenshot(frmAddServer, "addserver.png");
         SimulateClick(frmAddServer->btnOk, TPoint(5, 5));
     });
     user.At(250, [&] {
