@@ -22,6 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t kMaxListBytes = 50000;
+constexpr std::int64_t kFrameMs = 40;
 constexpr const char* kZipFailed = "파일다운로드 받기 실패 하였습니다.\r\n재접속하여 주시기 바랍니다.";
 constexpr const char* kFirewall = "고객님 네트워크 환경에 방화벽이 설치 되어 있어\r\r접속이 되지 않습니다.";
 constexpr const char* kFirewallList =
@@ -365,6 +366,11 @@ void TDownLoaderForm::OnReceivingFile(WPARAM Buffered, LPARAM Total)
 {
     Log("PATCH_MSG_RCVING_FILE");
     Progressed();
+    // A file arrives in many reads: the bar follows at most every frame time.
+    std::int64_t now = Clock().Milliseconds();
+    if (now - FLastPaint < kFrameMs && ProgressBar1->Max() == static_cast<int>(std::min<LPARAM>(Total, 0x7FFFFFFF)))
+        return;
+    FLastPaint = now;
     ProgressBar1->SetMin(0);
     ProgressBar1->SetMax(static_cast<int>(std::min<LPARAM>(Total, 0x7FFFFFFF)));
     ProgressBar1->SetPosition(static_cast<int>(std::min<WPARAM>(Buffered, 0x7FFFFFFF)));

@@ -147,6 +147,7 @@ private:
     std::unique_ptr<TOxunFTP> FFTP;
     std::string FExpected; // lower-case file name of the outstanding request
     std::int64_t FLastProgress = 0;
+    std::int64_t FLastPaint = 0;
     bool FFinished = false;
     bool FRestart = false;
     bool FFailed = false;

@@ -579,8 +579,6 @@ void TfrmLogin::LoginAttempt()
 void TfrmLogin::LoginComLoginQuery(TObject*, const std::string& AMessage, bool& AForceLogin)
 {
     StopLoader();
-    // Asked while invisible: the question needs the window.
-    PnRestart->SetVisible(false);
     AForceLogin = MessageBox(AMessage, Application->Title(), MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
