@@ -107,6 +107,17 @@ TEST(LoginWindow, UpdatesThenRestartsAndLogsInFromTheCacheWithoutShowingItself)
     EXPECT_TRUE(dialogs.Texts().empty());
 }
 
+TEST(LoginWindow, AnUnreadableCacheAfterARestartLeavesTheWindowToTheUser)
+{
+    Install inst;
+    inst.Settings("[Login]\nRestart = 1\n");
+    Put(inst.bin / "Dovantrix.alt", "no area in here");
+    TfrmLogin w(nullptr, inst.program);
+    EXPECT_FALSE(w.AutoMode());
+    EXPECT_EQ(w.edtID->Text(), "");
+    EXPECT_FALSE(ReadRestartFlag(inst.ini, false));
+}
+
 TEST(LoginWindow, RefusedLoginShowsTheServersMessageAndStaysOpen)
 {
     Install inst;

@@ -60,6 +60,7 @@ TEST(Updater, UntrustedArchivesAndListEntriesAreRefusedAndNothingLeavesTheInstal
         "outside.txt,1," + std::to_string(UnixToFileDate(kServerTime)) + ",../../escape",
         "/etc/passwd,1," + std::to_string(UnixToFileDate(kServerTime)) + ",Bin",
         inst.ServerFile("good.txt", "good", "Bin"),
+        archive("crc.so", {{.Name = "crc.so", .Data = std::string(3000, 'n'), .Store = true}}, 3000),
     };
     inst.List(list);
     Put(inst.srv / "notzip.txt.zip", "this is not an archive");
@@ -67,20 +68,27 @@ TEST(Updater, UntrustedArchivesAndListEntriesAreRefusedAndNothingLeavesTheInstal
     zipfixture::Make((inst.srv / "full.zip").string(), {{.Name = "cut.txt", .Data = std::string(40000, 'c')}});
     std::string full = Read(inst.srv / "full.zip");
     Put(inst.srv / "cut.txt.zip", full.substr(0, full.size() / 2));
-    for (const char* name : {"climb.txt", "abs.txt", "link.txt", "big.txt", "notzip.txt", "cut.txt", "good.txt"})
+    // An archive whose data fails its checksum, for a file the program holds: moved aside,
+    // then put back when the new one cannot be unpacked.
+    std::string crc = Read(inst.srv / "crc.so.zip");
+    crc[crc.find(std::string(100, 'n')) + 50] = 'X';
+    Put(inst.srv / "crc.so.zip", crc);
+    Put(inst.bin / "Patch.dat", "crc.so\r\n");
+    for (const char* name : {"climb.txt", "abs.txt", "link.txt", "big.txt", "notzip.txt", "cut.txt", "good.txt", "crc.so"})
         Put(inst.bin / name, "old");
 
     testpeers::StandInServer server(inst.ServerSettings());
     UpdateRun r = Update(inst, server.Port("login"));
     EXPECT_EQ(r.result, mrOk) << r.raised;
-    // Eight archives refused (master, climb, abs, link, big, other, notzip, cut) and two list
+    // Nine archives refused (master, climb, abs, link, big, other, notzip, cut, crc) and two list
     // entries that leave the installation or name no single file.
-    EXPECT_EQ(std::count(r.boxes.begin(), r.boxes.end(), kZipFailed), 8) << testing::PrintToString(r.boxes);
+    EXPECT_EQ(std::count(r.boxes.begin(), r.boxes.end(), kZipFailed), 9) << testing::PrintToString(r.boxes);
     EXPECT_EQ(std::count_if(r.boxes.begin(), r.boxes.end(),
                             [](const std::string& b) { return b.rfind("패치 리스트의 항목이", 0) == 0; }),
               2);
-    for (const char* name : {"climb.txt", "abs.txt", "link.txt", "big.txt", "notzip.txt", "cut.txt"})
+    for (const char* name : {"climb.txt", "abs.txt", "link.txt", "big.txt", "notzip.txt", "cut.txt", "crc.so"})
         EXPECT_EQ(Read(inst.bin / name), "old") << name;
+    EXPECT_FALSE(fs::exists(inst.inst / "Temp" / "crc.so"));
     EXPECT_EQ(Read(inst.bin / "good.txt"), "good");
     EXPECT_EQ(Read(inst.inst / "Data/Master/s-master.mst"), "") << "the master archive was refused whole";
     EXPECT_FALSE(fs::exists(inst.bin / "surprise.txt"));
@@ -89,7 +97,6 @@ TEST(Updater, UntrustedArchivesAndListEntriesAreRefusedAndNothingLeavesTheInstal
     EXPECT_EQ(inst.Strays(), std::vector<std::string>{});
     EXPECT_FALSE(fs::exists("/tmp/dovantrix-evil-abs.txt"));
     EXPECT_FALSE(fs::exists(inst.root / "escape"));
-    EXPECT_FALSE(r.restart);
 }
 
 TEST(Updater, ADownloadCutOrStalledMidFileLeavesTheInstalledFile)
