@@ -271,8 +271,10 @@ TEST(LoginWindow, TwoSilentHostsAlternateEveryTenSecondsAndTheSeventhAttemptGive
     EXPECT_EQ(second.connections, 3);
     EXPECT_EQ(dialogs.Texts(),
               std::vector<std::string>{"네트워크 상태가 좋지않아 접속되지 않았습니다. 확인 후 다시 시도 해 주세요."});
-    EXPECT_GE(gaveUp - clicked, 60000);
-    EXPECT_LT(gaveUp - clicked, 70000);
+    // The seventh attempt starts 60 s after the first and waits 5 s for its reply; an
+    // eighth would have come at 70 s (the counts above would show it).
+    EXPECT_GE(gaveUp - clicked, 65000);
+    EXPECT_LT(gaveUp - clicked, 80000);
 }
 
 TEST(LoginWindow, LogsArriveAtTheServerAsOneArchiveAndAreDeleted)
