@@ -4,6 +4,8 @@
 
 #include "app/Oxunfiletransunit.h"
 #include "controls/Zqlabel.h"
+#include "controls/Zqprogressbar.h"
+#include "platform/Graphics.h"
 #include "LoginFixture.h"
 
 namespace {
@@ -159,6 +161,25 @@ TEST(Updater, NothingChangedFetchesNothingAndAReceivedNameNotAskedForEndsTheRun)
     // No server at all.
     r = Update(inst, testpeers::ClosedPort());
     EXPECT_EQ(r.raised, "서버와 연결 할 수 없습니다.\n\n 재접속 하시기 바랍니다.");
+}
+
+TEST(Updater, Screenshot)
+{
+    Install inst;
+    TDownLoaderForm form(nullptr, inst.program);
+    form.Label5->SetCaption("zqhelp.txt.zip ");
+    form.Label7->SetCaption("3/8");
+    form.ProgressBar1->SetMax(100);
+    form.ProgressBar1->SetPosition(60);
+    form.ProgressBar2->SetMax(8);
+    form.ProgressBar2->SetPosition(3);
+    fs::path shots = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "screenshots";
+    fs::create_directories(shots);
+    TBitmap image;
+    form.PaintTo(&image);
+    image.SaveToFile((shots / "updater.png").string());
+    EXPECT_EQ(image.Width(), 358);
+    EXPECT_EQ(image.Height(), 191);
 }
 
 TEST(Updater, ListParsingAndTheChoiceOfChangedFiles)

@@ -2,7 +2,7 @@
 // stand-in patch service on loopback, with the dialog's progress printed as it moves, and
 // its time beside copying the same bytes between two local folders (x_copy: how many
 // times slower than the plain copy). A screenshot of the dialog half-way is saved as
-// build/<preset>/screenshots/updater.png.
+// build/<preset>/screenshots/updater-bench.png.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -105,7 +105,7 @@ void BM_Update200Files(benchmark::State& state)
                 fs::create_directories(shots);
                 TBitmap image;
                 form.PaintTo(&image);
-                image.SaveToFile((shots / "updater.png").string());
+                image.SaveToFile((shots / "updater-bench.png").string());
             }
         };
         show.SetEnabled(true);
