@@ -5,6 +5,7 @@
 // bars and the news list (app/QueryCheck.h).
 //
 //   Dovantrix --check [--force] [--seconds N]   < account lines
+//   Dovantrix --login-only [ARG...]   (the login window; see app/LoginOnly.cpp)
 //
 // The account comes on standard input (user=, password=, site= lines; tools/run takes the
 // stand-in servers' developer account), never as an argument or in the environment: other
@@ -110,8 +111,13 @@ std::string Env(const char* name, const std::string& fallback)
 
 } // namespace
 
+// The login window alone (app/LoginOnly.cpp).
+int RunLoginOnly(int argc, char** argv);
+
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "--login-only") == 0)
+        return RunLoginOnly(argc, argv);
     bool check = false;
     bool force = false;
     int seconds = 3;
