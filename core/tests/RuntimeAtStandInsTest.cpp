@@ -2,8 +2,8 @@
 // links, open two screens built in code and follow their registrations to the user
 // daemon's record, their packets from the live feed, their queries, their code changes
 // and their close; the capture monitor watches the whole time.
-#include "Peers.h"
-#include "RuntimeFixtures.h"
+#include "core/testing/Peers.h"
+#include "core/testing/RuntimeFixtures.h"
 #include "RuntimeKit.h"
 
 #include "core/Zqcom.h"
@@ -107,7 +107,7 @@ struct Frame : TForm {
 // Logged in at the stand-ins, the runtime started on the frame's links as the frame's
 // start-up does it, its control component registered.
 struct Started {
-    testpeers::TempDir dir;
+    TempDir dir;
     std::string record = dir.Path() + "/userd.rec";
     testpeers::StandInServer server{Settings(record)};
     std::vector<std::string> errors;
