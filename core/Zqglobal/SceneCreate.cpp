@@ -12,6 +12,7 @@
 #include "core/Zqglobal/SafePath.h"
 #include "core/Zqstrutils.h"
 #include "platform/Application.h"
+#include "platform/Process.h"
 #include "platform/SysUtils.h"
 
 #include <cstring>
@@ -133,9 +134,6 @@ TScene* TZQGlobal::DevCreateScene(int ACommand)
 
 namespace {
 
-// Until the platform's browser start is here.
-bool OpenWebAddress(const std::string&) { return false; }
-
 // The value of a query parameter: everything but the unreserved characters is escaped.
 std::string EncodeQueryValue(std::string_view text)
 {
@@ -227,7 +225,7 @@ TScene* TZQGlobal::DoCreateExplorer(TScenePack* ADefinition)
     if (OpenAddress)
         OpenAddress(url);
     else
-        OpenWebAddress(url);
+        OpenWebPage(url);
     return nullptr;
 }
 

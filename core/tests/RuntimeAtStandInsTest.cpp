@@ -2,8 +2,8 @@
 // links, open two screens built in code and follow their registrations to the user
 // daemon's record, their packets from the live feed, their queries, their code changes
 // and their close; the capture monitor watches the whole time.
-#include "Peers.h"
-#include "RuntimeFixtures.h"
+#include "core/testing/Peers.h"
+#include "core/testing/RuntimeFixtures.h"
 #include "RuntimeKit.h"
 
 #include "core/Zqcom.h"
@@ -13,7 +13,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <fstream>
 #include <map>
 #include <set>
@@ -21,6 +31,8 @@
 
 using namespace runtimekit;
 using namespace RuntimeFixtures;
+
+extern char** environ;
 
 namespace {
 
@@ -92,48 +104,67 @@ struct Frame : TForm {
     }
 };
 
+// Logged in at the stand-ins, the runtime started on the frame's links as the frame's
+// start-up does it, its control component registered.
+struct Started {
+    TempDir dir;
+    std::string record = dir.Path() + "/userd.rec";
+    testpeers::StandInServer server{Settings(record)};
+    std::vector<std::string> errors;
+    TExceptionEvent saved = Application->OnException;
+    TZQLoginCom login;
+    TInstall inst;
+    Frame frame;
+    TZQGlobal& g = *frame.Global;
+
+    // Runs the start-up; `beforeStart` sees the runtime with its window published.
+    void Start(const std::function<void()>& beforeStart = {})
+    {
+        SetRegistryFile(dir.Path() + "/registry.reg");
+        Application->OnException = [this](TObject*, Exception& e) { errors.push_back(e.Message); };
+        login.SetHost("127.0.0.1");
+        login.SetPort(server.Port("login"));
+        login.SetSite(100);
+        ASSERT_EQ(login.Login("dev", "dev-2026", false, 0), LOGIN_OK) << server.Log();
+        inst.Write("Data/Master/s-master.mst",
+                   File({Stock(10000001, "005930", "가나전자"), Stock(10000002, "000660", "다라반도체"),
+                         Stock(10000003, "035420", "마바포털")}));
+        inst.Write("Data/Master/j-master.mst", File({Jisu(30000001, "001", "종합")}));
+        Application->SetMainForm(&frame);
+        g.ClientInfo = *login.ClientInfo;
+        g.ClientInfo.SetSiteNumber(100);
+        g.LinkInfo.AssignLogin(g.ClientInfo);
+        frame.RealCom->SetSite(100);
+        frame.QueryCom->SetSite(100);
+        g.SetDefault(inst.Exec());
+        g.SaveLink(true);
+        frame.Manager->LinkGlobal(&g);
+        EXPECT_EQ(g.SetupStockMaster("s-master.mst"), 3);
+        EXPECT_EQ(g.SetupJisuMaster("j-master.mst"), 1);
+        g.LastCode.SetCode(1, 10000001);
+        if (beforeStart)
+            beforeStart();
+        EXPECT_EQ(g.Start(), 0);
+        g.SetMainManager(frame.Manager);
+        ASSERT_TRUE(PumpUntil([&] { return frame.Done == 1 && g.LinkInfo.LoggedIn(); })) << server.Log();
+        frame.ControlReal->AppendJongmok(10020, 0);
+        frame.ControlReal->AppendJongmok(10021, 0);
+        // The daemon's first control packet came right after its hello.
+        ASSERT_TRUE(PumpUntil([&] { return frame.Controls >= 2; })) << server.Log();
+    }
+    ~Started()
+    {
+        Application->SetMainForm(nullptr);
+        Application->OnException = saved;
+        SetRegistryFile("");
+    }
+};
+
 } // namespace
 
 TEST(RuntimeAtStandIns, ScreensRegisterReceiveAskAndCloseThroughTheRuntime)
 {
-    testpeers::TempDir dir;
-    const std::string record = dir.Path() + "/userd.rec";
-    testpeers::StandInServer server(Settings(record));
-    SetRegistryFile(dir.Path() + "/registry.reg");
-    std::vector<std::string> errors;
-    TExceptionEvent saved = Application->OnException;
-    Application->OnException = [&](TObject*, Exception& e) { errors.push_back(e.Message); };
-
-    // Log in.
-    TZQLoginCom login;
-    login.SetHost("127.0.0.1");
-    login.SetPort(server.Port("login"));
-    login.SetSite(100);
-    ASSERT_EQ(login.Login("dev", "dev-2026", false, 0), LOGIN_OK) << server.Log();
-
-    // The frame's start-up toward the runtime.
-    TInstall inst;
-    inst.Write("Data/Master/s-master.mst",
-               File({Stock(10000001, "005930", "가나전자"), Stock(10000002, "000660", "다라반도체"),
-                     Stock(10000003, "035420", "마바포털")}));
-    inst.Write("Data/Master/j-master.mst", File({Jisu(30000001, "001", "종합")}));
-    Frame frame;
-    Application->SetMainForm(&frame);
-    TZQGlobal& g = *frame.Global;
-    g.ClientInfo = *login.ClientInfo;
-    g.ClientInfo.SetSiteNumber(100);
-    g.LinkInfo.AssignLogin(g.ClientInfo);
-    frame.RealCom->SetSite(100);
-    frame.QueryCom->SetSite(100);
-    g.SetDefault(inst.Exec());
-    g.SaveLink(true);
-    frame.Manager->LinkGlobal(&g);
-    EXPECT_EQ(g.SetupStockMaster("s-master.mst"), 3);
-    EXPECT_EQ(g.SetupJisuMaster("j-master.mst"), 1);
-    g.LastCode.SetCode(1, 10000001);
-    EXPECT_EQ(g.Start(), 0);
-    g.SetMainManager(frame.Manager);
-
+    Started run;
     // The capture tool finds the published window.
     ZQDebug::TZQTRMonitor monitor;
     int fromBrevan = 0;
@@ -148,15 +179,19 @@ TEST(RuntimeAtStandIns, ScreensRegisterReceiveAskAndCloseThroughTheRuntime)
         auto* r = static_cast<TSockQueueData*>(s);
         traces.emplace_back(reinterpret_cast<const char*>(r->Buffer()), size_t(r->Length()));
     };
-    monitor.Connect();
-    ASSERT_TRUE(monitor.Connected());
-    EXPECT_EQ(g.CaptureWindow, monitor.Handle());
-
-    ASSERT_TRUE(PumpUntil([&] { return frame.Done == 1 && g.LinkInfo.LoggedIn(); })) << server.Log();
-    frame.ControlReal->AppendJongmok(10020, 0);
-    frame.ControlReal->AppendJongmok(10021, 0);
-    // The daemon's first control packet came right after its hello.
-    ASSERT_TRUE(PumpUntil([&] { return frame.Controls >= 2; })) << server.Log();
+    run.Start([&] {
+        monitor.Connect();
+        ASSERT_TRUE(monitor.Connected());
+        EXPECT_EQ(run.g.CaptureWindow, monitor.Handle());
+    });
+    if (HasFatalFailure())
+        return;
+    TZQGlobal& g = run.g;
+    Frame& frame = run.frame;
+    testpeers::StandInServer& server = run.server;
+    std::vector<std::string>& errors = run.errors;
+    TZQLoginCom& login = run.login;
+    const std::string& record = run.record;
 
     // Two screens; a code change moves the first component to the new code.
     auto codeFollows = [](TTestScreen* s) {
@@ -216,8 +251,10 @@ TEST(RuntimeAtStandIns, ScreensRegisterReceiveAskAndCloseThroughTheRuntime)
     EXPECT_EQ(list->Marked(list->Reals[1]), 1);
     EXPECT_EQ(list->Marked(list->Reals[0]), 0);
     // Garbage on the socket, up to a trailer: the link drops it, the runtime goes on.
-    Bytes garbage(40, 0x55);
-    garbage.insert(garbage.end(), {0xFF, 0x0D, 0x0A});
+    Bytes garbage(43, 0x55);
+    garbage[40] = 0xFF;
+    garbage[41] = 0x0D;
+    garbage[42] = 0x0A;
     frame.RealCom->Receive(TZQRealCom::SourceBrevan, garbage.data(), int(garbage.size()));
     inject(10000001, 0);
     EXPECT_EQ(chart->Marked(chart->Reals[0]), 2);
@@ -302,7 +339,89 @@ TEST(RuntimeAtStandIns, ScreensRegisterReceiveAskAndCloseThroughTheRuntime)
     PumpFor(20);
     EXPECT_FALSE(monitor.Connected()) << "the end record closes the tool's side";
     EXPECT_EQ(monitor.LoadLink(), 0);
-    Application->SetMainForm(nullptr);
-    Application->OnException = saved;
-    SetRegistryFile("");
+}
+
+namespace {
+
+// The capture tool started as a process of its own; its lines are read while the test
+// pumps messages (the runtime must answer the tool's handshake meanwhile).
+class CaptureTool {
+public:
+    explicit CaptureTool(const std::string& registry)
+    {
+        std::string program = (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "zq-capture-tool").string();
+        std::vector<std::string> args = {program, "--registry", registry, "--life", "20000"};
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int out[2];
+        if (::pipe2(out, O_CLOEXEC | O_NONBLOCK) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        if (posix_spawn(&FPid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+            FPid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        FOut = out[0];
+    }
+    ~CaptureTool()
+    {
+        if (FPid > 0) {
+            ::kill(FPid, SIGTERM);
+            ::waitpid(FPid, nullptr, 0);
+        }
+        if (FOut >= 0)
+            ::close(FOut);
+    }
+    bool Started() const { return FPid > 0; }
+    // The first line starting with `prefix` the tool printed so far, or "".
+    std::string Line(const std::string& prefix)
+    {
+        char buf[256];
+        for (ssize_t n; (n = ::read(FOut, buf, sizeof buf)) > 0;)
+            FText.append(buf, size_t(n));
+        size_t at = FText.find(prefix);
+        if (at == std::string::npos)
+            return "";
+        size_t end = FText.find('\n', at);
+        return end == std::string::npos ? "" : FText.substr(at, end - at);
+    }
+
+private:
+    pid_t FPid = -1;
+    int FOut = -1;
+    std::string FText;
+};
+
+} // namespace
+
+TEST(RuntimeAtStandIns, ACaptureToolInAnotherProcessGetsCopiesUntilTheEnd)
+{
+    Started run;
+    std::unique_ptr<CaptureTool> tool;
+    run.Start([&] {
+        tool = std::make_unique<CaptureTool>(run.dir.Path() + "/registry.reg");
+        ASSERT_TRUE(tool->Started());
+        ASSERT_TRUE(PumpUntil([&] { return !tool->Line("connected ").empty(); }, 10000));
+        EXPECT_EQ(tool->Line("connected "), "connected " + std::to_string(int(run.g.Handle())));
+    });
+    if (HasFatalFailure())
+        return;
+    // A screen's component takes part: its registration and its packets are copied too.
+    auto* screen = new TTestScreen(&run.frame);
+    TScenePack* d = run.g.ScenePackList->AddScenePack();
+    d->Command = 200100;
+    ASSERT_NE(run.g.OpenFormScene(d, screen, "10000001"), nullptr);
+    screen->Reals[0]->AppendJongmok(10000001, 0);
+    ASSERT_TRUE(PumpUntil([&] { return screen->Received.size() >= 3; })) << run.server.Log();
+    run.g.End();
+    ASSERT_TRUE(PumpUntil([&] { return !tool->Line("got ").empty(); }, 10000));
+    int brevan = -1, user = -1, log = -1;
+    ASSERT_EQ(std::sscanf(tool->Line("got ").c_str(), "got brevan=%d user=%d log=%d", &brevan, &user, &log), 3);
+    EXPECT_GE(brevan, 3);
+    EXPECT_GE(user, 2) << "the screen's registration and its opening line";
+    EXPECT_GT(log, 0);
 }

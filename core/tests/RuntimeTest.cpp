@@ -1,7 +1,7 @@
 // The runtime without servers: an unconnected real-time link, a window in the capture
 // tool's place that sees every registration and log packet, and packets handed to the
 // routing directly.
-#include "RuntimeFixtures.h"
+#include "core/testing/RuntimeFixtures.h"
 #include "RuntimeKit.h"
 
 #include "core/Zqcom.h"
@@ -10,7 +10,7 @@
 #include "platform/Registry.h"
 #include "platform/WindowStation.h"
 #include "platform/testing/Pump.h"
-#include "platform/tests/TestUtil.h"
+#include "platform/testing/TempDir.h"
 
 #include <gtest/gtest.h>
 

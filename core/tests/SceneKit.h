@@ -3,7 +3,7 @@
 // runtime on it with a few masters.
 #pragma once
 
-#include "RuntimeFixtures.h"
+#include "core/testing/RuntimeFixtures.h"
 #include "RuntimeKit.h"
 
 #include "core/Zqglobal.h"

@@ -1,7 +1,8 @@
 // A module screen against the stand-in servers: opened from the menu file's command, it
 // gets live packets of its code and its query reply, and closing it withdraws what it
 // registered.
-#include "Peers.h"
+#include "core/testing/Peers.h"
+#include "platform/testing/TempDir.h"
 #include "SceneKit.h"
 
 #include "core/Zqcom.h"
@@ -59,7 +60,7 @@ bool RecordHas(const std::string& file, const std::string& line)
 
 TEST(ScenesAtStandIns, AMenuCommandOpensTheModuleScreenWhichReceivesPacketsAndItsQuery)
 {
-    testpeers::TempDir dir;
+    TempDir dir;
     const std::string record = dir.Path() + "/userd.rec";
     testpeers::StandInServer server(Settings(record));
     SetRegistryFile(dir.Path() + "/registry.reg");

@@ -8,7 +8,7 @@
 
 #include "platform/Clock.h"
 #include "platform/FormsCtl.h"
-#include "platform/Loop/Loop.h"
+#include "platform/qt/Loop.h"
 
 TApplication* Application = nullptr;
 
