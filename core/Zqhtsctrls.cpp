@@ -53,6 +53,13 @@ std::unique_ptr<TBitmap> Picture(int kind)
     return b;
 }
 
+void SetHangulFont(TFont* font, const char* name)
+{
+    font->SetName(name);
+    font->SetSize(9);
+    font->SetCharset(HANGEUL_CHARSET);
+}
+
 } // namespace
 
 TZQJongmokComboBox::TZQJongmokComboBox(TComponent* AOwner)
@@ -62,9 +69,7 @@ TZQJongmokComboBox::TZQJongmokComboBox(TComponent* AOwner)
     SetWidth(207);
     SetHeight(21);
     SetColor(clWhite);
-    Font()->SetName("굴림");
-    Font()->SetSize(9);
-    Font()->SetCharset(HANGEUL_CHARSET);
+    SetHangulFont(Font(), "굴림");
     FImgMemoEmpty = Picture(2);
     FImgMemoExist = Picture(3);
 
@@ -72,9 +77,7 @@ TZQJongmokComboBox::TZQJongmokComboBox(TComponent* AOwner)
     FJongmokComboBox->SetName("ZQJongmokComboBox_SubComboBox");
     FJongmokComboBox->SetParent(this);
     FJongmokComboBox->SetBounds(0, 0, 1, 21);
-    FJongmokComboBox->Font()->SetName("굴림체");
-    FJongmokComboBox->Font()->SetSize(9);
-    FJongmokComboBox->Font()->SetCharset(HANGEUL_CHARSET);
+    SetHangulFont(FJongmokComboBox->Font(), "굴림체");
     FJongmokComboBox->SetDropDownCount(10);
     FJongmokComboBox->SetStyle(csDropDownList);
     FJongmokComboBox->SetTabStop(false);
@@ -119,8 +122,7 @@ TZQJongmokComboBox::TZQJongmokComboBox(TComponent* AOwner)
     FLabelScript->SetSpeedMode(smLabel);
     FLabelScript->SetColor(clWhite);
     FLabelScript->SetColorBorder(FrameColor);
-    FLabelScript->Font()->SetName("굴림");
-    FLabelScript->Font()->SetSize(9);
+    SetHangulFont(FLabelScript->Font(), "굴림");
     const TRect& l = SlotRects[4];
     FLabelScript->SetBounds(l.Left, l.Top, l.Width(), l.Height());
     ReArrange();

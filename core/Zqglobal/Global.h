@@ -231,6 +231,17 @@ private:
     void UnloadPackages();
     void ForgetPackageForm(TComponent* AComponent);
     void ModalFormClose(TScenePack* ADefinition, TObject* Sender);
+    // The definition's module form, with the traces of a definition or module entry
+    // that is missing.
+    TCustomForm* DefinitionForm(TScenePack* ADefinition);
+    // A new scene of the definition holding the form, listed in SceneList with the common
+    // close handler or, for a modal form, with a handler of its own; null (the form freed)
+    // when no scene could be made.
+    TScene* AttachForm(TScenePack* ADefinition, TCustomForm* AForm, bool AListed);
+    // The form's first manager, by exact class name.
+    static TZQManager* FormManager(TCustomForm* AForm);
+    // The registrations of the scene's real-time components, unless it keeps them.
+    void WithdrawScene(TScene* AScene);
     // Scene forms closed but not yet freed (the class library frees them once the current
     // message is done): they go before their module does.
     void FreeReleasedForms();

@@ -197,17 +197,9 @@ TScene* TZQGlobal::DoCreateWebScene(TScenePack* ADefinition, const char* ACodeTe
     auto* form = dynamic_cast<TCustomForm*>(cls->Create(Application));
     if (!form)
         return nullptr;
-    TScene* scene = ADefinition->AddScene();
-    if (!scene) {
-        delete form;
-        DoSendLog("[Command: %d] Scene 을 생성 할 수 없습니다.", command);
+    TScene* scene = AttachForm(ADefinition, form, true);
+    if (!scene)
         return nullptr;
-    }
-    SceneList->AttachScene(scene);
-    scene->Command = command;
-    scene->SetParentForm(form);
-    form->HandleNeeded();
-    form->OnClose = [this](TObject* Sender, TCloseAction& Action) { MyFormClose(Sender, Action); };
     form->SetCaption(ADefinition->Title() ? ADefinition->Title() : "");
     SendMessage(form->Handle(), 0x9006, 0, reinterpret_cast<LPARAM>(address.c_str()));
     return scene;
@@ -233,38 +225,14 @@ TScene* TZQGlobal::DoCreateExplorer(TScenePack* ADefinition)
 
 TScene* TZQGlobal::DoCreateModalScene(TScenePack* ADefinition)
 {
-    if (!ADefinition) {
-        DoSendLog("[Command: Unknown] ScenePack 이 없습니다.");
-        return nullptr;
-    }
-    const int command = ADefinition->Command;
-    int at = DLLPack->LowIDToIndex(ADefinition->DLLPackID);
-    if (at < 0) {
-        DoSendLog("[Command: %d] DLL 정보를 찾을 수 없습니다.", command);
-        return nullptr;
-    }
-    if (!DLLPack->GetDLLPacks(at)) {
-        DoSendLog("[Command: %d] DLLPack 생성 실패", command);
-        return nullptr;
-    }
-    TCustomForm* form = CreateModuleForm(DLLPack->GetDLLPacks(at), command);
+    TCustomForm* form = DefinitionForm(ADefinition);
     if (!form)
         return nullptr;
-    TScene* scene = ADefinition->AddScene();
-    if (!scene) {
-        delete form;
-        DoSendLog("[Command: %d] Scene 을 생성 할 수 없습니다.", command);
+    const int command = ADefinition->Command;
+    TScene* scene = AttachForm(ADefinition, form, false);
+    if (!scene)
         return nullptr;
-    }
-    scene->Command = command;
-    scene->SetParentForm(form);
-    // The scene is no member of SceneList, so the common close handler would not find
-    // it: its own handler deletes it, or it would count towards the limit for ever.
-    form->OnClose = [this, ADefinition](TObject* Sender, TCloseAction&) { ModalFormClose(ADefinition, Sender); };
-    TZQManager* manager = nullptr;
-    for (int i = 0; i < form->ComponentCount() && !manager; ++i)
-        if (form->Components(i)->ClassName() == "TZQManager")
-            manager = static_cast<TZQManager*>(form->Components(i));
+    TZQManager* manager = FormManager(form);
     DoSendLog("[Global Link] Command: %d", command);
     if (!manager) {
         DoSendLog("[Manager failure] Command: %d", command);
@@ -289,17 +257,75 @@ void TZQGlobal::ModalFormClose(TScenePack* ADefinition, TObject* Sender)
         TScene* s = ADefinition->GetScenes(i);
         if (!s || s->ParentForm() != Sender)
             continue;
-        if (!s->KeepReal && s->Manager())
-            for (int r = 0; r < s->Manager()->GetRealCount(); ++r) {
-                try {
-                    if (TZQReal* real = s->Manager()->GetReals(r))
-                        UnRegistJongmokList(real->Handle());
-                } catch (...) {
-                }
-            }
+        WithdrawScene(s);
         s->SetParentForm(nullptr);
         delete s;
         return;
+    }
+}
+
+// --- what the kinds of scenes share --------------------------------------------------------
+
+TCustomForm* TZQGlobal::DefinitionForm(TScenePack* ADefinition)
+{
+    if (!ADefinition) {
+        DoSendLog("[Command: Unknown] ScenePack 이 없습니다.");
+        return nullptr;
+    }
+    int at = DLLPack->LowIDToIndex(ADefinition->DLLPackID);
+    if (at < 0) {
+        DoSendLog("[Command: %d] DLL 정보를 찾을 수 없습니다.", ADefinition->Command);
+        return nullptr;
+    }
+    if (!DLLPack->GetDLLPacks(at)) {
+        DoSendLog("[Command: %d] DLLPack 생성 실패", ADefinition->Command);
+        return nullptr;
+    }
+    return CreateModuleForm(DLLPack->GetDLLPacks(at), ADefinition->Command);
+}
+
+TScene* TZQGlobal::AttachForm(TScenePack* ADefinition, TCustomForm* AForm, bool AListed)
+{
+    TScene* scene = ADefinition->AddScene();
+    if (!scene) {
+        delete AForm;
+        DoSendLog("[Command: %d] Scene 을 생성 할 수 없습니다.", ADefinition->Command);
+        return nullptr;
+    }
+    scene->Command = ADefinition->Command;
+    scene->SetParentForm(AForm);
+    if (AListed) {
+        SceneList->AttachScene(scene);
+        AForm->HandleNeeded(); // the scene is found by its form's window
+        AForm->OnClose = [this](TObject* Sender, TCloseAction& Action) { MyFormClose(Sender, Action); };
+    } else {
+        // The scene is no member of SceneList, so the common close handler would not find
+        // it: its own handler deletes it, or it would count towards the limit for ever.
+        AForm->OnClose = [this, ADefinition](TObject* Sender, TCloseAction&) { ModalFormClose(ADefinition, Sender); };
+    }
+    return scene;
+}
+
+TZQManager* TZQGlobal::FormManager(TCustomForm* AForm)
+{
+    for (int i = 0; i < AForm->ComponentCount(); ++i)
+        if (AForm->Components(i)->ClassName() == "TZQManager")
+            return static_cast<TZQManager*>(AForm->Components(i));
+    return nullptr;
+}
+
+void TZQGlobal::WithdrawScene(TScene* AScene)
+{
+    if (AScene->KeepReal || !AScene->Manager())
+        return;
+    TZQManager* m = AScene->Manager();
+    for (int i = 0; i < m->GetRealCount(); ++i) {
+        try {
+            if (TZQReal* r = m->GetReals(i))
+                UnRegistJongmokList(r->Handle());
+        } catch (...) {
+            // One withdrawal failing does not keep the others.
+        }
     }
 }
 
