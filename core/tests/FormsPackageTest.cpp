@@ -40,17 +40,20 @@ struct FormsPackage : ::testing::Test {
         return nullptr;
     }
     // Answers the next modal dialog of the class: fills its edits, then OK or cancel.
-    void Answer(const std::string& cls, std::vector<std::pair<std::string, std::string>> edits, bool ok)
+    void Answer(const std::string& cls, std::vector<std::pair<std::string, std::string>> edits, bool ok,
+                const std::string& shot = "")
     {
         auto* t = new TTimer(Frame);
         t->SetInterval(1);
-        t->OnTimer = [t, cls, edits, ok](TObject*) {
+        t->OnTimer = [t, cls, edits, ok, shot](TObject*) {
             TCustomForm* f = Open(cls);
             if (!f || !f->Modal())
                 return;
             t->SetEnabled(false);
             for (auto& [name, text] : edits)
                 dynamic_cast<TEdit*>(f->FindComponent(name))->SetText(text);
+            if (!shot.empty())
+                f->SaveScreenshot((Screenshots() / shot).string());
             f->SetModalResult(ok ? mrOk : mrCancel);
         };
     }
@@ -65,6 +68,7 @@ TEST_F(FormsPackage, TheSearchWindowIsMadeOnceAndForgottenWhenFreed)
     ASSERT_NE(search, nullptr);
     auto* list = dynamic_cast<TListBox*>(search->FindComponent("List"));
     EXPECT_EQ(list->Items()->Count(), 6); // stocks and the index
+    search->SaveScreenshot((Screenshots() / "symbol_search.png").string());
     EXPECT_EQ(G->JongmokQuery(Frame->Handle(), ZQFormsPackage::kkStock, true), 1);
     EXPECT_EQ(TZQGlobal::fmJongmok, search);
     EXPECT_EQ(list->Items()->Count(), 5);
@@ -94,6 +98,7 @@ TEST_F(FormsPackage, AStocksMemoWindowIsMadeOnceEditedAndSaved)
     // Typed, added and saved: the memo file holds the lines in code page 949.
     dynamic_cast<TEdit*>(memo->FindComponent("Line"))->SetText("실적 발표 3월");
     dynamic_cast<TButton*>(memo->FindComponent("Add"))->Click();
+    memo->SaveScreenshot((Screenshots() / "stock_memo.png").string());
     dynamic_cast<TButton*>(memo->FindComponent("Save"))->Click();
     const fs::path file = fs::path(G->Folders.MemoFolder()) / "000660.txt";
     std::ifstream in(file, std::ios::binary);
@@ -132,7 +137,7 @@ TEST_F(FormsPackage, TheOptionDialogsChangeTheSettingsOnlyWhenConfirmed)
     EXPECT_EQ(G->EqualDayQuery({10, 10}), 0);
     EXPECT_EQ(LE::GetI32(G->AnalTools + 20), 25);
     EXPECT_EQ(LE::GetI32(G->AnalTools + 24), 25);
-    Answer("TfmEqualDayOption", {{"First", "9"}, {"Second", "26"}}, true);
+    Answer("TfmEqualDayOption", {{"First", "9"}, {"Second", "26"}}, true, "equal_day_option.png");
     EXPECT_EQ(G->EqualDayQuery({10, 10}), 1);
     EXPECT_EQ(LE::GetI32(G->AnalTools + 20), 9);
     EXPECT_EQ(LE::GetI32(G->AnalTools + 24), 26);
@@ -140,7 +145,7 @@ TEST_F(FormsPackage, TheOptionDialogsChangeTheSettingsOnlyWhenConfirmed)
 
     G->ChartPeriods[0] = 1;
     G->ChartPeriods[16] = 77;
-    Answer("TfmChartPriodOption", {{"Period0", "3"}, {"Period14", "120"}}, true);
+    Answer("TfmChartPriodOption", {{"Period0", "3"}, {"Period14", "120"}}, true, "chart_period_option.png");
     EXPECT_EQ(G->ChartPriodQuery({0, 0}), 1);
     EXPECT_EQ(G->ChartPeriods[0], 3);
     EXPECT_EQ(G->ChartPeriods[14], 120);

@@ -213,6 +213,8 @@ TEST_F(Scenes, WebScenesShowTheirAddressWithTheStockCodeEncoded)
     EXPECT_EQ(Form(s)->Caption(), "종목 정보");
     EXPECT_EQ(s->Manager(), nullptr);
     EXPECT_EQ(address(s), "https://example.test/stock?code=005930");
+    Form(s)->Show();
+    Form(s)->SaveScreenshot((Screenshots() / "web_page.png").string());
     TScene* odd = G->CreateScene(701001, "10000004");
     ASSERT_NE(odd, nullptr);
     EXPECT_EQ(address(odd), "https://example.test/stock?code=A1%26B%3D2");

@@ -8,6 +8,7 @@
 //   TfmBaseWeb           a page address of a web screen
 #include "core/Zqglobal.h"
 #include "core/Zqglobal/FormsPackage.h"
+#include "core/Zqmainctrls.h"
 #include "core/Zqstrutils.h"
 #include "platform/Codec.h"
 #include "platform/Forms.h"
@@ -30,6 +31,17 @@ TButton* MakeButton(TWinControl* parent, const char* name, const std::string& ca
     b->SetCaption(caption);
     b->SetBounds(x, y, w, 24);
     return b;
+}
+
+void MakeLabel(TWinControl* parent, const std::string& caption, int x, int y, int w)
+{
+    auto* l = new TZQSpeed(parent);
+    l->SetParent(parent);
+    l->SetSpeedMode(smLabel);
+    l->SetColor(parent->Color());
+    l->SetColorBorder(parent->Color());
+    l->SetCaption(caption);
+    l->SetBounds(x, y, w, 22);
 }
 
 TEdit* MakeEdit(TWinControl* parent, const std::string& name, int x, int y, int w)
@@ -246,6 +258,8 @@ class TfmEqualDayOption : public TfmOptionDialog {
 public:
     explicit TfmEqualDayOption(TComponent* AOwner) : TfmOptionDialog(AOwner, "일목균형 기간", 2)
     {
+        MakeLabel(this, "첫째 기간", 8, 8, 100);
+        MakeLabel(this, "둘째 기간", 8, 36, 100);
         First = MakeEdit(this, "First", 120, 8, 120);
         Second = MakeEdit(this, "Second", 120, 36, 120);
     }
@@ -271,12 +285,15 @@ public:
 
 class TfmChartPriodOption : public TfmOptionDialog {
 public:
-    explicit TfmChartPriodOption(TComponent* AOwner) : TfmOptionDialog(AOwner, "차트 주기", 5)
+    explicit TfmChartPriodOption(TComponent* AOwner) : TfmOptionDialog(AOwner, "차트 주기", 6)
     {
         SetWidth(420);
         // Columns: minutes, seconds, ticks; five periods each.
+        const char* heads[] = {"분", "초", "틱"};
+        for (int c = 0; c < 3; ++c)
+            MakeLabel(this, heads[c], 8 + c * 136, 8, 120);
         for (int i = 0; i < 15; ++i)
-            Periods[i] = MakeEdit(this, "Period" + std::to_string(i), 8 + (i / 5) * 136, 8 + (i % 5) * 28, 120);
+            Periods[i] = MakeEdit(this, "Period" + std::to_string(i), 8 + (i / 5) * 136, 36 + (i % 5) * 28, 120);
     }
     std::string ClassName() const override { return "TfmChartPriodOption"; }
 
