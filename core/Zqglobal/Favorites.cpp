@@ -31,15 +31,13 @@ constexpr int DefaultSecondColour = 16777215;
 // reserved numbers.
 constexpr std::size_t ItemFields = 14;
 
-struct TReplacement {
-    char From;
-    const char* To; // UTF-8
-};
 // In this order. The first nine are the characters a file name may not hold; "=" would
 // end the name where the group list is read as name=value lines.
-const TReplacement Replacements[] = {
-    {'\\', "\uFF3C"}, {'/', "\uFF0F"}, {':', "\uFF1A"}, {'*', "\uFF0A"}, {'?', "\uFF1F"},
-    {'"', "\u02DD"},  {'>', "\uFF1E"}, {'<', "\uFF1C"}, {'|', "\uFF5C"}, {'=', "\uFF1D"},
+const ZQFavorites::TFavNameReplacement Replacements[] = {
+    {'\\', "\uFF3C", "\xA1\xAC"}, {'/', "\uFF0F", "\xA3\xAF"}, {':', "\uFF1A", "\xA3\xBA"},
+    {'*', "\uFF0A", "\xA3\xAA"},  {'?', "\uFF1F", "\xA3\xBF"}, {'"', "\u02DD", "\xA2\xA9"},
+    {'>', "\uFF1E", "\xA3\xBE"},  {'<', "\uFF1C", "\xA3\xBC"}, {'|', "\uFF5C", "\xA3\xFC"},
+    {'=', "\uFF1D", "\xA3\xBD"},
 };
 constexpr int FilteredCount = 9;
 
@@ -159,12 +157,12 @@ std::string ConvertFavGroupName(std::string_view name)
     for (char c : name) {
         if (c == SEP || c == '\r' || c == '\n')
             continue;
-        const TReplacement* rep = nullptr;
-        for (const TReplacement& t : Replacements)
+        const TFavNameReplacement* rep = nullptr;
+        for (const TFavNameReplacement& t : Replacements)
             if (t.From == c)
                 rep = &t;
         if (rep)
-            r += rep->To;
+            r += rep->Utf8;
         else
             r += c;
     }
@@ -177,6 +175,29 @@ bool FavGroupIsFiltered(char c)
         if (Replacements[i].From == c)
             return true;
     return false;
+}
+
+std::span<const TFavNameReplacement> FavNameReplacements() { return Replacements; }
+
+bool LoadLines(const std::string& fileName, std::vector<std::string>& lines)
+{
+    lines.clear();
+    if (!Exists(fileName))
+        return false;
+    fs::path p = ResolvePath(fileName);
+    std::ifstream in(p, std::ios::binary);
+    if (!in || fs::is_directory(p))
+        throw EFOpenError("Cannot open file \"" + fileName + "\". " + SysErrorMessage(in ? EISDIR : errno));
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad())
+        throw EReadError("Stream read error");
+    lines = SplitLines(bytes);
+    return true;
+}
+
+void SaveLines(const std::string& fileName, const std::vector<std::string>& lines)
+{
+    DefaultWrite(fileName, Join(lines));
 }
 
 int Today()
@@ -211,17 +232,7 @@ std::string TZQFavoriteStore::ItemFile(std::string_view convertedName, int set) 
 bool TZQFavoriteStore::Load(const std::string& fileName, TLines& lines) const
 {
     lines.clear();
-    if (!Ready() || !Exists(fileName))
-        return false;
-    fs::path p = ResolvePath(fileName);
-    std::ifstream in(p, std::ios::binary);
-    if (!in || fs::is_directory(p))
-        throw EFOpenError("Cannot open file \"" + fileName + "\". " + SysErrorMessage(in ? EISDIR : errno));
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
-        throw EReadError("Stream read error");
-    lines = SplitLines(bytes);
-    return true;
+    return Ready() && LoadLines(fileName, lines);
 }
 
 void TZQFavoriteStore::Save(const std::string& fileName, const TLines& lines) const

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,21 @@ std::string SetFolder(const std::string& userPath, int set);
 std::string ConvertFavGroupName(std::string_view name);
 // True exactly for the nine characters a typed group name may not hold as they are.
 bool FavGroupIsFiltered(char c);
+// The replacements of ConvertFavGroupName in the order they are applied: the character,
+// and its replacement as UTF-8 and as code page 949 bytes.
+struct TFavNameReplacement {
+    char From;
+    const char* Utf8;
+    const char* Cp949;
+};
+std::span<const TFavNameReplacement> FavNameReplacements();
+
+// The lines of a file as raw code page 949 bytes (a line ends at CR LF, LF or CR);
+// false when the file does not exist. Raises when it exists and cannot be read.
+bool LoadLines(const std::string& fileName, std::vector<std::string>& lines);
+// The lines, CR LF after each, as the file's new contents through a new file and a
+// rename; raises EFCreateError (the old file stays) when that fails.
+void SaveLines(const std::string& fileName, const std::vector<std::string>& lines);
 // Today's date of the platform clock as yyyymmdd.
 int Today();
 

@@ -154,6 +154,8 @@ TEST(FavoriteNamesTest, NineCharactersAndTheEqualsSignBecomeFullWidth)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ToCp949(ConvertFavGroupName(c.in)), c.cp949) << c.in;
+    for (const TFavNameReplacement& r : FavNameReplacements())
+        EXPECT_EQ(ToCp949(r.Utf8), r.Cp949) << r.From;
     // Converting twice changes nothing.
     EXPECT_EQ(ConvertFavGroupName(ConvertFavGroupName("x/y:z=")), ConvertFavGroupName("x/y:z="));
 
