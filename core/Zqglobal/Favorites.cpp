@@ -223,9 +223,14 @@ std::string TZQFavoriteStore::GroupListFile(int set) const
 
 std::string TZQFavoriteStore::ItemFile(std::string_view convertedName, int set) const
 {
+    // Room for the temporary name of a write ("." name ".<pid>-<n>.tmp") within the
+    // 255 bytes of a file name.
+    constexpr std::size_t MaxFileName = 255 - 24;
+    std::string name = std::string(convertedName) + ".dat";
+    if (name.size() > MaxFileName)
+        return {};
     std::string folder = SetFolder(FUserPath, set);
-    std::string path = ZQGlobalPaths::ChildPath(folder.substr(0, folder.size() - 1),
-                                                std::string(convertedName) + ".dat", false);
+    std::string path = ZQGlobalPaths::ChildPath(folder.substr(0, folder.size() - 1), name, false);
     return path.empty() ? path : ResolvePath(path).string();
 }
 

@@ -93,7 +93,8 @@ public:
 
     std::string GroupListFile(int set) const;
     // The item file of a converted group name, matched without regard to case when
-    // its exact spelling is missing; empty when the name is not one file name.
+    // its exact spelling is missing; empty when the name is not one file name or too
+    // long for one (231 bytes of UTF-8 with the extension).
     std::string ItemFile(std::string_view convertedName, int set) const;
 
     // Broadcast.

@@ -518,9 +518,16 @@ TEST_F(FavoritesTest, BadNamesAndTextsAreRefusedOrMadeOneField)
         }
     }
     EXPECT_EQ(Groups().size(), 5u);
-    // Blank names make no group.
+    // Blank names make no group, nor names too long for a file name.
     EXPECT_EQ(Store.AppendFavGroup("", 1), -1);
     EXPECT_EQ(Store.AppendFavGroup("\r\n", 1), -1);
+    std::string longName;
+    for (int i = 0; i < 80; ++i)
+        longName += "긴";
+    TZQFavData one = Item(11000010, "x");
+    EXPECT_EQ(Store.AppendFav(longName.c_str(), &one, 1), -1);
+    EXPECT_EQ(Store.AppendFavGroup(longName.substr(0, 75 * 3).c_str(), 1), 5);
+    EXPECT_EQ(Store.DeleteFavGroup(longName.substr(0, 75 * 3).c_str(), 1), 5);
 
     // CR, LF and SEP cannot split a line or a field.
     Calls.clear();
