@@ -12,27 +12,6 @@ using ZQFavorites::SEP;
 
 namespace {
 
-// The line's replaceable characters as their code page 949 replacements and SEP removed.
-// The lines stay in their code page 949 bytes: ";" and the replaced characters are never
-// the second byte of a two-byte character there.
-std::string Clean(std::string_view text)
-{
-    std::string r;
-    for (char c : text) {
-        if (c == SEP)
-            continue;
-        const ZQFavorites::TFavNameReplacement* rep = nullptr;
-        for (const auto& t : ZQFavorites::FavNameReplacements())
-            if (t.From == c)
-                rep = &t;
-        if (rep)
-            r += rep->Cp949;
-        else
-            r += c;
-    }
-    return r;
-}
-
 void ReplaceAll(std::string& text, std::string_view find, std::string_view by)
 {
     for (std::size_t p = text.find(find); p != std::string::npos; p = text.find(find, p + by.size()))
@@ -40,7 +19,10 @@ void ReplaceAll(std::string& text, std::string_view find, std::string_view by)
 }
 
 // The last n ";" of the text become SEP; the text before the first of them (the leading
-// field) is cleaned. With fewer than n, every ";" becomes SEP and nothing is cleaned.
+// field) gets the group-name conversion, so that it holds no SEP and no character a
+// file name may not hold. The lines stay in their code page 949 bytes: ";" and the
+// replaced characters are never the second byte of a two-byte character there. With
+// fewer than n, every ";" becomes SEP and nothing else changes.
 std::string MarkLastFields(std::string text, int n)
 {
     int found = 0;
@@ -53,7 +35,7 @@ std::string MarkLastFields(std::string text, int n)
         }
     if (found < n)
         return text;
-    return Clean(std::string_view(text).substr(0, k)) + text.substr(k);
+    return ZQFavorites::ConvertFavGroupNameCp949(std::string_view(text).substr(0, k)) + text.substr(k);
 }
 
 std::string GroupName(const std::string& line)

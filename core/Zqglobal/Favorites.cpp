@@ -150,7 +150,9 @@ std::string SetFolder(const std::string& userPath, int set)
     return IncludeTrailingPathDelimiter(userPath) + "관심/" + SetFolderName(set) + "/";
 }
 
-std::string ConvertFavGroupName(std::string_view name)
+namespace {
+
+std::string Convert(std::string_view name, bool cp949)
 {
     std::string r;
     r.reserve(name.size());
@@ -162,12 +164,18 @@ std::string ConvertFavGroupName(std::string_view name)
             if (t.From == c)
                 rep = &t;
         if (rep)
-            r += rep->Utf8;
+            r += cp949 ? rep->Cp949 : rep->Utf8;
         else
             r += c;
     }
     return r;
 }
+
+} // namespace
+
+std::string ConvertFavGroupName(std::string_view name) { return Convert(name, false); }
+
+std::string ConvertFavGroupNameCp949(std::string_view name) { return Convert(name, true); }
 
 bool FavGroupIsFiltered(char c)
 {
@@ -397,11 +405,9 @@ bool TZQFavoriteStore::CheckFavDuplicated(const char* group, int code, int set)
 
 int TZQFavoriteStore::GetFavNode(TZQFavoriteNode* node, const char* group, int set, bool append)
 {
+    std::string conv, file;
     TLines lines;
-    if (!node || !group)
-        return -1;
-    std::string file = ItemFile(ConvertFavGroupName(group), set);
-    if (file.empty() || !Load(file, lines))
+    if (!node || !LoadItems(group, set, conv, file, lines))
         return -1;
     if (!append)
         for (int i = node->GetCount() - 1; i >= 0; --i)
@@ -703,13 +709,21 @@ int TZQFavoriteStore::InsertFav(const char* group, TZQFavData* record, int set, 
     return InsertItem(group, record, set, position, false);
 }
 
+bool TZQFavoriteStore::LoadItems(const char* group, int set, std::string& conv, std::string& file,
+                                 TLines& lines) const
+{
+    if (!group)
+        return false;
+    conv = ConvertFavGroupName(group);
+    file = ItemFile(conv, set);
+    return !file.empty() && Load(file, lines);
+}
+
 int TZQFavoriteStore::ModifyFav(const char* group, TZQFavData* record, int set)
 {
-    if (!group || !record)
-        return -1;
-    std::string file = ItemFile(ConvertFavGroupName(group), set);
+    std::string conv, file;
     TLines lines;
-    if (file.empty() || !Load(file, lines))
+    if (!record || !LoadItems(group, set, conv, file, lines))
         return -1;
     // The item's own line: the first item line with its code, wherever lines that are
     // no valid item stand before it.
@@ -724,12 +738,9 @@ int TZQFavoriteStore::ModifyFav(const char* group, TZQFavData* record, int set)
 
 int TZQFavoriteStore::DeleteFav(const char* group, TZQFavData* record, int set)
 {
-    if (!group || !record)
-        return -1;
-    std::string conv = ConvertFavGroupName(group);
-    std::string file = ItemFile(conv, set);
+    std::string conv, file;
     TLines lines;
-    if (file.empty() || !Load(file, lines))
+    if (!record || !LoadItems(group, set, conv, file, lines))
         return -1;
     int pos = FindItemLine(lines, record->Code);
     if (pos < 0)
@@ -743,12 +754,9 @@ int TZQFavoriteStore::DeleteFav(const char* group, TZQFavData* record, int set)
 
 int TZQFavoriteStore::DeleteFav(const char* group, int position, int set)
 {
-    if (!group)
-        return -1;
-    std::string conv = ConvertFavGroupName(group);
-    std::string file = ItemFile(conv, set);
+    std::string conv, file;
     TLines lines;
-    if (file.empty() || !Load(file, lines))
+    if (!LoadItems(group, set, conv, file, lines))
         return -1;
     if (position < 0)
         return position;
@@ -764,12 +772,9 @@ int TZQFavoriteStore::DeleteFav(const char* group, int position, int set)
 
 int TZQFavoriteStore::MoveFav(const char* group, int from, int to, int set)
 {
-    if (!group)
-        return -1;
-    std::string conv = ConvertFavGroupName(group);
-    std::string file = ItemFile(conv, set);
+    std::string conv, file;
     TLines lines;
-    if (file.empty() || !Load(file, lines))
+    if (!LoadItems(group, set, conv, file, lines))
         return -1;
     if (from < 0 || from >= int(lines.size()))
         return -1;

@@ -48,6 +48,9 @@ std::string SetFolder(const std::string& userPath, int set);
 // full-width form (the double quote by U+02DD), so that the name is one file name and
 // one field of the group list.
 std::string ConvertFavGroupName(std::string_view name);
+// The same on code page 949 bytes (the replaced characters are never the second byte
+// of a two-byte character there).
+std::string ConvertFavGroupNameCp949(std::string_view name);
 // True exactly for the nine characters a typed group name may not hold as they are.
 bool FavGroupIsFiltered(char c);
 // The replacements of ConvertFavGroupName in the order they are applied: the character,
@@ -149,6 +152,9 @@ private:
     // The codes of the valid items of an item file, in order, with their line positions.
     struct TCode { int Code; int Line; };
     bool Codes(const std::string& fileName, std::vector<TCode>& codes) const;
+    // The converted name, item file and lines of a group; false for a null group, a
+    // name that is no file name, or a missing file.
+    bool LoadItems(const char* group, int set, std::string& conv, std::string& file, TLines& lines) const;
     int InsertGroup(const char* name, int set, int position, bool append);
     int InsertItem(const char* group, ZQCommon::TZQFavData* record, int set, int position, bool append);
     // The line of the first item whose code is `code`, or -1.
