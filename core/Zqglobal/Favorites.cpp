@@ -1,7 +1,6 @@
 #include "core/Zqglobal/Favorites.h"
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -132,12 +131,7 @@ std::string Join(const std::vector<std::string>& lines)
     return bytes;
 }
 
-_FAV_CHANGE Change()
-{
-    _FAV_CHANGE c;
-    std::memset(&c, 0, sizeof c);
-    return c;
-}
+_FAV_CHANGE Change() { return _FAV_CHANGE{}; }
 
 } // namespace
 

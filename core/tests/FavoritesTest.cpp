@@ -70,8 +70,7 @@ std::string Line(const std::string& code, const std::string& text, int fields = 
 
 TZQFavData Item(int code, const std::string& text, int data1 = 0)
 {
-    TZQFavData d;
-    std::memset(&d, 0, sizeof d);
+    TZQFavData d{};
     d.Code = code;
     WriteCp949Field(d.Text, sizeof d.Text, text);
     d.Data1 = data1;
