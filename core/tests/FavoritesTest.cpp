@@ -191,6 +191,16 @@ TEST_F(FavoritesTest, GroupOperationsRoundTripThroughTheFiles)
         EXPECT_EQ(node.GetNodes(0)->Value, set);
         EXPECT_EQ(node.GetNodes(0)->Data3, 20240105);
 
+        // Each name finds its own item file by its typed form.
+        for (std::size_t i = 1; i < names.size(); ++i) {
+            TZQFavData d = Item(11000000 + int(i), names[i]);
+            ASSERT_EQ(Store.AppendFav(names[i].c_str(), &d, set), 0) << names[i];
+            EXPECT_TRUE(fs::exists(ItemPath(ConvertFavGroupName(names[i]), set))) << names[i];
+        }
+        for (std::size_t i = 1; i < names.size(); ++i)
+            EXPECT_EQ(Codes(names[i].c_str(), set), std::vector<int>{11000000 + int(i)}) << names[i];
+        Calls.clear();
+
         // Existing names, letter case ignored: their position, nothing written.
         EXPECT_EQ(Store.AppendFavGroup("A/B", set), 2);
         EXPECT_EQ(Store.InsertFavGroup("a/b", set, 0), 2);
