@@ -7,9 +7,14 @@
 #include <iterator>
 #include <map>
 
+#include "LoginFixture.h"
+#include "app/Loginfrm.h"
+#include "controls/Zqedit.h"
+#include "controls/Zqimgbutton.h"
 #include "core/Zqclasses/Node.h"
 #include "core/Zqglobal/Favorites.h"
 #include "platform/Codec.h"
+#include "platform/testing/InputSim.h"
 
 namespace fs = std::filesystem;
 
@@ -151,6 +156,38 @@ TEST_F(FavoriteSetupTest, ASetWithItsGroupListIsLeftAlone)
     before = Snapshot(Root);
     SetupFavorites(User, 1, "Dovantrix");
     EXPECT_EQ(Snapshot(Root), before);
+}
+
+} // namespace
+
+// ---- at login ----
+
+namespace {
+
+TEST(FavoriteSetupAtLogin, ALoginConvertsBothSetsOfTheUserFolder)
+{
+    using namespace logintest;
+    Install inst;
+    inst.Settings("[Main]\nDebug = 1\n[Login]\nDomain = 127.0.0.1\nAlterIP = 127.0.0.1\nPatch_skip = 1\n");
+    // The stand-in's account abc logs in with the user key 0100ZQabc; the favourites set
+    // comes from the program's own file in the data folder.
+    fs::path user = inst.inst / "User" / UserFolderName("0100ZQabc");
+    WriteOld(inst.inst / "Data" / "관심종목" / "Favorite_Dovantrix.dat", {">>관심;20240101;0;16777215;"});
+    WriteOld(user / "TempFavorite.dat", {">>임시;20240101;0;16777215;"});
+    testpeers::StandInServer server(inst.ServerSettings());
+    Dialogs dialogs;
+    auto w = std::make_unique<TfrmLogin>(nullptr, inst.program, std::vector<std::string>{});
+    w->LoginCom->SetPort(server.Port("login"));
+    Script script;
+    script.At(50, [&] {
+        SimulateCommit(w->edtID, "abc");
+        SimulateCommit(w->edtPW, "pw1");
+        SimulateClick(w->btnLoginNew, TPoint(10, 10));
+    });
+    ASSERT_EQ(w->ShowModal(), mrOk) << server.Log();
+    TZQFavoriteStore store(user.string(), nullptr);
+    EXPECT_EQ(store.IndexOfFavGroup("관심", 1), 0);
+    EXPECT_EQ(store.IndexOfFavGroup("임시", 0), 0);
 }
 
 } // namespace

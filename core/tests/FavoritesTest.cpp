@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 #include "core/Zqclasses/Node.h"
-#include "core/tests/RuntimeFixtures.h"
+#include "core/testing/RuntimeFixtures.h"
 #include "platform/Classes.h"
 #include "platform/Codec.h"
 #include "platform/Streams.h"
