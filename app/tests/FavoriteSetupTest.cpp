@@ -135,6 +135,17 @@ TEST_F(FavoriteSetupTest, TemporarySetDropsItsMarkAndHasNoFallback)
     EXPECT_EQ(store.CountFav("임시", 0), 1);
 }
 
+TEST_F(FavoriteSetupTest, AConversionCutShortRunsAgainWhole)
+{
+    // A conversion killed after an item file but before the list: the list is written
+    // last, so the next login converts again and replaces what the cut one left.
+    WriteOld(fs::path(User) / "Favorite.dat", {">>Tech;1;2;3;", "12;ab;1;0;0;0;0;0;0;0;0;0;0;0;"});
+    WriteOld(SetPath(1) / "Tech.dat", {"half"});
+    SetupFavorites(User, 1, "Dovantrix");
+    EXPECT_EQ(Read(SetPath(1) / "Tech.dat").substr(0, 6), "12" + S + "ab" + S);
+    EXPECT_EQ(Read(SetPath(1) / "Favorite.lst"), "Tech" + S + "1" + S + "2" + S + "3" + S + "\r\n");
+}
+
 TEST_F(FavoriteSetupTest, ASetWithItsGroupListIsLeftAlone)
 {
     // No source: an empty list, and later logins leave it even when a source appears.
