@@ -713,15 +713,21 @@ bool TZQFavoriteStore::LoadItems(const char* group, int set, std::string& conv, 
     return !file.empty() && Load(file, lines);
 }
 
-int TZQFavoriteStore::ModifyFav(const char* group, TZQFavData* record, int set)
+int TZQFavoriteStore::LoadItem(const char* group, const TZQFavData* record, int set, std::string& conv,
+                               std::string& file, TLines& lines) const
 {
-    std::string conv, file;
-    TLines lines;
     if (!record || !LoadItems(group, set, conv, file, lines))
         return -1;
     // The item's own line: the first item line with its code, wherever lines that are
     // no valid item stand before it.
-    int pos = FindItemLine(lines, record->Code);
+    return FindItemLine(lines, record->Code);
+}
+
+int TZQFavoriteStore::ModifyFav(const char* group, TZQFavData* record, int set)
+{
+    std::string conv, file;
+    TLines lines;
+    int pos = LoadItem(group, record, set, conv, file, lines);
     if (pos < 0)
         return -1;
     lines[std::size_t(pos)] = ItemLine(*record);
@@ -734,9 +740,7 @@ int TZQFavoriteStore::DeleteFav(const char* group, TZQFavData* record, int set)
 {
     std::string conv, file;
     TLines lines;
-    if (!record || !LoadItems(group, set, conv, file, lines))
-        return -1;
-    int pos = FindItemLine(lines, record->Code);
+    int pos = LoadItem(group, record, set, conv, file, lines);
     if (pos < 0)
         return -1;
     lines.erase(lines.begin() + pos);

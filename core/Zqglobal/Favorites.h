@@ -155,6 +155,9 @@ private:
     // The converted name, item file and lines of a group; false for a null group, a
     // name that is no file name, or a missing file.
     bool LoadItems(const char* group, int set, std::string& conv, std::string& file, TLines& lines) const;
+    // The same and the line of the record's item, or -1.
+    int LoadItem(const char* group, const ZQCommon::TZQFavData* record, int set, std::string& conv, std::string& file,
+                 TLines& lines) const;
     int InsertGroup(const char* name, int set, int position, bool append);
     int InsertItem(const char* group, ZQCommon::TZQFavData* record, int set, int position, bool append);
     // The line of the first item whose code is `code`, or -1.
