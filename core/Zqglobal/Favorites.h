@@ -119,10 +119,11 @@ public:
     int GetFavNode(TZQFavoriteNode* node, const char* group, int set, bool append);
     int SetFavNode(TZQFavoriteNode* node, const char* group, int set);
 
-    // Single groups. Results: positions (line positions of the group list), or
-    // AppendFavGroup/InsertFavGroup: the position of the group added or found, -1 null.
-    // RenameFavGroup: -4 new name exists, -3 old name absent, -2 its line holds no SEP,
-    // -1 null. Others: -1 absent or null; ModifyFavGroup -2 a line without SEP.
+    // Single groups. Results are line positions of the group list, or:
+    // AppendFavGroup/InsertFavGroup: the position of the group added or found; -1 null,
+    // a blank name or one too long for a file name. RenameFavGroup: -4 new name exists,
+    // -3 old name absent, -2 its line holds no SEP, -1 null or a new name refused as
+    // above. Others: -1 absent or null; ModifyFavGroup -2 a line without SEP.
     int AppendFavGroup(const char* name, int set);
     int InsertFavGroup(const char* name, int set, int position);
     int RenameFavGroup(const char* newName, const char* oldName, int set);
@@ -134,7 +135,8 @@ public:
     void SortFavGroup(int kind, int set, bool ascending);
 
     // Single items (positions are line positions of the item file). -4 a duplicate,
-    // -1 null, absent, or nothing done.
+    // -1 null, absent, or nothing done; DeleteFav by position gives a negative position
+    // back as it came. Modify and delete find the first item line with the record's code.
     int AppendFav(const char* group, ZQCommon::TZQFavData* record, int set);
     int InsertFav(const char* group, ZQCommon::TZQFavData* record, int set, int position);
     int ModifyFav(const char* group, ZQCommon::TZQFavData* record, int set);
