@@ -221,3 +221,28 @@ TEST(ComboBoxScreen, AModuleScreenWithItsComboBox)
     Application->SetMainForm(nullptr);
     delete frame;
 }
+
+TEST_F(ComboBox, EscapeAndAltDownWorkTheLists)
+{
+    Box->ChangeJongmok(10000001, false);
+    Type("마바");
+    ASSERT_TRUE(Box->FindListShown());
+    char32_t esc = 27;
+    Box->JongmokEdit()->OnKeyPress(Box->JongmokEdit(), esc);
+    EXPECT_EQ(esc, 0u); // swallowed
+    EXPECT_FALSE(Box->FindListShown());
+    EXPECT_EQ(Box->GetText(), "005930");
+    EXPECT_EQ(Codes.size(), 1u);
+    // Alt with Down opens the history list; the button closes it again.
+    uint16_t down = VK_DOWN;
+    Box->JongmokEdit()->OnKeyUp(Box->JongmokEdit(), down, TShiftState{ssAlt});
+    EXPECT_TRUE(Box->HistoryListShown());
+    Box->DoComboClick(nullptr);
+    EXPECT_FALSE(Box->HistoryListShown());
+    // A pick in the open list, as a click gives it.
+    Type("다라");
+    Box->JongmokComboBox()->SetItemIndex(2);
+    Box->JongmokComboBox()->OnCloseUp(Box->JongmokComboBox());
+    Box->JongmokComboBox()->OnSelect(Box->JongmokComboBox());
+    EXPECT_EQ(Codes.back(), 10000005);
+}
