@@ -264,6 +264,22 @@ private:
 // a / b, 0 when b is 0: the library's rule for every ratio.
 inline double Ratio(double a, double b) { return b == 0.0 ? 0.0 : a / b; }
 
+// Length of the run of equal values that ends at the newest value pushed: a window of
+// n values is flat (its highest equals its lowest) exactly when the run covers it.
+class EqualRun {
+public:
+    void Push(double x)
+    {
+        run_ = run_ > 0 && x == last_ ? run_ + 1 : 1;
+        last_ = x;
+    }
+    bool Covers(int n) const { return run_ >= n; }
+
+private:
+    int run_ = 0;
+    double last_ = 0.0;
+};
+
 // Sliding-window maximum or minimum over indexes that only grow, amortised O(1) per
 // value; capacity is the number of values that will be pushed.
 class MonoQueue {
