@@ -5,6 +5,7 @@
 
 #include "signals/Brevanmath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 #include <vector>
@@ -307,6 +308,43 @@ private:
     std::vector<int> idx_;
     size_t head_ = 0, tail_ = 0;
 };
+
+// Highest high and lowest low of every window of n bars, oldest window first, in one
+// pass over the bars without a branch that depends on the prices: the bars are taken
+// in blocks of n; a window starting inside a block is the block's suffix from its
+// start plus the next block's prefix up to its end, and both extremes run along as
+// the window slides. emit(w, high, low) for the window whose oldest bar is at w.
+template <bool High, bool Low, class Emit>
+void WindowHighLow(const Bars& bars, int n, Emit emit)
+{
+    if (n < 1 || bars.count < n) return;
+    std::vector<double> suffixHigh(High ? n : 0), suffixLow(Low ? n : 0);
+    const DAYDATA* oldest = bars.newest + (bars.count - 1);  // position p at oldest[-p]
+    for (int start = 0; start + n - 1 < bars.count; start += n) {
+        double h = oldest[-(start + n - 1)].high, l = oldest[-(start + n - 1)].low;
+        for (int t = n - 1; t >= 0; --t) {
+            const DAYDATA& b = oldest[-(start + t)];
+            if constexpr (High) suffixHigh[t] = h = b.high > h ? b.high : h;
+            if constexpr (Low) suffixLow[t] = l = b.low < l ? b.low : l;
+        }
+        emit(start, High ? suffixHigh[0] : 0.0, Low ? suffixLow[0] : 0.0);
+        double ph = -HUGE_VAL, pl = HUGE_VAL;  // the next block's prefix
+        const int last = std::min(n - 1, bars.count - n - start);
+        for (int t = 1; t <= last; ++t) {
+            const DAYDATA& b = oldest[-(start + n + t - 1)];
+            double wh = 0.0, wl = 0.0;
+            if constexpr (High) {
+                ph = b.high > ph ? b.high : ph;
+                wh = suffixHigh[t] > ph ? suffixHigh[t] : ph;
+            }
+            if constexpr (Low) {
+                pl = b.low < pl ? b.low : pl;
+                wl = suffixLow[t] < pl ? suffixLow[t] : pl;
+            }
+            emit(start + t, wh, wl);
+        }
+    }
+}
 
 // Window max and min of a plain array, one value per window of n ending at i >= n-1.
 void WindowExtremes(const double* v, int count, int n, std::vector<double>* hi,

@@ -308,11 +308,10 @@ void Extremes(TZQList* out, TZQList* dayData, int n, bool high)
 {
     Bars bars(dayData);
     if (n < 1 || bars.count < n || !out) return;
-    std::vector<double> v(static_cast<size_t>(bars.count));
-    for (int p = 0; p < bars.count; ++p) v[static_cast<size_t>(p)] = high ? bars[p].high : bars[p].low;
-    std::vector<double> r;
-    WindowExtremes(v.data(), bars.count, n, high ? &r : nullptr, high ? nullptr : &r);
-    AppendAll(out, r);
+    double* o = Extend(out, bars.count - n + 1);
+    if (!o) return;
+    if (high) WindowHighLow<true, false>(bars, n, [o](int w, double h, double) { o[w] = h; });
+    else WindowHighLow<false, true>(bars, n, [o](int w, double, double l) { o[w] = l; });
 }
 
 void ExtremeUpdate(TZQList* out, TZQList* dayData, int n, int flag, bool high)

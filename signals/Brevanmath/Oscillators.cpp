@@ -49,6 +49,43 @@ double StochRatio(double close, double hh, double ll)
     return hh == ll ? 0.0 : (close - ll) / (hh - ll);
 }
 
+// The extremes, %K (when k is given) and %D of the fast stochastic in one pass over the
+// bars, with the operations of HighestHigh, LowestLow, FastKFromData and FastDFromData,
+// when every list starts empty and they are distinct (as the whole-series forms expect
+// them); false leaves the work to the composed form.
+bool StochasticOnePass(TZQList* k, TZQList* d, TZQList* hh, TZQList* ll, TZQList* dayData, int n,
+                       int m)
+{
+    TZQList* lists[] = {k, d, hh, ll};
+    for (TZQList* l : lists)
+        if (Count(l) != 0) return false;
+    if (!d || !hh || !ll || hh == ll || d == hh || d == ll || (k && (k == d || k == hh || k == ll)))
+        return false;
+    Bars bars(dayData);
+    const int c = bars.count - n + 1;
+    if (n < 1 || c < 1) return true;
+    double* oh = Extend(hh, c);
+    double* ol = Extend(ll, c);
+    double* ok = k ? Extend(k, c) : nullptr;
+    double* od = m >= 1 && c >= m ? Extend(d, c - m + 1) : nullptr;
+    std::vector<double> ring(static_cast<size_t>(m >= 1 ? m : 1));
+    double s = 0.0;
+    size_t at = 0;
+    WindowHighLow<true, true>(bars, n, [&](int w, double h, double l) {
+        oh[w] = h;
+        ol[w] = l;
+        const double r = StochRatio(bars[n - 1 + w].close, h, l);
+        if (ok) ok[w] = r * 100.0;
+        if (!od) return;
+        s += r;
+        if (w >= m) s -= ring[at];
+        ring[at] = r;
+        if (++at == ring.size()) at = 0;
+        if (w >= m - 1) od[w - m + 1] = 100.0 * s / m;
+    });
+    return true;
+}
+
 // Up and down sums of a window with counts of the terms, so that a window without
 // rises (falls) gives an exact 0 whatever the running sums left behind.
 struct UpDown {
@@ -214,6 +251,7 @@ void FastDUpdate(TZQList* d, TZQList* hh, TZQList* ll, TZQList* dayData, int m, 
 void FastStochcast(TZQList* k, TZQList* d, TZQList* hh, TZQList* ll, TZQList* dayData, int n, int m)
 {
     if (n < 1 || !hh || !ll) return;
+    if (k && StochasticOnePass(k, d, hh, ll, dayData, n, m)) return;
     HighestHigh(hh, dayData, n);
     LowestLow(ll, dayData, n);
     FastKFromData(k, hh, ll, dayData, n);
@@ -233,9 +271,11 @@ void SlowStochcast(TZQList* d, TZQList* slow, TZQList* hh, TZQList* ll, TZQList*
                    int m, int s)
 {
     if (n < 1 || m < 1 || s < 1 || !hh || !ll) return;
-    HighestHigh(hh, dayData, n);
-    LowestLow(ll, dayData, n);
-    FastDFromData(d, hh, ll, dayData, n, m);
+    if (!StochasticOnePass(nullptr, d, hh, ll, dayData, n, m)) {
+        HighestHigh(hh, dayData, n);
+        LowestLow(ll, dayData, n);
+        FastDFromData(d, hh, ll, dayData, n, m);
+    }
     EMAFromList(slow, d, Count(d), s);
 }
 
@@ -252,9 +292,11 @@ void ModifiedStochcast(TZQList* e1, TZQList* d, TZQList* e2, TZQList* hh, TZQLis
                        TZQList* dayData, int n, int m, int s)
 {
     if (n < 1 || !hh || !ll) return;
-    HighestHigh(hh, dayData, n);
-    LowestLow(ll, dayData, n);
-    FastDFromData(d, hh, ll, dayData, n, m);
+    if (!StochasticOnePass(nullptr, d, hh, ll, dayData, n, m)) {
+        HighestHigh(hh, dayData, n);
+        LowestLow(ll, dayData, n);
+        FastDFromData(d, hh, ll, dayData, n, m);
+    }
     EMAFromList(e1, d, Count(d), m);
     EMAFromList(e2, e1, Count(e1), s);
 }
@@ -323,15 +365,36 @@ void ModifiedStochasticOSCUpdateData(TZQList* out, TZQList* e1Work, TZQList* dWo
     LastDifference(out, e1Work, e2Work, flag);
 }
 
+namespace {
+double WilliamR(double h, double l, double close)
+{
+    return h == l ? 0.0 : -100.0 * (h - close) / (h - l);
+}
+}  // namespace
+
 void WilliamRFromData(TZQList* out, TZQList* hh, TZQList* ll, TZQList* dayData, int n)
 {
     Bars bars(dayData);
+    // With empty extremes lists, they are filled in the same pass as the values.
+    if (out && hh && ll && hh != ll && out != hh && out != ll && Count(hh) == 0 && Count(ll) == 0) {
+        const int c = bars.count - n + 1;
+        if (n < 1 || c < 1) return;
+        double* oh = Extend(hh, c);
+        double* ol = Extend(ll, c);
+        double* o = Extend(out, c);
+        if (!oh || !ol || !o) return;
+        WindowHighLow<true, true>(bars, n, [&](int w, double h, double l) {
+            oh[w] = h;
+            ol[w] = l;
+            o[w] = WilliamR(h, l, bars[n - 1 + w].close);
+        });
+        return;
+    }
     const int c = StochPairs(hh, ll, dayData, n);
     double* o = Grow(out, c);
     if (!o) return;
     for (int i = 0; i < c; ++i) {
-        const double h = hh->DoubleAt(i), l = ll->DoubleAt(i);
-        o[i] = h == l ? 0.0 : -100.0 * (h - bars[n - 1 + i].close) / (h - l);
+        o[i] = WilliamR(hh->DoubleAt(i), ll->DoubleAt(i), bars[n - 1 + i].close);
     }
 }
 
@@ -341,8 +404,7 @@ void WilliamRUpdate(TZQList* out, TZQList* hh, TZQList* ll, TZQList* dayData, in
     LowestLowUpdate(ll, dayData, n, flag);
     Bars bars(dayData);
     if (Count(hh) == 0 || Count(ll) == 0 || bars.count == 0) return;
-    const double h = Last(hh), l = Last(ll);
-    Put(out, h == l ? 0.0 : -100.0 * (h - bars[bars.count - 1].close) / (h - l), flag != 0);
+    Put(out, WilliamR(Last(hh), Last(ll), bars[bars.count - 1].close), flag != 0);
 }
 
 void StochRSIFromData(TZQList* out, TZQList* dayData, TZQList* rsiWork, TZQList* changeWork,
