@@ -39,6 +39,13 @@ struct Bars {
     bool Has(int position) const { return position >= 0 && position < count; }
 };
 
+// Loops that do more per bar than a plain sum fall behind the hardware prefetcher on the
+// 120-byte bar stride; asking for the bar 32 places ahead keeps them fed.
+inline void Prefetch(const DAYDATA* oldest, int p, int count)
+{
+    __builtin_prefetch(oldest - (p + 32 < count ? p + 32 : p));
+}
+
 template <int Type>
 inline double PriceOf(const DAYDATA& b)
 {

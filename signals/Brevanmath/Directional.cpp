@@ -2,6 +2,8 @@
 // Chaikin volatility and the moving-average-relative range.
 #include "signals/Brevanmath/Common.h"
 
+#include <iterator>
+
 namespace BrevanMath {
 
 using namespace detail;
@@ -12,19 +14,21 @@ struct Move {
     double plus, minus, tr;
 };
 
-Move DirectionalMove(const DAYDATA& b, const DAYDATA& prev)
+// Written as selections rather than nested branches: on a random walk which way a bar
+// moved is unpredictable.
+[[gnu::always_inline]] inline Move DirectionalMove(const DAYDATA& b, const DAYDATA& prev)
 {
     const double h = b.high, l = b.low;
-    double plus = h > prev.high ? h - prev.high : 0.0;
-    double minus = l < prev.low ? prev.low - l : 0.0;
-    if (h > prev.high && l < prev.low) {
-        if (plus > minus) minus = 0.0;
-        else if (plus < minus) plus = 0.0;
-        else plus = minus = 0.0;
-    }
+    const bool up = h > prev.high, down = l < prev.low;
+    const double rise = up ? h - prev.high : 0.0;
+    const double fall = down ? prev.low - l : 0.0;
+    // An outside bar keeps only the larger of the two moves, neither when they are equal.
+    const double plus = up && down && !(rise > fall) ? 0.0 : rise;
+    const double minus = up && down && !(fall > rise) ? 0.0 : fall;
     double tr = std::fabs(h - l);
-    if (std::fabs(prev.close - h) > tr) tr = std::fabs(prev.close - h);
-    if (std::fabs(prev.close - l) > tr) tr = std::fabs(prev.close - l);
+    const double toHigh = std::fabs(prev.close - h), toLow = std::fabs(prev.close - l);
+    tr = toHigh > tr ? toHigh : tr;
+    tr = toLow > tr ? toLow : tr;
     return {plus, minus, tr};
 }
 
@@ -122,6 +126,72 @@ bool DmiUpdateWork(TZQList* plusDM, TZQList* minusDM, TZQList* tr, const Bars& b
     return true;
 }
 
+// Directional movement, its Welles smoothing, the DI lines and, when dx is given, DX and
+// its smoothing (ADX) in one pass over the bars, with the operations of DmiWork,
+// WellesMA, DiLists and ADXFromData; the smoothed lists are optional. Taken only when
+// every list given starts empty and they are distinct (as the whole-series forms
+// expect them); false leaves the work to the composed form.
+bool DirectionalOnePass(TZQList* plusDI, TZQList* minusDI, TZQList* plusDM, TZQList* minusDM,
+                        TZQList* tr, const Bars& bars, int n, TZQList* sTR, TZQList* sPlus,
+                        TZQList* sMinus, TZQList* dx, TZQList* adx)
+{
+    TZQList* lists[] = {plusDI, minusDI, plusDM, minusDM, tr, sTR, sPlus, sMinus, dx, adx};
+    for (size_t a = 0; a < std::size(lists); ++a) {
+        if (Count(lists[a]) != 0) return false;
+        for (size_t b = a + 1; b < std::size(lists); ++b)
+            if (lists[a] && lists[a] == lists[b]) return false;
+    }
+    if (!plusDI || !minusDI || !plusDM || !minusDM || !tr || (dx && !adx) || (!dx && adx))
+        return false;
+    const int moves = bars.count - 1;
+    if (n < 1 || moves < 1) return true;
+    const int first = n > 1 ? n - 1 : 1;
+    const int smoothed = moves >= n && moves > first ? moves - first : 0;
+    const int adxCount = dx && smoothed >= n && smoothed > first ? smoothed - first : 0;
+    double* p = Extend(plusDM, moves);
+    double* m = Extend(minusDM, moves);
+    double* t = Extend(tr, moves);
+    double* st = smoothed && sTR ? Extend(sTR, smoothed) : nullptr;
+    double* sp = smoothed && sPlus ? Extend(sPlus, smoothed) : nullptr;
+    double* sm = smoothed && sMinus ? Extend(sMinus, smoothed) : nullptr;
+    double* pd = smoothed ? Extend(plusDI, smoothed) : nullptr;
+    double* md = smoothed ? Extend(minusDI, smoothed) : nullptr;
+    double* ox = smoothed && dx ? Extend(dx, smoothed) : nullptr;
+    double* oa = adxCount ? Extend(adx, adxCount) : nullptr;
+    double wt = 0.0, wp = 0.0, wm = 0.0, wa = 0.0;
+    const DAYDATA* oldest = bars.newest + (bars.count - 1);
+    for (int k = 0; k < moves; ++k) {
+        Prefetch(oldest, k, bars.count);
+        const Move mv = DirectionalMove(bars[k + 1], bars[k]);
+        p[k] = mv.plus;
+        m[k] = mv.minus;
+        t[k] = mv.tr;
+        if (k == 0) {
+            wt = mv.tr;
+            wp = mv.plus;
+            wm = mv.minus;
+        } else {
+            wt = ((n - 1) * wt + mv.tr) / n;
+            wp = ((n - 1) * wp + mv.plus) / n;
+            wm = ((n - 1) * wm + mv.minus) / n;
+        }
+        if (!smoothed || k < first) continue;
+        const int j = k - first;
+        if (st) st[j] = wt;
+        if (sp) sp[j] = wp;
+        if (sm) sm[j] = wm;
+        const double plus = DI(wp, wt), minus = DI(wm, wt);
+        pd[j] = plus;
+        md[j] = minus;
+        if (!ox) continue;
+        const double x = DX(plus, minus);
+        ox[j] = x;
+        wa = j == 0 ? x : ((n - 1) * wa + x) / n;
+        if (oa && j >= first) oa[j - first] = wa;
+    }
+    return true;
+}
+
 double TrueRangeAt(const Bars& bars, int k)
 {
     const DAYDATA& b = bars[k];
@@ -168,6 +238,9 @@ double AverageTrueRange(TZQList* dayData, int n, int position)
 void DMIFromData(TZQList* plusDI, TZQList* minusDI, TZQList* plusDM, TZQList* minusDM,
                  TZQList* tr, TZQList* dayData, int n)
 {
+    if (DirectionalOnePass(plusDI, minusDI, plusDM, minusDM, tr, Bars(dayData), n, nullptr, nullptr,
+                           nullptr, nullptr, nullptr))
+        return;
     TZQList sTR, sPlus, sMinus;
     DMIFromData(plusDI, minusDI, plusDM, minusDM, tr, dayData, n, &sTR, &sPlus, &sMinus);
 }
@@ -178,6 +251,10 @@ void DMIFromData(TZQList* plusDI, TZQList* minusDI, TZQList* plusDM, TZQList* mi
 {
     Bars bars(dayData);
     if (n < 1 || !plusDM || !minusDM || !tr) return;
+    if (smoothedTR && smoothedPlusDM && smoothedMinusDM &&
+        DirectionalOnePass(plusDI, minusDI, plusDM, minusDM, tr, bars, n, smoothedTR, smoothedPlusDM,
+                           smoothedMinusDM, nullptr, nullptr))
+        return;
     DmiWork(plusDM, minusDM, tr, bars);
     WellesMA(smoothedTR, tr, n);
     WellesMA(smoothedPlusDM, plusDM, n);
@@ -217,6 +294,9 @@ void ADXFromData(TZQList* adx, TZQList* dx, TZQList* plusDI, TZQList* minusDI, T
                  TZQList* minusDM, TZQList* tr, TZQList* dayData, int n)
 {
     if (n < 1 || !dx || !plusDI || !minusDI) return;
+    if (adx && DirectionalOnePass(plusDI, minusDI, plusDM, minusDM, tr, Bars(dayData), n, nullptr,
+                                  nullptr, nullptr, dx, adx))
+        return;
     DMIFromData(plusDI, minusDI, plusDM, minusDM, tr, dayData, n);
     const int c = Count(plusDI) < Count(minusDI) ? Count(plusDI) : Count(minusDI);
     const int d0 = Count(dx);

@@ -107,13 +107,6 @@ void EmaUpdate(TZQList* out, int count, int n, int flag, Get x)
     }
 }
 
-// Loops that do more per bar than a plain sum fall behind the hardware prefetcher on the
-// 120-byte bar stride; asking for the bar 32 places ahead keeps them fed.
-inline void Prefetch(const DAYDATA* oldest, int p, int count)
-{
-    __builtin_prefetch(oldest - (p + 32 < count ? p + 32 : p));
-}
-
 // One exponential average fed value by value, with the whole-series start and reset:
 // the same operations in the same order as EmaLoop, so chained averages can run in
 // one pass over the bars.
