@@ -162,7 +162,12 @@ public:
     TZQList& operator=(const TZQList&) = delete;
 
     // Append; the index of the new item, or -1 when the list holds another kind.
-    int Add(double value);
+    int Add(double value)  // inline: the update forms append one value a tick
+    {
+        if (kind_ != ikDouble && !Accept(ikDouble)) return -1;
+        doubles_.push_back(value);
+        return count_++;
+    }
     int Add(int value) { return Add(static_cast<double>(value)); }  // Add(0) is a double
     int Add(const DAYDATA& value);
     int Add(TZQList* list);

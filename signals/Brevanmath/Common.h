@@ -288,6 +288,57 @@ private:
     double last_ = 0.0;
 };
 
+// What an update form carried over from its last call on one output list, for the forms
+// whose arguments do not keep what a constant-time step needs (a window's sums, a
+// smoothed value): `before` is the state of the newest window without its newest
+// value. It is trusted only when everything the call can see agrees with how the last
+// call left things: the same output list, holding as many values as that call left and
+// ending in the value it gave; the same source list, as long as then (one longer for a
+// new bar); the same period. Anything else, and every kFreshStart steps, means a fresh
+// start from the source, so a result never depends on the memory being right and the
+// residues of the running sums stay bounded. Kept per thread, a few output lists a form.
+template <class State>
+struct UpdateMemo {
+    static constexpr int kFreshStart = 1024;
+    const TZQList* out = nullptr;
+    const TZQList* source = nullptr;
+    int outCount = -1, sourceCount = -1, n = 0, steps = 0;
+    double given = 0.0;
+    State before{};
+
+    // The memory for this output list (a free or the oldest slot when there is none).
+    static UpdateMemo& For(const TZQList* out)
+    {
+        thread_local UpdateMemo slots[8];
+        thread_local unsigned next = 0;
+        for (UpdateMemo& m : slots)
+            if (m.out == out) return m;
+        UpdateMemo& m = slots[next++ % 8];
+        m = UpdateMemo{};
+        m.out = out;
+        return m;
+    }
+    // True when `before` still describes the window of this call.
+    bool Continues(const TZQList* list, const TZQList* src, int srcCount, int period, bool newBar) const
+    {
+        const int outs = Count(list);
+        return list == out && src == source && period == n && outs == outCount && outs > 0 &&
+               srcCount == sourceCount + (newBar ? 1 : 0) && list->Kind() == TZQList::ikDouble &&
+               list->DoubleAt(outs - 1) == given && steps < kFreshStart;
+    }
+    // After the call has put its value: what the next call checks.
+    void Keep(const TZQList* src, int srcCount, int period, const State& s, bool fresh)
+    {
+        source = src;
+        sourceCount = srcCount;
+        n = period;
+        outCount = Count(out);
+        given = outCount > 0 && out->Kind() == TZQList::ikDouble ? out->DoubleAt(outCount - 1) : 0.0;
+        before = s;
+        steps = fresh ? 0 : steps + 1;
+    }
+};
+
 // Sliding-window maximum or minimum over indexes that only grow, amortised O(1) per
 // value; capacity is the number of values that will be pushed.
 class MonoQueue {

@@ -74,9 +74,12 @@ double WellesTail(const double* v, int from, int count, int n)
 // Older values weigh ((n-1)/n)^k, so a bounded tail of the series reaches the full value
 // within 1e-12 of it: the update costs O(period), not O(bars).
 void WellesNewest3(const TZQList* a, const TZQList* b, const TZQList* c, int n, double& ra,
-                   double& rb, double& rc)
+                   double& rb, double& rc, int drop = 0)
 {
     Values va(a), vb(b), vc(c);
+    va.count -= drop;
+    vb.count -= drop;
+    vc.count -= drop;
     const int count = va.count < vb.count ? (va.count < vc.count ? va.count : vc.count)
                                           : (vb.count < vc.count ? vb.count : vc.count);
     const int tail = 28 * n + 32;
@@ -262,6 +265,20 @@ void DMIFromData(TZQList* plusDI, TZQList* minusDI, TZQList* plusDM, TZQList* mi
     DiLists(plusDI, minusDI, smoothedTR, smoothedPlusDM, smoothedMinusDM);
 }
 
+namespace {
+// The three smoothed values (true range, +DM, -DM) at one index.
+struct Smoothed3 {
+    double t = 0.0, p = 0.0, m = 0.0;
+    Smoothed3 Step(int n, double tr, double plus, double minus) const
+    {
+        return {((n - 1) * t + tr) / n, ((n - 1) * p + plus) / n, ((n - 1) * m + minus) / n};
+    }
+};
+}  // namespace
+
+// The smoothing has no window: each value continues from the one before. The one before
+// the newest comes from the memory of the last call when it still holds, else from a
+// bounded tail of the series, as the whole-series value within 1e-12 of it.
 void DMIUpdate(TZQList* plusDI, TZQList* minusDI, TZQList* plusDM, TZQList* minusDM,
                TZQList* tr, TZQList* dayData, int n, int flag)
 {
@@ -269,10 +286,23 @@ void DMIUpdate(TZQList* plusDI, TZQList* minusDI, TZQList* plusDM, TZQList* minu
     if (n < 1 || !DmiUpdateWork(plusDM, minusDM, tr, bars, flag)) return;
     if (Count(plusDM) < n || Count(minusDM) < n) return;
     if (Count(plusDM) <= (n > 1 ? n - 1 : 1)) return;  // the smoothing emits nothing yet
-    double s, p, m;
-    WellesNewest3(tr, plusDM, minusDM, n, s, p, m);
-    Put(plusDI, DI(p, s), flag == 1);
-    Put(minusDI, DI(m, s), flag == 1);
+    const int k = Count(plusDM);
+    const bool newBar = flag == 1;
+    auto& memo = UpdateMemo<Smoothed3>::For(plusDI);
+    Smoothed3 before;
+    const bool same = Count(tr) == k && Count(minusDM) == k;
+    const bool fresh = !same || !memo.Continues(plusDI, plusDM, k, n, newBar);
+    if (!fresh) {
+        before = memo.before;
+        // A new bar: the value that was newest now comes before it.
+        if (newBar) before = before.Step(n, tr->DoubleAt(k - 2), plusDM->DoubleAt(k - 2), minusDM->DoubleAt(k - 2));
+    } else {
+        WellesNewest3(tr, plusDM, minusDM, n, before.t, before.p, before.m, 1);
+    }
+    const Smoothed3 w = before.Step(n, Last(tr), Last(plusDM), Last(minusDM));
+    Put(plusDI, DI(w.p, w.t), newBar);
+    Put(minusDI, DI(w.m, w.t), newBar);
+    memo.Keep(plusDM, k, n, before, fresh);
 }
 
 void DMIUpdate(TZQList* plusDI, TZQList* minusDI, TZQList* plusDM, TZQList* minusDM,
@@ -409,15 +439,55 @@ void ATRFromData(TZQList* out, TZQList* dayData, int n, bool plain)
     }
 }
 
+namespace {
+// The true ranges of a window: their sum and how many are not 0 (none gives an exact 0).
+struct RangeSum {
+    double sum = 0.0;
+    int nonzero = 0;
+    void Add(double tr, int sign)
+    {
+        sum += sign * tr;
+        if (tr != 0.0) nonzero += sign;
+    }
+};
+
+// The plain average continues from the memory of the last call (the sum of the window
+// without its newest bar), else sums the window afresh.
+double PlainAtrUpdate(TZQList* out, const Bars& bars, TZQList* dayData, int n, bool newBar)
+{
+    auto& memo = UpdateMemo<RangeSum>::For(out);
+    const int newest = bars.count - 1;
+    RangeSum before;
+    const bool fresh = !memo.Continues(out, dayData, bars.count, n, newBar);
+    if (!fresh) {
+        before = memo.before;
+        if (newBar) {
+            before.Add(TrueRangeAt(bars, newest - 1), 1);
+            before.Add(TrueRangeAt(bars, newest - n), -1);
+        }
+    } else {
+        for (int j = newest - n + 1; j < newest; ++j) before.Add(TrueRangeAt(bars, j), 1);
+    }
+    RangeSum w = before;
+    w.Add(TrueRangeAt(bars, newest), 1);
+    const double v = w.nonzero ? w.sum / n : 0.0;
+    Put(out, v, newBar);
+    memo.Keep(dayData, bars.count, n, before, fresh);
+    return v;
+}
+}  // namespace
+
 void ATRUpdateData(TZQList* out, TZQList* dayData, int n, int flag, bool plain)
 {
     Bars bars(dayData);
     if (n < 1 || bars.count < n || !out) return;
+    if (plain) {
+        PlainAtrUpdate(out, bars, dayData, n, flag != 0);
+        return;
+    }
     const int back = flag != 0 ? 0 : 1;
     const double prev = out->GetCount() > back ? Last(out, back) : 0.0;
-    const double v = plain ? AverageTrueRangeAt(bars, n, bars.count - 1)
-                           : ((n - 1) * prev + TrueRangeAt(bars, bars.count - 1)) / n;
-    Put(out, v, flag != 0);
+    Put(out, ((n - 1) * prev + TrueRangeAt(bars, bars.count - 1)) / n, flag != 0);
 }
 
 namespace {

@@ -23,15 +23,20 @@ std::vector<double> Typical(TZQList* dayData) { return Prices(dayData, 4); }
 // their residues stay bounded.
 class SortedWindow {
 public:
+    SortedWindow() = default;
     SortedWindow(const double* first, int n) : w_(first, first + n)
     {
         std::sort(w_.begin(), w_.end());
         if (n > 0) Resum();
     }
 
+    // True when every value of the window equals x (an empty window counts as such).
+    bool AllEqual(double x) const { return w_.empty() || (w_.front() == x && w_.back() == x); }
+
     // Takes `out` (a value of the window) away and puts `in` in.
     void Replace(double out, double in)
     {
+        if (w_.empty()) return;
         double* w = w_.data();
         const int n = static_cast<int>(w_.size());
         int p, q;
@@ -250,14 +255,32 @@ void CCIFromData(TZQList* out, TZQList* dayData, TZQList* averageWork, int n)
     }
 }
 
+// The typical prices of the window without its newest bar stay sorted in the memory of
+// the last call while it holds (a new bar moves the window one place); else they are
+// sorted afresh.
 void CCIUpdate(TZQList* out, TZQList* dayData, TZQList* averageWork, int n, int flag)
 {
     if (flag != 0 && flag != 1) return;
     SMAUpdateData(averageWork, dayData, 4, n, flag);
     Bars bars(dayData);
-    if (Count(averageWork) == 0 || n < 1 || bars.count < n) return;
+    if (Count(averageWork) == 0 || n < 1 || bars.count < n || !out) return;
     const double a = Last(averageWork);
-    Put(out, Cci(PriceOf<4>(bars[bars.count - 1]), a, SpreadOfNewest<false>(bars, 4, n, a)), flag == 1);
+    const int newest = bars.count - 1;
+    const double x = PriceOf<4>(bars[newest]);
+    const bool newBar = flag == 1;
+    auto& memo = UpdateMemo<SortedWindow>::For(out);
+    const bool fresh = !memo.Continues(out, dayData, bars.count, n, newBar);
+    if (fresh) {
+        std::vector<double> older;
+        for (int p = newest - n + 1; p < newest; ++p) older.push_back(PriceOf<4>(bars[p]));
+        memo.before = SortedWindow(older.data(), n - 1);
+    } else if (newBar) {
+        memo.before.Replace(PriceOf<4>(bars[newest - n]), PriceOf<4>(bars[newest - 1]));
+    }
+    SortedWindow& window = memo.before;
+    const double md = window.AllEqual(x) ? 0.0 : (window.AbsDeviation(a) + std::fabs(x - a)) / n;
+    Put(out, Cci(x, a, md), newBar);
+    memo.Keep(dayData, bars.count, n, window, fresh);
 }
 
 void RAVIFromData(TZQList* out, TZQList* dayData, TZQList* firstMA, TZQList* secondMA,

@@ -551,8 +551,26 @@ void RSIUpdate(TZQList* out, TZQList* dayData, TZQList* changeWork, int n, int p
         ? Price(bars[bars.count - 1], priceType) - Price(bars[bars.count - 2], priceType) : 0.0;
     Put(changeWork, change, flag != 0);
     Values c(changeWork);
-    if (n < 1 || c.count < n) return;
-    Put(out, RsiOfLast(c.v, c.count, n), flag != 0);
+    if (n < 1 || c.count < n || !out) return;
+    // The window's up and down sums without its newest change continue from the memory
+    // of the last call when it still holds; else they are summed afresh.
+    const bool newBar = flag != 0;
+    auto& memo = UpdateMemo<UpDown>::For(out);
+    UpDown before;
+    const bool fresh = !memo.Continues(out, changeWork, c.count, n, newBar);
+    if (!fresh) {
+        before = memo.before;
+        if (newBar) {
+            before.Add(c[c.count - 2]);
+            before.Remove(c[c.count - 1 - n]);
+        }
+    } else {
+        for (int j = c.count - n; j < c.count - 1; ++j) before.Add(c[j]);
+    }
+    UpDown w = before;
+    w.Add(c[c.count - 1]);
+    Put(out, w.Rsi(), newBar);
+    memo.Keep(changeWork, c.count, n, before, fresh);
 }
 
 void RMIFromData(TZQList* out, TZQList* dayData, TZQList* changeWork, int d, int priceType, int n)
