@@ -214,7 +214,7 @@ struct Values {
 };
 
 // The value k places before the last (0 = the last); -1.0 when missing.
-inline double Last(const TZQList* list, int back = 0)
+[[gnu::always_inline]] inline double Last(const TZQList* list, int back = 0)
 {
     const int n = Count(list);
     if (list == nullptr || list->Kind() != TZQList::ikDouble || back < 0 || back >= n) return -1.0;
@@ -223,7 +223,7 @@ inline double Last(const TZQList* list, int back = 0)
 
 // Appends (new bar) or overwrites the last value (same bar); overwriting an empty
 // list does nothing.
-inline void Put(TZQList* out, double value, bool append)
+[[gnu::always_inline]] inline void Put(TZQList* out, double value, bool append)
 {
     if (!out) return;
     if (append) out->Add(value);

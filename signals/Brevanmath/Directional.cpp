@@ -276,9 +276,18 @@ struct Smoothed3 {
 };
 }  // namespace
 
+// What a DMI update leaves: the smoothed values before the newest bar and at it, with
+// the newest bar's movement they were computed from.
+struct DmiState {
+    Smoothed3 before, newest;
+    double tr = 0.0, plus = 0.0, minus = 0.0;
+};
+
 // The smoothing has no window: each value continues from the one before. The one before
-// the newest comes from the memory of the last call when it still holds, else from a
-// bounded tail of the series, as the whole-series value within 1e-12 of it.
+// the newest comes from the memory of the last call when it still holds (on a new bar,
+// the newest value it computed, when the movement it was computed from is still the
+// one in the lists), else from a bounded tail of the series, as the whole-series value
+// within 1e-12 of it.
 void DMIUpdate(TZQList* plusDI, TZQList* minusDI, TZQList* plusDM, TZQList* minusDM,
                TZQList* tr, TZQList* dayData, int n, int flag)
 {
@@ -288,21 +297,27 @@ void DMIUpdate(TZQList* plusDI, TZQList* minusDI, TZQList* plusDM, TZQList* minu
     if (Count(plusDM) <= (n > 1 ? n - 1 : 1)) return;  // the smoothing emits nothing yet
     const int k = Count(plusDM);
     const bool newBar = flag == 1;
-    auto& memo = UpdateMemo<Smoothed3>::For(plusDI);
-    Smoothed3 before;
+    auto& memo = UpdateMemo<DmiState>::For(plusDI);
+    DmiState state;
     const bool same = Count(tr) == k && Count(minusDM) == k;
     const bool fresh = !same || !memo.Continues(plusDI, plusDM, k, n, newBar);
-    if (!fresh) {
-        before = memo.before;
+    if (!fresh && !newBar) {
+        state.before = memo.before.before;
+    } else if (!fresh) {
         // A new bar: the value that was newest now comes before it.
-        if (newBar) before = before.Step(n, tr->DoubleAt(k - 2), plusDM->DoubleAt(k - 2), minusDM->DoubleAt(k - 2));
+        const DmiState& m = memo.before;
+        const double t = tr->DoubleAt(k - 2), p = plusDM->DoubleAt(k - 2), mi = minusDM->DoubleAt(k - 2);
+        state.before = t == m.tr && p == m.plus && mi == m.minus ? m.newest : m.before.Step(n, t, p, mi);
     } else {
-        WellesNewest3(tr, plusDM, minusDM, n, before.t, before.p, before.m, 1);
+        WellesNewest3(tr, plusDM, minusDM, n, state.before.t, state.before.p, state.before.m, 1);
     }
-    const Smoothed3 w = before.Step(n, Last(tr), Last(plusDM), Last(minusDM));
-    Put(plusDI, DI(w.p, w.t), newBar);
-    Put(minusDI, DI(w.m, w.t), newBar);
-    memo.Keep(plusDM, k, n, before, fresh);
+    state.tr = Last(tr);
+    state.plus = Last(plusDM);
+    state.minus = Last(minusDM);
+    state.newest = state.before.Step(n, state.tr, state.plus, state.minus);
+    Put(plusDI, DI(state.newest.p, state.newest.t), newBar);
+    Put(minusDI, DI(state.newest.m, state.newest.t), newBar);
+    memo.Keep(plusDM, k, n, state, fresh);
 }
 
 void DMIUpdate(TZQList* plusDI, TZQList* minusDI, TZQList* plusDM, TZQList* minusDM,
