@@ -68,3 +68,72 @@ TEST(BrevanMathForms, DocumentedDifferencesBetweenTheTwoForms)
 }
 
 }  // namespace
+
+namespace {
+
+// The update forms that remember their last call: whatever a caller does between two
+// calls (edits or drops the last output, switches the source list or the period), a
+// call gives what the same call gives on copies of its lists, which it has never seen
+// (to the last bits: without its memory, the DMI smoothing starts from a bounded tail).
+TEST(BrevanMathForms, UpdateMemoryNeverDecidesAResult)
+{
+    struct Case {
+        const char* name;
+        int lists, n;
+        std::function<void(Lists&, TZQList*, int)> whole;                // lists, data, n
+        std::function<void(Lists&, TZQList*, int, int)> update;          // lists, data, n, flag
+    };
+    const std::vector<Case> cases = {
+        {"CCI", 2, 40, [](Lists& l, TZQList* d, int n) { CCIFromData(l[0], d, l[1], n); },
+         [](Lists& l, TZQList* d, int n, int f) { CCIUpdate(l[0], d, l[1], n, f); }},
+        {"RSI", 2, 14, [](Lists& l, TZQList* d, int n) { RSIFromData(l[0], d, l[1], n, 0); },
+         [](Lists& l, TZQList* d, int n, int f) { RSIUpdate(l[0], d, l[1], n, 0, f); }},
+        {"ATR", 1, 14, [](Lists& l, TZQList* d, int n) { ATRFromData(l[0], d, n, true); },
+         [](Lists& l, TZQList* d, int n, int f) { ATRUpdateData(l[0], d, n, f, true); }},
+        {"ADX", 7, 14, [](Lists& l, TZQList* d, int n) { ADXFromData(l[0], l[1], l[2], l[3], l[4], l[5], l[6], d, n); },
+         [](Lists& l, TZQList* d, int n, int f) { ADXUpdate(l[0], l[1], l[2], l[3], l[4], l[5], l[6], d, n, f); }},
+    };
+    const auto walk = RandomWalk(400, 9), other = RandomWalk(321, 10);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto d = Days(std::vector<Ohlcv>(walk.begin(), walk.begin() + 300));
+        auto e = Days(other);
+        Lists l(c.lists);
+        c.whole(l, d.get(), c.n);
+        int seq = 300;
+        auto newBar = [&] {
+            d->Insert(0, MakeBar(walk[static_cast<size_t>(seq)], seq));
+            ++seq;
+        };
+        auto tick = [&](TZQList* data, int n, int flag) {
+            Lists fresh(c.lists);
+            for (int i = 0; i < c.lists; ++i)
+                for (double v : Vec(l[i])) fresh[i]->Add(v);
+            c.update(l, data, n, flag);
+            c.update(fresh, data, n, flag);
+            for (int i = 0; i < c.lists; ++i) {
+                const auto got = Vec(l[i]), want = Vec(fresh[i]);
+                ASSERT_EQ(got.size(), want.size()) << "list " << i;
+                for (size_t j = 0; j < got.size(); ++j)
+                    ASSERT_TRUE(Close(got[j], want[j])) << "list " << i << " value " << j;
+            }
+        };
+        for (int k = 0; k < 20; ++k) {  // the memory warms up
+            newBar();
+            c.update(l, d.get(), c.n, 1);
+            c.update(l, d.get(), c.n, 0);
+        }
+        SetListItem(l[0], l[0]->GetCount() - 1, 12.5);  // the last output edited
+        tick(d.get(), c.n, 0);
+        l[0]->PopLast();  // the last output dropped
+        newBar();
+        tick(d.get(), c.n, 1);
+        tick(e.get(), c.n, 0);      // another source of the same length
+        tick(d.get(), c.n + 1, 0);  // another period
+        newBar();
+        tick(d.get(), c.n, 1);
+        tick(d.get(), c.n, 0);
+    }
+}
+
+}  // namespace
