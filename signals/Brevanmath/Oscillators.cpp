@@ -91,15 +91,21 @@ bool StochasticOnePass(TZQList* k, TZQList* d, TZQList* hh, TZQList* ll, TZQList
 struct UpDown {
     double up = 0, down = 0;
     int ups = 0, downs = 0;
+    // Selections rather than branches: whether a change rises is unpredictable. Adding
+    // or taking away 0.0 leaves a sum as it is.
     void Add(double c)
     {
-        if (c > 0) { up += c; ++ups; }
-        else if (c < 0) { down -= c; ++downs; }
+        up += c > 0 ? c : 0.0;
+        ups += c > 0;
+        down += c < 0 ? -c : 0.0;
+        downs += c < 0;
     }
     void Remove(double c)
     {
-        if (c > 0) { up -= c; --ups; }
-        else if (c < 0) { down += c; --downs; }
+        up -= c > 0 ? c : 0.0;
+        ups -= c > 0;
+        down -= c < 0 ? -c : 0.0;
+        downs -= c < 0;
     }
     double Rsi() const
     {
@@ -535,6 +541,29 @@ void MomentumUpdateData(TZQList* out, TZQList* dayData, int priceType, int n, in
 
 void RSIFromData(TZQList* out, TZQList* dayData, TZQList* changeWork, int n, int priceType)
 {
+    Bars bars(dayData);
+    // The changes go straight into the work list and the windows slide in the same pass.
+    if (changeWork && changeWork != out && bars.count >= 2 &&
+        (Count(changeWork) == 0 || changeWork->Kind() == TZQList::ikDouble)) {
+        double* c = Extend(changeWork, bars.count - 1);
+        const bool windows = n >= 1 && bars.count - 1 >= n;
+        double* o = windows ? Grow(out, bars.count - n) : nullptr;
+        UpDown w;
+        WithPriceType(priceType, [&](auto t) {
+            const DAYDATA* oldest = bars.newest + (bars.count - 1);
+            double prev = PriceOf<decltype(t)::value>(oldest[0]);
+            for (int i = 0; i + 1 < bars.count; ++i) {
+                const double x = PriceOf<decltype(t)::value>(oldest[-(i + 1)]);
+                c[i] = x - prev;
+                prev = x;
+                if (!o) continue;
+                w.Add(c[i]);
+                if (i >= n) w.Remove(c[i - n]);
+                if (i >= n - 1) o[i - n + 1] = w.Rsi();
+            }
+        });
+        return;
+    }
     const auto c = Changes(Prices(dayData, priceType), 1);
     if (c.empty()) return;
     const int c0 = Count(changeWork);

@@ -55,11 +55,11 @@ double EaseOfMovement(const DAYDATA& b, const DAYDATA& prev)
 struct Side {
     double sum = 0.0;
     int terms = 0;
+    // No branch: adding sign * 0.0 leaves the sum as it is.
     void Add(double x, int sign)
     {
-        if (x == 0.0) return;
         sum += sign * x;
-        terms += sign;
+        terms += sign * (x != 0.0);
     }
     double Value() const { return terms ? sum : 0.0; }
 };
@@ -274,10 +274,9 @@ void MFIFromData(TZQList* out, TZQList* dayData, int n)
     const auto tp = Prices(dayData, 4);
     // flow of bar p: positive, negative or neither against the bar before
     const auto flow = [&](int p, double& pos, double& neg) {
-        pos = neg = 0.0;
         const double f = tp[static_cast<size_t>(p)] * bars[p].volume;
-        if (tp[static_cast<size_t>(p)] > tp[static_cast<size_t>(p - 1)]) pos = f;
-        else if (tp[static_cast<size_t>(p)] < tp[static_cast<size_t>(p - 1)]) neg = f;
+        pos = tp[static_cast<size_t>(p)] > tp[static_cast<size_t>(p - 1)] ? f : 0.0;
+        neg = tp[static_cast<size_t>(p)] < tp[static_cast<size_t>(p - 1)] ? f : 0.0;
     };
     Side ps, ns;
     for (int p = 1; p < bars.count; ++p) {
@@ -314,9 +313,12 @@ void VRFromData(TZQList* out, TZQList* dayData, int n)
     double* o = Grow(out, bars.count - n);
     if (!o) return;
     Side u, d, s;
+    // Each side takes the volume or 0, so that no branch depends on the closes.
     const auto add = [&](int p, int sign) {
         const double c = bars[p].close, pc = bars[p - 1].close, v = bars[p].volume;
-        (c > pc ? u : (c < pc ? d : s)).Add(v, sign);
+        u.Add(c > pc ? v : 0.0, sign);
+        d.Add(c < pc ? v : 0.0, sign);
+        s.Add(!(c > pc) && !(c < pc) ? v : 0.0, sign);
     };
     for (int p = 1; p < bars.count; ++p) {
         add(p, 1);
