@@ -75,10 +75,22 @@ public:
     }
 
 private:
-    // The first places whose values are not below x and y: two searches side by side,
-    // without a branch per step (the window's order is unpredictable).
+    // The first places whose values are not below x and y. Up to 512 values, counted in
+    // two levels (the last value of each block of 16, then within one block): at most 48
+    // comparisons that do not wait on one another. Beyond, two binary searches side by
+    // side. Neither branches on the values (the window's order is unpredictable).
     static void LowerBounds(const double* w, int n, double x, double y, int& px, int& py)
     {
+        if (n <= 512) {
+            int bx = 0, by = 0;
+            for (int b = 15; b < n; b += 16) {
+                bx += w[b] < x;
+                by += w[b] < y;
+            }
+            px = CountBelow(w, bx * 16, std::min(n, bx * 16 + 16), x);
+            py = CountBelow(w, by * 16, std::min(n, by * 16 + 16), y);
+            return;
+        }
         size_t bx = 0, by = 0;
         for (size_t len = static_cast<size_t>(n); len > 1;) {
             const size_t half = len / 2;
@@ -88,6 +100,14 @@ private:
         }
         px = static_cast<int>(bx) + (w[bx] < x ? 1 : 0);
         py = static_cast<int>(by) + (w[by] < y ? 1 : 0);
+    }
+
+    // from + the number of values in [from, to) below x.
+    static int CountBelow(const double* w, int from, int to, double x)
+    {
+        int c = from;
+        for (int j = from; j < to; ++j) c += w[j] < x;
+        return c;
     }
 
     void Resum()
