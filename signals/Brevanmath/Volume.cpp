@@ -271,24 +271,27 @@ void MFIFromData(TZQList* out, TZQList* dayData, int n)
     if (n < 1 || bars.count <= n) return;
     double* o = Grow(out, bars.count - n);
     if (!o) return;
-    const auto tp = Prices(dayData, 4);
-    // flow of bar p: positive, negative or neither against the bar before
-    const auto flow = [&](int p, double& pos, double& neg) {
-        const double f = tp[static_cast<size_t>(p)] * bars[p].volume;
-        pos = tp[static_cast<size_t>(p)] > tp[static_cast<size_t>(p - 1)] ? f : 0.0;
-        neg = tp[static_cast<size_t>(p)] < tp[static_cast<size_t>(p - 1)] ? f : 0.0;
-    };
+    // The flow of bar p (typical price times volume) is positive, negative or neither
+    // against the bar before; the flows of the last n bars wait in a ring to leave.
+    std::vector<double> ringPos(static_cast<size_t>(n)), ringNeg(static_cast<size_t>(n));
+    size_t at = 0;
+    double before = PriceOf<4>(bars[0]);
     Side ps, ns;
+    const DAYDATA* oldest = bars.newest + (bars.count - 1);
     for (int p = 1; p < bars.count; ++p) {
-        double a, b;
-        flow(p, a, b);
-        ps.Add(a, 1);
-        ns.Add(b, 1);
+        Prefetch(oldest, p, bars.count);
+        const double tp = PriceOf<4>(bars[p]), f = tp * bars[p].volume;
+        const double pos = tp > before ? f : 0.0, neg = tp < before ? f : 0.0;
+        before = tp;
+        ps.Add(pos, 1);
+        ns.Add(neg, 1);
         if (p - n >= 1) {
-            flow(p - n, a, b);
-            ps.Add(a, -1);
-            ns.Add(b, -1);
+            ps.Add(ringPos[at], -1);
+            ns.Add(ringNeg[at], -1);
         }
+        ringPos[at] = pos;
+        ringNeg[at] = neg;
+        if (++at == ringPos.size()) at = 0;
         if (p >= n) o[p - n] = MoneyFlowIndex(ps.Value(), ns.Value());
     }
 }
