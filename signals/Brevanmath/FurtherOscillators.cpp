@@ -50,9 +50,9 @@ public:
         int at = q;
         if (q > p) {
             at = q - 1;
-            std::memmove(w + p, w + p + 1, sizeof(double) * static_cast<size_t>(at - p));
+            for (int k = p; k < at; ++k) w[k] = w[k + 1];
         } else {
-            std::memmove(w + q + 1, w + q, sizeof(double) * static_cast<size_t>(p - q));
+            for (int k = p; k > q; --k) w[k] = w[k - 1];
         }
         w[at] = in;
         if (at < low_) {
