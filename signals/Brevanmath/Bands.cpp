@@ -163,7 +163,8 @@ void MeanAndDeviation(TZQList* dayData, int type, int n, Emit emit)
         const DAYDATA* newest = bars.newest + (bars.count - 1);
         auto x = [newest](int p) { return PriceOf<decltype(t)::value>(newest[-p]); };
         const double anchor = x(0);
-        double sm = 0.0, s = 0.0, q = 0.0;
+        double sm = 0.0;
+        Moments m;
         EqualRun run;
         for (int i = 0; i < bars.count; ++i) {
             const double v = x(i), y = v - anchor;
@@ -173,21 +174,9 @@ void MeanAndDeviation(TZQList* dayData, int type, int n, Emit emit)
             } else {
                 sm += v - x(i - n);
             }
-            s += y;
-            q += y * y;
-            if (i >= n) {
-                const double z = x(i - n) - anchor;
-                s -= z;
-                q -= z * z;
-            }
-            if (i < n - 1) continue;
-            double d = 0.0;
-            if (!run.Covers(n)) {
-                const double mean = s / n;
-                const double var = q / n - mean * mean;
-                d = var > 0.0 ? std::sqrt(var) : 0.0;
-            }
-            emit(i - n + 1, anchor + sm / n, d);
+            m.Enter(y);
+            if (i >= n) m.Leave(x(i - n) - anchor);
+            if (i >= n - 1) emit(i - n + 1, anchor + sm / n, m.Deviation(n, run.Covers(n)));
         }
     });
 }

@@ -272,6 +272,42 @@ private:
 // a / b, 0 when b is 0: the library's rule for every ratio.
 inline double Ratio(double a, double b) { return b == 0.0 ? 0.0 : a / b; }
 
+// Running sums of a window's values (shifted by an anchor) and of their squares, and
+// the population deviation from them: 0 on a flat window, never negative under the root.
+struct Moments {
+    double s = 0.0, q = 0.0;
+    void Enter(double y)
+    {
+        s += y;
+        q += y * y;
+    }
+    void Leave(double y)
+    {
+        s -= y;
+        q -= y * y;
+    }
+    double Deviation(int n, bool flat) const
+    {
+        if (flat) return 0.0;
+        const double mean = s / n;
+        const double var = q / n - mean * mean;
+        return var > 0.0 ? std::sqrt(var) : 0.0;
+    }
+};
+
+// A sliding sum that knows when every term in it is zero. No branch: adding sign * 0.0
+// leaves the sum as it is.
+struct CountedSum {
+    double sum = 0.0;
+    int nonzero = 0;
+    void Add(double x, int sign)
+    {
+        sum += sign * x;
+        nonzero += sign * (x != 0.0);
+    }
+    double Value() const { return nonzero ? sum : 0.0; }
+};
+
 // Length of the run of equal values that ends at the newest value pushed: a window of
 // n values is flat (its highest equals its lowest) exactly when the run covers it.
 class EqualRun {

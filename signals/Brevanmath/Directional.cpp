@@ -456,16 +456,8 @@ void ATRFromData(TZQList* out, TZQList* dayData, int n, bool plain)
 }
 
 namespace {
-// The true ranges of a window: their sum and how many are not 0 (none gives an exact 0).
-struct RangeSum {
-    double sum = 0.0;
-    int nonzero = 0;
-    void Add(double tr, int sign)
-    {
-        sum += sign * tr;
-        if (tr != 0.0) nonzero += sign;
-    }
-};
+// The true ranges of a window: their sum, which knows when none of them is 0.
+using RangeSum = CountedSum;
 
 // The plain average continues from the memory of the last call (the sum of the window
 // without its newest bar), else sums the window afresh.
@@ -486,7 +478,7 @@ double PlainAtrUpdate(TZQList* out, const Bars& bars, TZQList* dayData, int n, b
     }
     RangeSum w = before;
     w.Add(TrueRangeAt(bars, newest), 1);
-    const double v = w.nonzero ? w.sum / n : 0.0;
+    const double v = w.Value() / n;
     Put(out, v, newBar);
     memo.Keep(dayData, bars.count, n, before, fresh);
     return v;

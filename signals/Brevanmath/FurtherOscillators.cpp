@@ -192,18 +192,6 @@ void Pressure(const Bars& bars, int k, double& bp, double& tr)
     tr = th - tl;
 }
 
-// A sliding sum that knows when every term in it is zero.
-struct CountedSum {
-    double sum = 0.0;
-    int nonzero = 0;
-    void Add(double x, int sign)
-    {
-        sum += sign * x;
-        if (x != 0.0) nonzero += sign;
-    }
-    double Value() const { return nonzero ? sum : 0.0; }
-};
-
 double Ultimate(double bp1, double tr1, double bp2, double tr2, double bp4, double tr4)
 {
     return (4 * Ratio(bp1, tr1) + 2 * Ratio(bp2, tr2) + Ratio(bp4, tr4)) * (1.0 / 7) * 100.0;

@@ -52,17 +52,7 @@ double EaseOfMovement(const DAYDATA& b, const DAYDATA& prev)
 }
 
 // Sliding sums that give exact zeros when no term of a side is in the window.
-struct Side {
-    double sum = 0.0;
-    int terms = 0;
-    // No branch: adding sign * 0.0 leaves the sum as it is.
-    void Add(double x, int sign)
-    {
-        sum += sign * x;
-        terms += sign * (x != 0.0);
-    }
-    double Value() const { return terms ? sum : 0.0; }
-};
+using Side = CountedSum;
 
 double MoneyFlowIndex(double pos, double neg)
 {
