@@ -272,6 +272,27 @@ private:
 // a / b, 0 when b is 0: the library's rule for every ratio.
 inline double Ratio(double a, double b) { return b == 0.0 ? 0.0 : a / b; }
 
+// One exponential average fed value by value, with the whole-series start and reset:
+// the same operations in the same order as EmaLoop, so chained averages can run in
+// one pass over the bars.
+struct EmaStep {
+    double k, e = 0.0;
+    int n, fed = 0;
+    explicit EmaStep(int period) : k(2.0 / (period + 1)), n(period) {}
+    // True when the value fed is emitted (then in e).
+    bool Feed(double x)
+    {
+        if (fed++ == 0) {
+            e = x;
+            return false;
+        }
+        e = (x - e) * k + e;
+        if (fed < n) return false;
+        if (e > -0.0005 && e < 0.0005) e = 0.0;
+        return true;
+    }
+};
+
 // Running sums of a window's values (shifted by an anchor) and of their squares, and
 // the population deviation from them: 0 on a flat window, never negative under the root.
 struct Moments {

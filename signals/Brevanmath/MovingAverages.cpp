@@ -107,27 +107,6 @@ void EmaUpdate(TZQList* out, int count, int n, int flag, Get x)
     }
 }
 
-// One exponential average fed value by value, with the whole-series start and reset:
-// the same operations in the same order as EmaLoop, so chained averages can run in
-// one pass over the bars.
-struct EmaStep {
-    double k, e = 0.0;
-    int n, fed = 0;
-    explicit EmaStep(int period) : k(2.0 / (period + 1)), n(period) {}
-    // True when the value fed is emitted (then in e).
-    bool Feed(double x)
-    {
-        if (fed++ == 0) {
-            e = x;
-            return false;
-        }
-        e = (x - e) * k + e;
-        if (fed < n) return false;
-        if (e > -0.0005 && e < 0.0005) e = 0.0;
-        return true;
-    }
-};
-
 // Double (depth 2) or triple (depth 3) exponential average in one pass: the averages go
 // to their work lists, the combination to out, its first aligned value left out.
 bool ChainedEma(TZQList* out, TZQList* dayData, TZQList* e1, TZQList* e2, TZQList* e3, int n,

@@ -154,10 +154,58 @@ double RsiOfLast(const double* c, int count, int n)
     return (sum + abs) * 0.5 / abs * 100.0;
 }
 
+// MACD on exponential averages and, when signal is given, its signal line and the
+// oscillator (osc), in one pass over the bars with the operations of EMAFromData,
+// EMAFromList and the aligned differences. Taken only when every list given starts
+// empty and they are distinct, and the periods are at least 2 (a period of 1 copies);
+// false leaves the work to the composed form.
+bool ExponentialMacdOnePass(TZQList* macd, TZQList* shortMA, TZQList* longMA, TZQList* signal,
+                            TZQList* osc, TZQList* dayData, int sp, int lp, int type, int signalPeriod)
+{
+    TZQList* lists[] = {macd, shortMA, longMA, signal, osc};
+    for (size_t a = 0; a < 5; ++a) {
+        if (Count(lists[a]) != 0) return false;
+        for (size_t b = a + 1; b < 5; ++b)
+            if (lists[a] && lists[a] == lists[b]) return false;
+    }
+    Bars bars(dayData);
+    if (!macd || !shortMA || !longMA || sp < 2 || lp < 2 || bars.count < sp || bars.count < lp ||
+        (signal && (!osc || signalPeriod < 2)))
+        return false;
+    const int cs = bars.count - sp + 1, cl = bars.count - lp + 1, cm = cs < cl ? cs : cl;
+    double* os = Extend(shortMA, cs);
+    double* ol = Extend(longMA, cl);
+    double* om = Extend(macd, cm);
+    const int cg = signal && cm >= signalPeriod ? cm - signalPeriod + 1 : 0;
+    double* og = cg ? Extend(signal, cg) : nullptr;
+    double* oo = cg ? Extend(osc, cg) : nullptr;
+    EmaStep a(sp), b(lp), g(signalPeriod >= 2 ? signalPeriod : 2);
+    WithPriceType(type, [&](auto t) {
+        const DAYDATA* oldest = bars.newest + (bars.count - 1);
+        for (int p = 0; p < bars.count; ++p) {
+            const double x = PriceOf<decltype(t)::value>(oldest[-p]);
+            const bool hasA = a.Feed(x), hasB = b.Feed(x);
+            if (hasA) *os++ = a.e;
+            if (hasB) *ol++ = b.e;
+            if (!hasA || !hasB) continue;
+            const double m = a.e - b.e;
+            *om++ = m;
+            if (og && g.Feed(m)) {
+                *og++ = g.e;
+                *oo++ = m - g.e;
+            }
+        }
+    });
+    return true;
+}
+
 // MACD by the whole-series MA mapping (0 simple, 2 weighted, other exponential).
 void MacdInto(TZQList* out, TZQList* dayData, TZQList* shortMA, TZQList* longMA, int sp, int lp,
               int type, int maType)
 {
+    if (maType != 0 && maType != 2 &&
+        ExponentialMacdOnePass(out, shortMA, longMA, nullptr, nullptr, dayData, sp, lp, type, 0))
+        return;
     AverageFromData(shortMA, dayData, type, sp, maType);
     AverageFromData(longMA, dayData, type, lp, maType);
     if (Count(shortMA) == 0 || Count(longMA) == 0) return;
@@ -799,6 +847,10 @@ void MACDOSCFromData(TZQList* out, TZQList* dayData, TZQList* macdWork, TZQList*
                      TZQList* shortMA, TZQList* longMA, int shortPeriod, int longPeriod,
                      int priceType, int maType, int signalPeriod)
 {
+    if (maType != 0 && maType != 2 &&
+        ExponentialMacdOnePass(macdWork, shortMA, longMA, signalWork, out, dayData, shortPeriod,
+                               longPeriod, priceType, signalPeriod))
+        return;
     MacdInto(macdWork, dayData, shortMA, longMA, shortPeriod, longPeriod, priceType, maType);
     EMAFromList(signalWork, macdWork, Count(macdWork), signalPeriod);
     if (Count(signalWork) == 0) return;

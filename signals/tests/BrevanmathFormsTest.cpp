@@ -137,3 +137,66 @@ TEST(BrevanMathForms, UpdateMemoryNeverDecidesAResult)
 }
 
 }  // namespace
+
+namespace {
+
+// Several whole-series forms fill all their lists in one pass when the lists start
+// empty, and compose the simpler functions otherwise (here: the first list holds a value
+// already). Both must give the same numbers, bit for bit.
+TEST(BrevanMathForms, OnePassFormsGiveTheComposedValuesBitForBit)
+{
+    struct Case {
+        const char* name;
+        int lists;
+        std::function<void(Lists&, TZQList*, int)> run;  // lists, data, n
+    };
+    const std::vector<Case> cases = {
+        {"Bollinger", 4, [](Lists& l, TZQList* d, int n) { BollingerFromData(l[0], l[1], l[2], d, l[3], n, 2, 4); }},
+        {"%B", 5, [](Lists& l, TZQList* d, int n) { BandBFromData(l[0], l[1], l[2], l[3], d, l[4], n, 2, 0); }},
+        {"fast stochastic", 4, [](Lists& l, TZQList* d, int n) { FastStochcast(l[0], l[1], l[2], l[3], d, n, 3); }},
+        {"Williams %R", 3, [](Lists& l, TZQList* d, int n) { WilliamRFromData(l[0], l[1], l[2], d, n); }},
+        {"DMI", 5, [](Lists& l, TZQList* d, int n) { DMIFromData(l[0], l[1], l[2], l[3], l[4], d, n); }},
+        {"ADX", 7, [](Lists& l, TZQList* d, int n) { ADXFromData(l[0], l[1], l[2], l[3], l[4], l[5], l[6], d, n); }},
+        {"MACD", 3, [](Lists& l, TZQList* d, int n) { MACDFromData(l[0], d, l[1], l[2], n / 2 + 2, n, 0, 1); }},
+        {"MACD oscillator", 5, [](Lists& l, TZQList* d, int n) { MACDOSCFromData(l[0], d, l[1], l[2], l[3], l[4], n, n / 2 + 2, 0, 3, 9); }},
+    };
+    auto walk = RandomWalk(3000, 4, 2000.0);
+    for (int i = 1000; i < 1100; ++i) walk[static_cast<size_t>(i)] = walk[999];  // a flat stretch
+    auto d = Days(walk);
+    for (const auto& c : cases) {
+        for (int n : {2, 14, 200}) {
+            SCOPED_TRACE(std::string(c.name) + " n " + std::to_string(n));
+            Lists onePass(c.lists), composed(c.lists);
+            composed[0]->Add(-7.0);
+            c.run(onePass, d.get(), n);
+            c.run(composed, d.get(), n);
+            for (int k = 0; k < c.lists; ++k) {
+                auto got = Vec(onePass[k]), want = Vec(composed[k]);
+                if (k == 0 && !want.empty()) want.erase(want.begin());
+                EXPECT_EQ(got, want) << "list " << k;
+            }
+        }
+    }
+    // Forms without a composed path, against the functions they stand for.
+    auto closes = Series([&] {
+        std::vector<double> v;
+        for (const auto& b : walk) v.push_back(b.c);
+        return v;
+    }());
+    for (int n : {2, 14, 200}) {
+        TZQList dev, ma, devList, maList, hh;
+        DeviationFromData(&dev, d.get(), &ma, n, 0);
+        DeviationFromList(&devList, closes.get(), &maList, n);
+        EXPECT_EQ(Vec(&dev), Vec(&devList));
+        EXPECT_EQ(Vec(&ma), Vec(&maList));
+        HighestHigh(&hh, d.get(), n);
+        ASSERT_EQ(hh.GetCount(), static_cast<int>(walk.size()) - n + 1);
+        for (int w = 0; w < hh.GetCount(); w += 5) {
+            double m = walk[static_cast<size_t>(w)].h;
+            for (int j = w; j < w + n; ++j) m = std::max(m, walk[static_cast<size_t>(j)].h);
+            ASSERT_EQ(hh.DoubleAt(w), m) << n << " " << w;
+        }
+    }
+}
+
+}  // namespace
