@@ -293,6 +293,35 @@ struct EmaStep {
     }
 };
 
+// Two exponential averages of one price in one pass over the bars, with the operations
+// of EMAFromData, into their lists; pair(a, b) for each bar where both exist, oldest
+// first. Only for lists that start empty and are distinct, periods of at least 2 (a
+// period of 1 copies) and enough bars: else false, and nothing is done.
+template <class Pair>
+bool TwoEmaOnePass(TZQList* first, TZQList* second, TZQList* dayData, int p1, int p2, int type,
+                   Pair pair)
+{
+    Bars bars(dayData);
+    if (!first || !second || first == second || Count(first) || Count(second) || p1 < 2 || p2 < 2 ||
+        bars.count < p1 || bars.count < p2)
+        return false;
+    double* o1 = first->Extend(bars.count - p1 + 1);
+    double* o2 = second->Extend(bars.count - p2 + 1);
+    if (!o1 || !o2) return true;
+    EmaStep a(p1), b(p2);
+    WithPriceType(type, [&](auto t) {
+        const DAYDATA* oldest = bars.newest + (bars.count - 1);
+        for (int p = 0; p < bars.count; ++p) {
+            const double x = PriceOf<decltype(t)::value>(oldest[-p]);
+            const bool hasA = a.Feed(x), hasB = b.Feed(x);
+            if (hasA) *o1++ = a.e;
+            if (hasB) *o2++ = b.e;
+            if (hasA && hasB) pair(a.e, b.e);
+        }
+    });
+    return true;
+}
+
 // Running sums of a window's values (shifted by an anchor) and of their squares, and
 // the population deviation from them: 0 on a flat window, never negative under the root.
 struct Moments {

@@ -169,34 +169,23 @@ bool ExponentialMacdOnePass(TZQList* macd, TZQList* shortMA, TZQList* longMA, TZ
             if (lists[a] && lists[a] == lists[b]) return false;
     }
     Bars bars(dayData);
-    if (!macd || !shortMA || !longMA || sp < 2 || lp < 2 || bars.count < sp || bars.count < lp ||
+    if (!macd || sp < 2 || lp < 2 || bars.count < sp || bars.count < lp ||
         (signal && (!osc || signalPeriod < 2)))
         return false;
-    const int cs = bars.count - sp + 1, cl = bars.count - lp + 1, cm = cs < cl ? cs : cl;
-    double* os = Extend(shortMA, cs);
-    double* ol = Extend(longMA, cl);
+    const int cm = bars.count - (sp > lp ? sp : lp) + 1;
     double* om = Extend(macd, cm);
     const int cg = signal && cm >= signalPeriod ? cm - signalPeriod + 1 : 0;
     double* og = cg ? Extend(signal, cg) : nullptr;
     double* oo = cg ? Extend(osc, cg) : nullptr;
-    EmaStep a(sp), b(lp), g(signalPeriod >= 2 ? signalPeriod : 2);
-    WithPriceType(type, [&](auto t) {
-        const DAYDATA* oldest = bars.newest + (bars.count - 1);
-        for (int p = 0; p < bars.count; ++p) {
-            const double x = PriceOf<decltype(t)::value>(oldest[-p]);
-            const bool hasA = a.Feed(x), hasB = b.Feed(x);
-            if (hasA) *os++ = a.e;
-            if (hasB) *ol++ = b.e;
-            if (!hasA || !hasB) continue;
-            const double m = a.e - b.e;
-            *om++ = m;
-            if (og && g.Feed(m)) {
-                *og++ = g.e;
-                *oo++ = m - g.e;
-            }
+    EmaStep g(signalPeriod >= 2 ? signalPeriod : 2);
+    return TwoEmaOnePass(shortMA, longMA, dayData, sp, lp, type, [&](double a, double b) {
+        const double m = a - b;
+        *om++ = m;
+        if (og && g.Feed(m)) {
+            *og++ = g.e;
+            *oo++ = m - g.e;
         }
     });
-    return true;
 }
 
 // MACD by the whole-series MA mapping (0 simple, 2 weighted, other exponential).
@@ -932,14 +921,20 @@ void PriceOSCFromData(TZQList* out, TZQList* dayData, TZQList* firstMA, TZQList*
                       int firstPeriod, int secondPeriod, int priceType, int maType)
 {
     if (firstPeriod < 0 || secondPeriod < 0) return;
+    // f = 0 skips the bar: the whole-series form can be shorter than its update's.
+    auto value = [out](double f, double s) {
+        if (f != 0.0) out->Add((f - s) / f * 100.0);
+    };
+    if (out && out != firstMA && out != secondMA && maType != 0 && maType != 2 &&
+        TwoEmaOnePass(firstMA, secondMA, dayData, firstPeriod, secondPeriod, priceType, value))
+        return;
     AverageFromData(firstMA, dayData, priceType, firstPeriod, maType);
     AverageFromData(secondMA, dayData, priceType, secondPeriod, maType);
     const int fc = Count(firstMA), sc = Count(secondMA);
     if (fc == 0 || sc == 0 || !out) return;
     const int c = fc < sc ? fc : sc;
     for (int i = 0; i < c; ++i) {
-        const double f = firstMA->DoubleAt(fc - c + i), s = secondMA->DoubleAt(sc - c + i);
-        if (f != 0.0) out->Add((f - s) / f * 100.0);  // a bar with f = 0 is skipped
+        value(firstMA->DoubleAt(fc - c + i), secondMA->DoubleAt(sc - c + i));
     }
 }
 

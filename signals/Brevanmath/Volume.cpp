@@ -547,15 +547,18 @@ void VolumeOSCFromData(TZQList* out, TZQList* dayData, TZQList* shortMA, TZQList
                        int shortPeriod, int longPeriod, int maType)
 {
     if (shortPeriod < 1 || longPeriod < 1 || !out) return;
+    auto value = [out](double s, double l) {
+        if (s != 0.0) out->Add((s - l) / s * 100.0);  // a zero short average gives no value
+    };
+    if (out != shortMA && out != longMA && maType != 0 && maType != 2 &&
+        TwoEmaOnePass(shortMA, longMA, dayData, shortPeriod, longPeriod, 5, value))
+        return;
     AverageFromData(shortMA, dayData, 5, shortPeriod, maType);
     AverageFromData(longMA, dayData, 5, longPeriod, maType);
     const int sc = Count(shortMA), lc = Count(longMA);
     if (sc == 0 || lc == 0) return;
     const int c = sc < lc ? sc : lc;
-    for (int i = 0; i < c; ++i) {
-        const double s = shortMA->DoubleAt(sc - c + i), l = longMA->DoubleAt(lc - c + i);
-        if (s != 0.0) out->Add((s - l) / s * 100.0);  // a zero short average gives no value
-    }
+    for (int i = 0; i < c; ++i) value(shortMA->DoubleAt(sc - c + i), longMA->DoubleAt(lc - c + i));
 }
 
 void VolumeOSCUpdateData(TZQList* out, TZQList* dayData, TZQList* shortMA, TZQList* longMA,

@@ -158,6 +158,8 @@ TEST(BrevanMathForms, OnePassFormsGiveTheComposedValuesBitForBit)
         {"DMI", 5, [](Lists& l, TZQList* d, int n) { DMIFromData(l[0], l[1], l[2], l[3], l[4], d, n); }},
         {"ADX", 7, [](Lists& l, TZQList* d, int n) { ADXFromData(l[0], l[1], l[2], l[3], l[4], l[5], l[6], d, n); }},
         {"MACD", 3, [](Lists& l, TZQList* d, int n) { MACDFromData(l[0], d, l[1], l[2], n / 2 + 2, n, 0, 1); }},
+        {"price oscillator", 3, [](Lists& l, TZQList* d, int n) { PriceOSCFromData(l[0], d, l[1], l[2], n / 2 + 2, n, 4, 1); }},
+        {"volume oscillator", 3, [](Lists& l, TZQList* d, int n) { VolumeOSCFromData(l[0], d, l[1], l[2], n, n / 2 + 2, 3); }},
         {"MACD oscillator", 5, [](Lists& l, TZQList* d, int n) { MACDOSCFromData(l[0], d, l[1], l[2], l[3], l[4], n, n / 2 + 2, 0, 3, 9); }},
     };
     auto walk = RandomWalk(3000, 4, 2000.0);
