@@ -54,22 +54,29 @@ double StochRatio(double close, double hh, double ll)
 // when every list starts empty and they are distinct (as the whole-series forms expect
 // them); false leaves the work to the composed form.
 bool StochasticOnePass(TZQList* k, TZQList* d, TZQList* hh, TZQList* ll, TZQList* dayData, int n,
-                       int m)
+                       int m, TZQList* slow = nullptr, int s = 0)
 {
-    TZQList* lists[] = {k, d, hh, ll};
-    for (TZQList* l : lists)
-        if (Count(l) != 0) return false;
-    if (!d || !hh || !ll || hh == ll || d == hh || d == ll || (k && (k == d || k == hh || k == ll)))
-        return false;
+    TZQList* lists[] = {k, d, hh, ll, slow};
+    for (size_t a = 0; a < 5; ++a) {
+        if (Count(lists[a]) != 0) return false;
+        for (size_t b = a + 1; b < 5; ++b)
+            if (lists[a] && lists[a] == lists[b]) return false;
+    }
+    if (!d || !hh || !ll || (slow && s < 1)) return false;
     Bars bars(dayData);
     const int c = bars.count - n + 1;
     if (n < 1 || c < 1) return true;
     double* oh = Extend(hh, c);
     double* ol = Extend(ll, c);
     double* ok = k ? Extend(k, c) : nullptr;
-    double* od = m >= 1 && c >= m ? Extend(d, c - m + 1) : nullptr;
+    const int cd = m >= 1 && c >= m ? c - m + 1 : 0;
+    double* od = cd ? Extend(d, cd) : nullptr;
+    // The slow line: EMAFromList over %D (a period of 1 copies it).
+    const int cs = !slow ? 0 : s == 1 ? cd : cd >= s ? cd - s + 1 : 0;
+    double* os = cs ? Extend(slow, cs) : nullptr;
+    EmaStep slowStep(s >= 2 ? s : 2);
     std::vector<double> ring(static_cast<size_t>(m >= 1 ? m : 1));
-    double s = 0.0;
+    double sum = 0.0;
     size_t at = 0;
     WindowHighLow<true, true>(bars, n, [&](int w, double h, double l) {
         oh[w] = h;
@@ -77,11 +84,14 @@ bool StochasticOnePass(TZQList* k, TZQList* d, TZQList* hh, TZQList* ll, TZQList
         const double r = StochRatio(bars[n - 1 + w].close, h, l);
         if (ok) ok[w] = r * 100.0;
         if (!od) return;
-        s += r;
-        if (w >= m) s -= ring[at];
+        sum += r;
+        if (w >= m) sum -= ring[at];
         ring[at] = r;
         if (++at == ring.size()) at = 0;
-        if (w >= m - 1) od[w - m + 1] = 100.0 * s / m;
+        if (w < m - 1) return;
+        const double dv = 100.0 * sum / m;
+        od[w - m + 1] = dv;
+        if (os && (s == 1 || slowStep.Feed(dv))) *os++ = s == 1 ? dv : slowStep.e;
     });
     return true;
 }
@@ -314,11 +324,10 @@ void SlowStochcast(TZQList* d, TZQList* slow, TZQList* hh, TZQList* ll, TZQList*
                    int m, int s)
 {
     if (n < 1 || m < 1 || s < 1 || !hh || !ll) return;
-    if (!StochasticOnePass(nullptr, d, hh, ll, dayData, n, m)) {
-        HighestHigh(hh, dayData, n);
-        LowestLow(ll, dayData, n);
-        FastDFromData(d, hh, ll, dayData, n, m);
-    }
+    if (StochasticOnePass(nullptr, d, hh, ll, dayData, n, m, slow, s)) return;
+    HighestHigh(hh, dayData, n);
+    LowestLow(ll, dayData, n);
+    FastDFromData(d, hh, ll, dayData, n, m);
     EMAFromList(slow, d, Count(d), s);
 }
 

@@ -154,6 +154,9 @@ TEST(BrevanMathForms, OnePassFormsGiveTheComposedValuesBitForBit)
         {"Bollinger", 4, [](Lists& l, TZQList* d, int n) { BollingerFromData(l[0], l[1], l[2], d, l[3], n, 2, 4); }},
         {"%B", 5, [](Lists& l, TZQList* d, int n) { BandBFromData(l[0], l[1], l[2], l[3], d, l[4], n, 2, 0); }},
         {"fast stochastic", 4, [](Lists& l, TZQList* d, int n) { FastStochcast(l[0], l[1], l[2], l[3], d, n, 3); }},
+        {"slow stochastic", 4, [](Lists& l, TZQList* d, int n) {
+             // The slow line holds a value already: the composed form.
+             SlowStochcast(l[1], l[0], l[2], l[3], d, n, 3, n % 4 == 2 ? 1 : 5); }},
         {"Williams %R", 3, [](Lists& l, TZQList* d, int n) { WilliamRFromData(l[0], l[1], l[2], d, n); }},
         {"DMI", 5, [](Lists& l, TZQList* d, int n) { DMIFromData(l[0], l[1], l[2], l[3], l[4], d, n); }},
         {"ADX", 7, [](Lists& l, TZQList* d, int n) { ADXFromData(l[0], l[1], l[2], l[3], l[4], l[5], l[6], d, n); }},
