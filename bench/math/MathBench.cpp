@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 using namespace BrevanMath;
 
 namespace {
@@ -410,6 +412,9 @@ const std::map<std::string, Target>& Targets()
 // for a row (the median when there are repetitions) are kept for the closing table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // Colours only on a terminal: the table is often kept in a file.
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& reports) override
     {
         std::vector<Run> shown = reports;
