@@ -275,6 +275,8 @@ void NewBar(TZQList* d, uint32_t& seed)
 // newest bar, then the update. Appending (flag 1): a new bar put first, then the
 // update; every few thousand ticks the bars and values added are taken away again
 // (outside the timing), so the lists keep about their size.
+constexpr int kTrim = 4096;
+
 void RunUpdate(benchmark::State& state, int lists, const Body& prime, const Body& tick)
 {
     const int n = static_cast<int>(state.range(0));
@@ -283,10 +285,13 @@ void RunUpdate(benchmark::State& state, int lists, const Body& prime, const Body
     Lists l = MakeLists(lists);
     prime(l, d, n);
     std::vector<int> primed;
-    for (auto& x : l) primed.push_back(x->GetCount());
+    for (auto& x : l) {
+        primed.push_back(x->GetCount());
+        // Room for the values a run appends, so no run starts with moving a full list.
+        x->Reserve(x->GetCount() + kTrim + 16);
+    }
     const int bars = d->GetCount();
     uint32_t seed = 7;
-    constexpr int kTrim = 4096;
     int added = 0;
     for (auto _ : state) {
         if (append) {

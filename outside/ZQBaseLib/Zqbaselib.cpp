@@ -71,6 +71,13 @@ bool TZQList::Accept(TItemKind kind)
     return kind_ == kind;
 }
 
+int TZQList::AddGrowing(double value)
+{
+    if (!Accept(ikDouble)) return -1;
+    doubles_.push_back(value);
+    return count_++;
+}
+
 int TZQList::Add(const DAYDATA& value)
 {
     if (!Accept(ikDayData)) return -1;

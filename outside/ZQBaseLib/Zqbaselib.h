@@ -162,11 +162,15 @@ public:
     TZQList& operator=(const TZQList&) = delete;
 
     // Append; the index of the new item, or -1 when the list holds another kind.
-    int Add(double value)  // inline: the update forms append one value a tick
+    // The common case inline (the update forms append one value a tick): a list of
+    // doubles with room left.
+    int Add(double value)
     {
-        if (kind_ != ikDouble && !Accept(ikDouble)) return -1;
-        doubles_.push_back(value);
-        return count_++;
+        if (kind_ == ikDouble && doubles_.size() < doubles_.capacity()) [[likely]] {
+            doubles_.push_back(value);
+            return count_++;
+        }
+        return AddGrowing(value);
     }
     int Add(int value) { return Add(static_cast<double>(value)); }  // Add(0) is a double
     int Add(const DAYDATA& value);
@@ -215,6 +219,7 @@ public:
 
 private:
     bool Accept(TItemKind kind);
+    int AddGrowing(double value);
 
     TItemKind kind_ = ikNone;
     int count_ = 0;

@@ -385,7 +385,7 @@ private:
 // residues of the running sums stay bounded. Kept per thread, a few output lists a form.
 template <class State>
 struct UpdateMemo {
-    static constexpr int kFreshStart = 1024;
+    static constexpr int kFreshStart = 4096;
     const TZQList* out = nullptr;
     const TZQList* source = nullptr;
     int outCount = -1, sourceCount = -1, n = 0, steps = 0;
