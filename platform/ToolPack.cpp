@@ -49,8 +49,7 @@ TSize MeasureText(TFont* font, const std::string& text)
 {
     static TBitmap measure;
     if (measure.Empty()) {
-        measure.SetWidth(4);
-        measure.SetHeight(4);
+        measure.SetSize(4, 4);
     }
     measure.Canvas()->Font()->Assign(font);
     return measure.Canvas()->TextExtent(text.empty() ? std::string("Ag") : text);
@@ -564,8 +563,7 @@ void TDockToolbar::Paint()
                          !(FMenuBar && mode == tdmDefault);
         if (showImage) {
             TBitmap b;
-            b.SetWidth(images->Width());
-            b.SetHeight(images->Height());
+            b.SetSize(images->Width(), images->Height());
             images->GetBitmap(image, &b);
             c->Draw(FVertical ? r.Left + (r.Width() - b.Width()) / 2 : x, r.Top + (r.Height() - b.Height()) / 2, &b);
             x += images->Width() + 4;

@@ -57,8 +57,7 @@ std::string Lines(int which)
 TBitmap* Picture(TColor face, bool pressed)
 {
     auto* b = new TBitmap;
-    b->SetWidth(24);
-    b->SetHeight(24);
+    b->SetSize(24, 24);
     TCanvas* c = b->Canvas();
     FillRect(c, {0, 0, 24, 24}, pressed ? RGB(200, 200, 200) : RGB(241, 241, 241));
     FillRect(c, {4, 4, 20, 20}, face);
@@ -125,8 +124,7 @@ VANTLET_EXPORT void _ExportMainIcon(const wchar_t* AppType, TBitmap* Icon)
 {
     if (!Icon || !Known(TypeOf(AppType)))
         return;
-    Icon->SetWidth(32);
-    Icon->SetHeight(32);
+    Icon->SetSize(32, 32);
     FillRect(Icon->Canvas(), {0, 0, 32, 32}, RGB(35, 55, 100));
     FillRect(Icon->Canvas(), {8, 8, 24, 24}, RGB(240, 200, 40));
 }

@@ -18,8 +18,7 @@ QIcon IconOf(TCustomImageList* images, int index)
     if (!images || index < 0 || index >= images->Count())
         return {};
     TBitmap b;
-    b.SetWidth(images->Width());
-    b.SetHeight(images->Height());
+    b.SetSize(images->Width(), images->Height());
     images->GetBitmap(index, &b);
     return QIcon(QPixmap::fromImage(BitmapImage(b)));
 }
