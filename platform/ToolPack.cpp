@@ -271,8 +271,11 @@ TDockToolbar::TDockToolbar(TComponent* AOwner) : TCustomControl(AOwner), FItems(
 
 TDockToolbar::~TDockToolbar()
 {
-    if (FDock)
+    if (FDock) {
         FDock->Detach(this);
+        if (!IsDestroying(FDock))
+            FDock->ArrangeToolbars();
+    }
     FDock = nullptr;
 }
 
