@@ -5,9 +5,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/CheckGrid.h"
 #include "platform/Forms.h"
-#include "platform/TextFader.h"
+#include "platform/demo/PacksDemo.h"
 #include "platform/testing/InputSim.h"
 
 namespace fs = std::filesystem;
@@ -268,79 +267,7 @@ TEST(ToolPackDemo, Screenshot)
 {
     Frame f(720, 360);
     f.form->SetCaption("도구 모음");
-    TImageList images(nullptr);
-    images.SetWidth(16);
-    images.SetHeight(16);
-    for (TColor c : {RGB(40, 90, 170), RGB(40, 140, 90), RGB(170, 70, 40)}) {
-        TBitmap b;
-        b.SetSize(16, 16);
-        FillRect(b.Canvas(), {0, 0, 16, 16}, RGB(241, 241, 241));
-        FillRect(b.Canvas(), {2, 2, 14, 14}, c);
-        images.Add(&b);
-    }
-    TToolDock* top = f.Dock(dpTop, "TBDockTop");
-    auto* menu = new TDockToolbar(f.form.get());
-    menu->SetMenuBar(true);
-    for (const char* caption : {"설정", "보기", "도움말"}) {
-        auto* s = new TToolSubmenuItem(f.form.get());
-        s->SetCaption(caption);
-        menu->Items()->Add(s);
-    }
-    menu->SetCurrentDock(top);
-    auto* tools = new TDockToolbar(f.form.get());
-    tools->SetImages(&images);
-    tools->SetDockRow(1);
-    for (int i = 0; i < 3; ++i) {
-        TToolItem* it = Item(f.form.get(), i == 0 ? "새차트" : "도구", 0);
-        it->SetImageIndex(i);
-        it->SetDisplayMode(i == 0 ? tdmImageAndText : tdmDefault);
-        it->SetChecked(i == 1);
-        tools->Items()->Add(it);
-        if (i == 0)
-            tools->Items()->Add(new TToolSeparatorItem(f.form.get()));
-    }
-    tools->SetCurrentDock(top);
-    TToolDock* left = f.Dock(dpLeft, "TBDockLeft");
-    auto* anal = new TDockToolbar(f.form.get());
-    anal->SetImages(&images);
-    for (int i = 0; i < 3; ++i) {
-        TToolItem* it = Item(f.form.get(), "분석", 0);
-        it->SetImageIndex(2 - i);
-        anal->Items()->Add(it);
-    }
-    anal->SetCurrentDock(left);
-    TToolDock* bottom = f.Dock(dpBottom, "TBDockBottom");
-    auto* news = new TZQTextFader(f.form.get());
-    news->SetBounds(0, 0, 400, 20);
-    news->Lines()->Add("[속보] 코스피 2,600선 회복");
-    auto* newsBar = new TDockToolbar(f.form.get());
-    newsBar->AddControl(news);
-    newsBar->SetCurrentDock(bottom);
-    TToolDock* right = f.Dock(dpRight, "TBDockRight");
-    auto* side = new TToolWindow(f.form.get());
-    side->SetClientAreaSize(230, 200);
-    auto* grid = new TCheckGrid(f.form.get());
-    grid->SetColCount(3);
-    grid->SetRowCount(6);
-    grid->SetColWidths(0, 24);
-    grid->SetColWidths(1, 64);
-    grid->SetColWidths(2, 130);
-    grid->SetCells(1, 0, "코드");
-    grid->SetCells(2, 0, "종목명");
-    grid->SetFixedAlignment(1, taCenter);
-    grid->SetFixedAlignment(2, taCenter);
-    grid->SetColAlignment(1, taCenter);
-    grid->AddCheckBox(0, 0, true);
-    const char* rows[][2] = {{"005930", "삼성전자"}, {"000660", "SK하이닉스"}, {"035420", "NAVER"}};
-    for (int r = 0; r < 3; ++r) {
-        grid->AddCheckBox(0, r + 1, r != 1);
-        grid->SetCells(1, r + 1, rows[r][0]);
-        grid->SetCells(2, r + 1, rows[r][1]);
-    }
-    grid->SetRow(1);
-    side->SetClient(grid);
-    side->SetCurrentDock(right);
-
+    TPacksDemo d = BuildPacksDemo(f.form.get());
     fs::path shots = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "screenshots";
     fs::create_directories(shots);
     TBitmap image;
@@ -348,7 +275,7 @@ TEST(ToolPackDemo, Screenshot)
     image.SaveToFile((shots / "toolpack.png").string());
     EXPECT_EQ(image.Width(), f.form->ClientWidth());
     // The checked tool button is drawn pressed, not in the toolbar's face colour.
-    TRect pressed = tools->ItemRect(tools->Items()->Items(2));
-    TPoint at = {tools->Left() + pressed.Left + 2, top->Top() + tools->Top() + pressed.Top + 2};
+    TRect pressed = d.tools->ItemRect(d.tools->Items()->Items(2));
+    TPoint at = {d.tools->Left() + pressed.Left + 2, d.top->Top() + d.tools->Top() + pressed.Top + 2};
     EXPECT_NE(ColorToRGB(image.Canvas()->Pixel(at.X, at.Y)), ColorToRGB(clBtnFace));
 }
