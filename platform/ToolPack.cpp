@@ -1,11 +1,10 @@
 #include "platform/ToolPack.h"
 
+#include "platform/qt/ToolMenu.h"
+
 #include <algorithm>
 #include <map>
 
-// The menu itself, on the native side (platform/qt/ToolPopup.cpp): the chosen item, or
-// null when the menu was dismissed.
-TMenuItem* RunToolMenu(TMenuItem* Root, int X, int Y, TCustomImageList* Images, TPopupAlignment Alignment);
 
 namespace {
 

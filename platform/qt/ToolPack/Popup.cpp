@@ -3,6 +3,7 @@
 #include "platform/ToolPack.h"
 #include "platform/qt/ControlPeer.h"
 #include "platform/qt/Graphics.h"
+#include "platform/qt/ToolMenu.h"
 
 #include <QAction>
 #include <QIcon>
