@@ -3,43 +3,43 @@
 #include <dlfcn.h>
 
 namespace {
+
 thread_local std::string lastError;
 
-void Note()
+void Note(const char* fallback)
 {
     const char* e = dlerror();
-    lastError = e ? e : "";
+    lastError = e ? e : fallback;
 }
+
 } // namespace
 
-HMODULE LoadLibrary(const std::string& Path)
+HMODULE LoadLibrary(const std::string& FullPath)
 {
-    lastError.clear();
-    // A bare name would make the loader search its own paths: only a path is taken.
-    if (Path.find('/') == std::string::npos) {
-        lastError = "not a path: " + Path;
+    if (FullPath.empty() || FullPath.front() != '/') {
+        lastError = "not a full path: " + FullPath;
         return nullptr;
     }
-    HMODULE h = dlopen(Path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Local symbols: two modules may export the same entry points.
+    HMODULE h = dlopen(FullPath.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!h)
-        Note();
+        Note("cannot load the library");
     return h;
 }
 
 void* GetProcAddress(HMODULE Module, const std::string& Name)
 {
-    if (!Module)
+    if (!Module) {
+        lastError = "no library";
         return nullptr;
+    }
     dlerror();
     void* p = dlsym(Module, Name.c_str());
     if (!p)
-        Note();
+        Note("no such symbol");
     return p;
 }
 
-bool FreeLibrary(HMODULE Module)
-{
-    return Module && dlclose(Module) == 0;
-}
+bool FreeLibrary(HMODULE Module) { return Module && dlclose(Module) == 0; }
 
 std::string LibraryError() { return lastError; }

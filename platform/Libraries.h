@@ -1,24 +1,18 @@
 #pragma once
-// Loading shared libraries at run time (modules of the program's module folder) and
-// finding their exported functions by name.
+// Shared libraries loaded at run time (the chart module, screen modules). A library is
+// loaded only by its full path: a bare name would let the loader's search path (and
+// whatever lies in it) decide which file runs.
 
 #include <string>
 
 using HMODULE = void*;
 
-// Loads the library at Path (all symbols bound at once, kept local to it); null when
-// it cannot be loaded. Each successful load must be paired with a FreeLibrary.
-HMODULE LoadLibrary(const std::string& Path);
-// The exported function or object of that name, or null.
+// The library at an absolute path, or null (a relative or bare name is refused, as is a
+// file that is missing or no library); LibraryError then says why.
+HMODULE LoadLibrary(const std::string& FullPath);
+// The address of an exported symbol, or null.
 void* GetProcAddress(HMODULE Module, const std::string& Name);
-// Drops one load of the library; false for a null handle.
+// Drops one load of the library; it is unmapped when the last load goes.
 bool FreeLibrary(HMODULE Module);
-// Why the last load or look-up on this thread failed (empty when it did not).
+// Why the last LoadLibrary or GetProcAddress of this thread failed.
 std::string LibraryError();
-
-// The exported function as a typed pointer, or null.
-template <class Fn>
-Fn GetProc(HMODULE Module, const std::string& Name)
-{
-    return reinterpret_cast<Fn>(GetProcAddress(Module, Name));
-}
