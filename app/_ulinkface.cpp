@@ -143,7 +143,7 @@ std::string TLinkFace::CallStringExport(const std::string& Name)
 {
     std::string r;
     if (LoadModule())
-        if (auto fn = GetProc<TStringExport>(FHandle, Name)) {
+        if (auto fn = reinterpret_cast<TStringExport>(GetProcAddress(FHandle, Name))) {
             std::wstring type = Wide(FAppType);
             if (const wchar_t* w = fn(type.c_str()))
                 r = Narrow(w);
@@ -172,7 +172,7 @@ void TLinkFace::CallObjectExport(const char* Name, Arg* Object)
     if (!Object)
         return;
     if (LoadModule())
-        if (auto fn = GetProc<void (*)(const wchar_t*, Arg*)>(FHandle, Name)) {
+        if (auto fn = reinterpret_cast<void (*)(const wchar_t*, Arg*)>(GetProcAddress(FHandle, Name))) {
             std::wstring type = Wide(FAppType);
             fn(type.c_str(), Object);
             // Objects of the library now live with the link: keep it loaded for them.
