@@ -204,3 +204,23 @@ TEST(LinkFace, EmptyNameIsAskedAgainAndAFetchedOneNever)
     link.UnloadModule(); // one too many changes nothing
     EXPECT_EQ(link.RefCount(), 0);
 }
+
+TEST(LinkFace, ALibraryWithoutTheExportsGivesEmptyTextsAndFillsNothing)
+{
+    TitleGuard title;
+    ProgramFolder p;
+    // A library of another kind (it exports only GetInstance) named as the module.
+    fs::copy_file(StandIn().parent_path() / "modules" / "ZQNoEntry.dll", p.dir.Root() / "Other.bpl");
+    p.PutModuleFile("ModuleName=Other.bpl\nAppType=Dovantrix\n");
+    TLinkFace link(p.program);
+    TBitmap icon;
+    TMenuItem help(nullptr);
+    EXPECT_TRUE(link.SetupModuleInterface({nullptr, &icon, nullptr, &help}));
+    EXPECT_EQ(Application->Title(), ""); // the library answered no name
+    EXPECT_EQ(link.ToolList()->Count(), 0);
+    EXPECT_EQ(link.PictureList()->Count(), 0);
+    EXPECT_TRUE(icon.Empty());
+    EXPECT_EQ(help.Count(), 0);
+    EXPECT_EQ(link.RefCount(), 0); // nothing of it is held
+    EXPECT_FALSE(link.Loaded());
+}
