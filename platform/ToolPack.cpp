@@ -494,6 +494,17 @@ void TDockToolbar::ClickItem(TMenuItem* Item)
     PopupToolItems(Item, at.X, at.Y, ImagesOf(Item->Count() ? Item->Items(0) : nullptr));
 }
 
+bool TDockToolbar::IsShortCut(uint16_t Key, TShiftState Shift)
+{
+    if (!Enabled())
+        return false;
+    TToolItem* it = FindShortCutItem(FItems.get(), ShortCut(Key, Shift));
+    if (!it)
+        return false;
+    it->Click();
+    return true;
+}
+
 void TDockToolbar::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     TCustomControl::MouseDown(Button, Shift, X, Y);

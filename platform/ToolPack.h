@@ -185,6 +185,9 @@ public:
     TMenuItem* ItemAt(TPoint p) const;
     // Clicks an item as a press on its button would: a sub-menu opens below it.
     void ClickItem(TMenuItem* Item);
+    // A key the form did not take: clicks the item below this toolbar that has it as
+    // its shortcut; true when there was one.
+    bool IsShortCut(uint16_t Key, TShiftState Shift);
 
     TNotifyEvent OnDockChanged;
     TNotifyEvent OnVisibleChanged;

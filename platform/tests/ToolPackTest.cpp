@@ -198,6 +198,17 @@ TEST(ToolItems, ShortcutsFindTheirItemAndReadAsText)
     EXPECT_EQ(FindShortCutItem(&root, scShift | VK_F1), nullptr);
     EXPECT_EQ(FindShortCutItem(&root, scNone), nullptr);
 
+    // A toolbar clicks the entry of a key it is handed.
+    TDockToolbar bar(nullptr);
+    TToolItem* save = Item(nullptr, "저장");
+    save->SetShortCut(ShortCut('S', TShiftState{} << ssCtrl));
+    int saved = 0;
+    save->OnClick = [&](TObject* s) { saved += s == save; };
+    bar.Items()->Add(save);
+    EXPECT_TRUE(bar.IsShortCut('S', TShiftState{} << ssCtrl));
+    EXPECT_FALSE(bar.IsShortCut('S', {}));
+    EXPECT_EQ(saved, 1);
+
     const std::pair<TShortCut, const char*> texts[] = {
         {TShortCut(scShift | VK_F1), "Shift+F1"}, {TShortCut(scCtrl | scAlt | 'X'), "Ctrl+Alt+X"},
         {TShortCut(VK_RETURN), "Enter"},          {TShortCut(scShift | (VK_F1 + 9)), "Shift+F10"},
