@@ -80,6 +80,10 @@ void TComponent::InsertComponent(TComponent* AComponent)
         AComponent->FOwner->RemoveComponent(AComponent);
     ValidateRename(AComponent, "", AComponent->FName);
     Insert(AComponent);
+    // A component dropped on a form being designed is designed too, already while its
+    // own constructor runs (design defaults depend on it).
+    if (FComponentState.Contains(csDesigning))
+        AComponent->SetDesigning(true);
     Notification(AComponent, opInsert);
 }
 
@@ -134,6 +138,36 @@ void TComponent::SetDesigning(bool Value, bool IncludeSubComponents)
     if (IncludeSubComponents)
         for (TComponent* c : FComponents)
             c->SetDesigning(Value, true);
+}
+
+void TComponent::SetComponentState(TComponentStateItem Item, bool Value)
+{
+    if (Value)
+        FComponentState.Include(Item);
+    else
+        FComponentState.Exclude(Item);
+}
+
+std::string TComponent::BoundMethod(const std::string& Event) const
+{
+    for (const auto& [event, method] : FBoundMethods)
+        if (SameText(event, Event))
+            return method;
+    return {};
+}
+
+void TComponent::SetBoundMethod(const std::string& Event, const std::string& Method)
+{
+    for (auto it = FBoundMethods.begin(); it != FBoundMethods.end(); ++it)
+        if (SameText(it->first, Event)) {
+            if (Method.empty())
+                FBoundMethods.erase(it);
+            else
+                it->second = Method;
+            return;
+        }
+    if (!Method.empty())
+        FBoundMethods.emplace_back(Event, Method);
 }
 
 void TComponent::BeginLoading()
