@@ -35,6 +35,7 @@ enum TTypeKind {
     tkClass,        // an owned persistent object whose properties nest ("Font.Name")
     tkComponent,    // a reference to another component of the form, by name
     tkMethod,       // an event, bound by method name to a published method of the form
+    tkCollection,   // owned items of one class: "Columns.Count = 2", "Columns.Item0.Width = 80"
 };
 
 // Ordinals (integers, booleans, enumerations, sets) are int64; floats double; texts
@@ -55,14 +56,31 @@ struct TPropInfo {
     // tkMethod: whether a handler is assigned, and binding (an empty any clears it).
     std::function<bool(TPersistent&)> HasMethod;
     std::function<void(TPersistent&, const std::any&)> SetMethod;
+    // tkCollection: the item count, setting it (items added or removed at the end), an item.
+    std::function<int(TPersistent&)> ItemCount;
+    std::function<void(TPersistent&, int)> SetItemCount;
+    std::function<TPersistent*(TPersistent&, int)> Item;
 
     // The declared storage default: a value equal to it is not written. Without one,
     // ordinals and floats are always written and texts and lists when not empty.
     std::optional<TPropValue> Default;
+    // The value the constructor gives when it differs from the declared default: a
+    // value equal to the default is then still written (else it would load back as
+    // the initial value).
+    std::optional<TPropValue> Initial;
     bool NeverStored = false;
     std::function<bool(TPersistent&)> Stored;   // null: stored
 
-    bool ReadOnly() const { return Kind == tkClass ? false : Kind == tkMethod ? !SetMethod : Kind == tkComponent ? !SetComponent : !Set; }
+    bool ReadOnly() const
+    {
+        switch (Kind) {
+        case tkClass: return false;
+        case tkCollection: return !SetItemCount;
+        case tkMethod: return !SetMethod;
+        case tkComponent: return !SetComponent;
+        default: return !Set;
+        }
+    }
     // Whether a form file holds the property of this object.
     bool IsStored(TPersistent& Obj) const;
 };
@@ -84,8 +102,13 @@ struct TClassInfo {
     // DefineProperties), in registration order.
     std::vector<std::function<void(TPersistent&, TFiler&)>> Defines;
     std::function<bool(const TPersistent*)> IsInstance;
+    // False for a control whose child controls are its own parts, rebuilt by itself:
+    // they are not written inside it.
+    bool StoresChildren = true;
 
     const TClassInfo* Parent() const;
+    // StoresChildren of this class or the nearest one that says so.
+    bool ChildrenStored() const;
     bool InheritsFrom(const std::string& ClassName) const;
 };
 
@@ -264,6 +287,18 @@ public:
         return *this;
     }
 
+    // A collection: Count answers the item count, SetCount(obj, n) makes it n items,
+    // GetItem(obj, i) answers item i.
+    template <class C, class S, class I>
+    Publish& Collection(const std::string& Name, const std::string& ItemType, C Count, S SetCount, I GetItem)
+    {
+        TPropInfo& p = Add(Name, tkCollection, ItemType);
+        p.ItemCount = [Count](TPersistent& o) { return int(Count(Obj(o))); };
+        p.SetItemCount = [SetCount](TPersistent& o, int n) { SetCount(Obj(o), n); };
+        p.Item = [GetItem](TPersistent& o, int i) -> TPersistent* { return GetItem(Obj(o), i); };
+        return *this;
+    }
+
     // A reference to another component of the form, found by name after reading.
     template <class C, class G, class S>
     Publish& Component(const std::string& Name, const std::string& TypeName, G Get, S Set)
@@ -325,6 +360,18 @@ public:
     Publish& Default(const char* V) { FLast->Default = TPropValue(std::string(V)); return *this; }
     template <class E, std::enable_if_t<std::is_enum_v<E>, int> = 0>
     Publish& Default(E V) { return Default(std::int64_t(V)); }
+    Publish& NoDefault() { FLast->Default.reset(); return *this; }
+    template <class V>
+    Publish& Initial(V Value)
+    {
+        TPropInfo& last = *FLast;
+        auto saved = last.Default;
+        Default(Value);
+        last.Initial = last.Default;
+        last.Default = saved;
+        return *this;
+    }
+    Publish& ChildrenNotStored() { FInfo->StoresChildren = false; return *this; }
     Publish& NotStored() { FLast->NeverStored = true; return *this; }
     template <class P>
     Publish& StoredIf(P Pred) { FLast->Stored = [Pred](TPersistent& o) { return bool(Pred(Obj(o))); }; return *this; }

@@ -9,6 +9,7 @@
 namespace {
 
 constexpr int kMaxNesting = 16;   // objects within objects ("Font.Name" is one level)
+constexpr std::int64_t kMaxItems = 10000;   // items of one collection
 
 // What DefineProperties declares, gathered by name.
 struct TDefined {
@@ -132,6 +133,17 @@ void WriteProps(TPersistent& Obj, TComponent& Comp, TComponent* Root, const std:
             if (TPersistent* sub = p->GetObject(Obj))
                 WriteProps(*sub, Comp, Root, name + ".", Out, Depth + 1);
             break;
+        case tkCollection: {
+            const int n = p->ItemCount(Obj);
+            TFormValue count;
+            count.Kind = TFormValue::vInteger;
+            count.Int = n;
+            Out.push_back({name + ".Count", count, 0});
+            for (int i = 0; i < n; ++i)
+                if (TPersistent* item = p->Item(Obj, i))
+                    WriteProps(*item, Comp, Root, name + ".Item" + std::to_string(i) + ".", Out, Depth + 1);
+            break;
+        }
         case tkComponent: {
             auto* ref = dynamic_cast<TComponent*>(p->GetObject(Obj));
             // Only components of the same form can be named.
@@ -173,16 +185,31 @@ void WriteProps(TPersistent& Obj, TComponent& Comp, TComponent* Root, const std:
     }
 }
 
-// Whether a parent control is itself written as part of the form's tree.
-bool InTree(TWinControl* Parent, TComponent* Root)
+// Whether a control's children are written inside it.
+bool Stores(const TComponent* C)
 {
-    for (int guard = 0; Parent && guard < 10000; Parent = Parent->Parent(), ++guard) {
-        if (Parent == Root)
-            return true;
-        if (Parent->Owner() != Root)
-            return false;
+    const TClassInfo* info = ClassInfoOf(C);
+    return !info || info->ChildrenStored();
+}
+
+// Where a control of the form is written: inside its parent (the parent chain leads to
+// the form through components of the form), at the form's level (its parent is not
+// part of the tree), or not at all (a part of a control that keeps its children).
+enum class TPlace { InParent, AtRoot, Skipped };
+
+TPlace PlaceOf(const TControl* Ctrl, TComponent* Root)
+{
+    TWinControl* parent = Ctrl->Parent();
+    if (!parent || parent == Root)
+        return TPlace::AtRoot;
+    TPlace place = TPlace::InParent;
+    for (int guard = 0; parent && parent != Root && guard < 10000; parent = parent->Parent(), ++guard) {
+        if (!Stores(parent))
+            return TPlace::Skipped;
+        if (parent->Owner() != Root)
+            place = TPlace::AtRoot;
     }
-    return false;
+    return parent == Root ? place : TPlace::AtRoot;
 }
 
 TFormObject WriteObject(TComponent* C, TComponent* Root, int Depth)
@@ -204,13 +231,13 @@ TFormObject WriteObject(TComponent* C, TComponent* Root, int Depth)
         for (int i = 0; i < Root->ComponentCount(); ++i) {
             TComponent* child = Root->Components(i);
             auto* ctrl = dynamic_cast<TControl*>(child);
-            if (!ctrl || !ctrl->Parent() || ctrl->Parent() == Root || !InTree(ctrl->Parent(), Root))
+            if (!ctrl || PlaceOf(ctrl, Root) == TPlace::AtRoot)
                 o.Children.push_back(WriteObject(child, Root, Depth + 1));
         }
-    } else if (auto* wc = dynamic_cast<TWinControl*>(C)) {
+    } else if (auto* wc = dynamic_cast<TWinControl*>(C); wc && Stores(C)) {
         for (int i = 0; i < wc->ControlCount(); ++i) {
             TControl* ctrl = wc->Controls(i);
-            if (ctrl->Owner() == Root)
+            if (ctrl->Owner() == Root && PlaceOf(ctrl, Root) == TPlace::InParent)
                 o.Children.push_back(WriteObject(ctrl, Root, Depth + 1));
         }
     }
@@ -387,6 +414,32 @@ private:
             if (++depth > kMaxNesting)
                 throw EFormFileError(Fp.Line, "property path too long");
             const TPropInfo* p = GetPropInfo(obj, seg);
+            if (p && p->Kind == tkCollection) {
+                start = dot + 1;
+                const std::size_t next = Fp.Name.find('.', start);
+                const std::string sub = Fp.Name.substr(start, next == std::string::npos ? std::string::npos : next - start);
+                if (next == std::string::npos && SameText(sub, "Count")) {
+                    if (Fp.Value.Kind != TFormValue::vInteger)
+                        WrongType(Fp, "an integer");
+                    if (Fp.Value.Int < 0 || Fp.Value.Int > kMaxItems)
+                        throw EFormFileError(Fp.Line, "item count out of range for " + Fp.Name);
+                    if (!p->SetItemCount)
+                        throw EFormFileError(Fp.Line, Fp.Name + " is read-only");
+                    p->SetItemCount(*obj, int(Fp.Value.Int));
+                    return;
+                }
+                const int index = ItemIndex(sub);
+                if (next == std::string::npos || index < 0)
+                    throw EFormFileError(Fp.Line, "unknown property " + Fp.Name + " of " + Comp.ClassName() +
+                                                      " (Count or ItemN expected)");
+                if (index >= p->ItemCount(*obj))
+                    throw EFormFileError(Fp.Line, seg + " has no item " + std::to_string(index) + " (" + Fp.Name + ")");
+                obj = p->Item(*obj, index);
+                if (!obj)
+                    throw EFormFileError(Fp.Line, seg + " has no item " + std::to_string(index) + " (" + Fp.Name + ")");
+                start = next + 1;
+                continue;
+            }
             if (!p || p->Kind != tkClass)
                 throw EFormFileError(Fp.Line, "unknown property " + Fp.Name + " of " + Comp.ClassName());
             obj = p->GetObject(*obj);
@@ -394,6 +447,20 @@ private:
                 throw EFormFileError(Fp.Line, seg + " of " + Comp.ClassName() + " is not there to hold " + Fp.Name);
             start = dot + 1;
         }
+    }
+
+    // "Item12" -> 12; -1 for anything else.
+    static int ItemIndex(const std::string& Seg)
+    {
+        if (Seg.size() < 5 || Seg.size() > 9 || !SameText(Seg.substr(0, 4), "Item"))
+            return -1;
+        int n = 0;
+        for (std::size_t i = 4; i < Seg.size(); ++i) {
+            if (Seg[i] < '0' || Seg[i] > '9')
+                return -1;
+            n = n * 10 + (Seg[i] - '0');
+        }
+        return n;
     }
 
     [[noreturn]] static void WrongType(const TFormProperty& Fp, const std::string& Expected)
@@ -493,6 +560,8 @@ private:
         }
         const TFormValue& v = Fp.Value;
         switch (p->Kind) {
+        case tkCollection:
+            throw EFormFileError(Fp.Line, Fp.Name + " is a collection; give " + Fp.Name + ".Count and its items");
         case tkClass:
             throw EFormFileError(Fp.Line, Fp.Name + " is an object; its properties are given one by one (" + Fp.Name + ".Name = ...)");
         case tkComponent:

@@ -1,6 +1,7 @@
 // The platform's published classes: components, controls, forms, fonts, bitmaps and the
-// standard controls, with their declared storage defaults (the platform's initial
-// values where the class library leaves the choice open).
+// standard controls, with their declared storage defaults: the platform's initial
+// values (a control that starts with TabStop on declares that default), so a value
+// changed from them is always written.
 #include "platform/ExtCtrls.h"
 #include "platform/Filer.h"
 #include "platform/Forms.h"
@@ -100,12 +101,16 @@ void RegisterPlatform()
         .Int("Size", &TFont::Size, &TFont::SetSize).NotStored()   // Height carries it
         .Set<TFontStyle>("Style", "TFontStyles", FontStyleNames, &TFont::Style, &TFont::SetStyle).Default(0);
 
+    // An empty bitmap writes nothing; a full one writes its transparency always (its
+    // owner may have set it at construction), then its pixels.
     Publish<TBitmap>("TBitmap", "TPersistent")
-        .Bool("Transparent", &TBitmap::Transparent, &TBitmap::SetTransparent).Default(false)
+        .Bool("Transparent", &TBitmap::Transparent, &TBitmap::SetTransparent)
+        .StoredIf([](TBitmap& b) { return !b.Empty(); })
         .Enum("TransparentMode", "TTransparentMode", {"tmAuto", "tmFixed"}, &TBitmap::TransparentMode,
-              &TBitmap::SetTransparentMode).Default(tmAuto)
+              &TBitmap::SetTransparentMode)
+        .StoredIf([](TBitmap& b) { return !b.Empty(); })
         .Color("TransparentColor", &TBitmap::TransparentColor, &TBitmap::SetTransparentColor)
-        .StoredIf([](TBitmap& b) { return b.TransparentMode() == tmFixed; })
+        .StoredIf([](TBitmap& b) { return !b.Empty() && b.TransparentMode() == tmFixed; })
         .Define([](TBitmap& b, TFiler& f) {
             f.DefineBinaryProperty("Data", [&b](TStream& s) { ReadBitmapData(b, s); },
                                    [&b](TStream& s) { WriteBitmapData(b, s); }, !b.Empty());
@@ -168,6 +173,7 @@ void RegisterPlatform()
     Publish<TForm>("TForm", "TCustomForm");
 
     Publish<TCustomEdit>("TCustomEdit", "TWinControl")
+        .Bool("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(true)
         .Str("Text", &TControl::Text, &TControl::SetText)
         .Enum("BorderStyle", "TBorderStyle", BorderStyleNames, &TCustomEdit::BorderStyle, &TCustomEdit::SetBorderStyle).Default(bsSingle)
         .Int("MaxLength", &TCustomEdit::MaxLength, &TCustomEdit::SetMaxLength).Default(0)
@@ -180,6 +186,7 @@ void RegisterPlatform()
     Publish<TEdit>("TEdit", "TCustomEdit");
 
     Publish<TButtonControl>("TButtonControl", "TWinControl")
+        .Bool("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(true)
         .Str("Caption", &TControl::Caption, &TControl::SetCaption);
     Publish<TCustomButton>("TCustomButton", "TButtonControl")
         .Bool("Default", &TCustomButton::Default, &TCustomButton::SetDefault).Default(false)
@@ -201,6 +208,7 @@ void RegisterPlatform()
         .Strings("Items", &TCustomListControl::Items, &TCustomListControl::SetItems)
         .Bool("Sorted", &TCustomListControl::Sorted, &TCustomListControl::SetSorted).Default(false);
     Publish<TCustomListBox>("TCustomListBox", "TCustomListControl")
+        .Bool("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(true)
         .Enum("Style", "TListBoxStyle", ListBoxStyleNames, &TCustomListBox::Style, &TCustomListBox::SetStyle).Default(lbStandard)
         .Int("ItemHeight", &TCustomListBox::ItemHeight, &TCustomListBox::SetItemHeight)
         .Bool("MultiSelect", &TCustomListBox::MultiSelect, &TCustomListBox::SetMultiSelect).Default(false)
@@ -209,6 +217,7 @@ void RegisterPlatform()
         .Event("OnMeasureItem", &TCustomListControl::OnMeasureItem, "TMeasureItemEvent");
     Publish<TListBox>("TListBox", "TCustomListBox");
     Publish<TCustomComboBox>("TCustomComboBox", "TCustomListControl")
+        .Bool("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(true)
         .Enum("Style", "TComboBoxStyle", ComboBoxStyleNames, &TCustomComboBox::Style, &TCustomComboBox::SetStyle).Default(csDropDown)
         .Int("ItemHeight", &TCustomComboBox::ItemHeight, &TCustomComboBox::SetItemHeight)
         .Int("DropDownCount", &TCustomComboBox::DropDownCount, &TCustomComboBox::SetDropDownCount).Default(8)

@@ -37,13 +37,13 @@ bool TPropInfo::IsStored(TPersistent& Obj) const
 {
     if (NeverStored || (Stored && !Stored(Obj)))
         return false;
-    if (Kind == tkClass || Kind == tkMethod || Kind == tkComponent)
+    if (Kind == tkClass || Kind == tkMethod || Kind == tkComponent || Kind == tkCollection)
         return true;
     if (!Set)
         return false;   // read-only values are not written
     const TPropValue v = Get(Obj);
     if (Default)
-        return v != *Default;
+        return v != *Default || (Initial && v != *Initial);
     if (const auto* s = std::get_if<std::string>(&v))
         return !s->empty();
     if (const auto* l = std::get_if<std::vector<std::string>>(&v))
@@ -52,6 +52,15 @@ bool TPropInfo::IsStored(TPersistent& Obj) const
 }
 
 const TClassInfo* TClassInfo::Parent() const { return ParentName.empty() ? nullptr : GetClassInfo(ParentName); }
+
+bool TClassInfo::ChildrenStored() const
+{
+    int guard = 0;
+    for (const TClassInfo* c = this; c && guard < 64; c = c->Parent(), ++guard)
+        if (!c->StoresChildren)
+            return false;
+    return true;
+}
 
 bool TClassInfo::InheritsFrom(const std::string& ClassName) const
 {
