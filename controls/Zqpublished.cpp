@@ -2,10 +2,8 @@
 // defaults: a value equal to its default is not written to a form file. Where a
 // control starts with another value than its declared default (an edit's Silent, a
 // label's Color, a line picker's Style, the list box's and label panel's border
-// colour) the form file carries the initial value, and also the declared default
-// when the control holds it, so that it does not load back as the initial value.
-// The image button's AutoSize keeps the library's rule instead: the design-time
-// default is left out of the file and a button loaded at run time starts with it off.
+// colour, the image button's AutoSize) the form file carries the initial value, and a
+// value equal to the default, left out, loads back as the initial value.
 #include "controls/Zqbitcombobox.h"
 #include "controls/Zqbrevan2vclreg.h"
 #include "controls/Zqcaptionbutton.h"
@@ -108,7 +106,7 @@ void PublishValueClasses()
 void PublishEditsAndButtons()
 {
     auto edit = Versioned<TZQCustomEdit>("TZQCustomEdit", "TCustomEdit");
-    edit.Bool("Silent", &TZQCustomEdit::Silent, &TZQCustomEdit::SetSilent).Default(false).Initial(true)
+    edit.Bool("Silent", &TZQCustomEdit::Silent, &TZQCustomEdit::SetSilent).Default(false)
         .Enum("Alignment", "TAlignment", AlignmentNames, &TZQCustomEdit::Alignment, &TZQCustomEdit::SetAlignment)
         .Default(taLeftJustify);
     FlatBorder(edit, kFlatBorder);
@@ -146,7 +144,6 @@ void PublishEditsAndButtons()
     list.Int("BeforeIndex", &TZQListBox::BeforeIndex).NotStored()
         .Str("SelText", &TZQListBox::SelText).NotStored();
     FlatBorder(list, 0);
-    list.Initial(kFlatBorder);
     list.Event("OnChange", &TZQListBox::OnChange);
 
     Publish<TZQCustomImgButton>("TZQCustomImgButton", "TGraphicControl")
@@ -209,7 +206,7 @@ void PublishCombos()
         .Int("ItemIndex", &TZQLinePickerBase::ItemIndex, &TZQLinePickerBase::SetItemIndex).NotStored()
         .Int("Index", &TZQLinePickerBase::GetIndex, &TZQLinePickerBase::SetIndex)
         .Enum("Style", "TComboBoxStyle", ComboBoxStyleNames, &TZQLinePickerBase::Style, &TZQLinePickerBase::SetStyle)
-        .Default(csDropDown).Initial(csOwnerDrawFixed);
+        .Default(csDropDown);
     Publish<TZQLineTypeComboBox>("TZQLineTypeComboBox", "TZQLinePickerBase");
     Publish<TZQLineWidthComboBox>("TZQLineWidthComboBox", "TZQLinePickerBase");
     Publish<TZQSubComboBox>("TZQSubComboBox", "TZQBitComboBox");
@@ -234,7 +231,7 @@ void PublishLabels()
         .Object("Picture", "TPicture", &TZQLabel::Picture)
         .Bool("Stretch", &TZQLabel::Stretch, &TZQLabel::SetStretch).Default(false)
         // Starts white against the declared clWindow, so files carry it.
-        .Color("Color", &TControl::Color, &TControl::SetColor).Default(clWindow).Initial(clWhite)
+        .Color("Color", &TControl::Color, &TControl::SetColor).Default(clWindow)
         .StoredIf([](TZQLabel& l) { return !l.ParentColor(); });
 
     Publish<TZQCustomLabelPanel>("TZQCustomLabelPanel", "TCustomControl")
@@ -242,7 +239,7 @@ void PublishLabels()
         .Object("Edge", "TZQPanelEdge", &TZQCustomLabelPanel::Edge)
         .Object("Padding", "TZQRect", &TZQCustomLabelPanel::Padding)
         .Bool("ShowCaption", &TZQCustomLabelPanel::ShowCaption, &TZQCustomLabelPanel::SetShowCaption).Default(false)
-        .Color("BorderColor", &TZQCustomLabelPanel::BorderColor, &TZQCustomLabelPanel::SetBorderColor).Default(0).Initial(kFlatBorder)
+        .Color("BorderColor", &TZQCustomLabelPanel::BorderColor, &TZQCustomLabelPanel::SetBorderColor).Default(0)
         .Color("FontColor", &TZQCustomLabelPanel::FontColor, &TZQCustomLabelPanel::SetFontColor).Default(clBlack)
         .Enum("Alignment", "TAlignment", AlignmentNames, &TZQCustomLabelPanel::Alignment, &TZQCustomLabelPanel::SetAlignment)
         .Default(taLeftJustify)

@@ -64,10 +64,6 @@ struct TPropInfo {
     // The declared storage default: a value equal to it is not written. Without one,
     // ordinals and floats are always written and texts and lists when not empty.
     std::optional<TPropValue> Default;
-    // The value the constructor gives when it differs from the declared default: a
-    // value equal to the default is then still written (else it would load back as
-    // the initial value).
-    std::optional<TPropValue> Initial;
     bool NeverStored = false;
     std::function<bool(TPersistent&)> Stored;   // null: stored
 
@@ -361,16 +357,6 @@ public:
     template <class E, std::enable_if_t<std::is_enum_v<E>, int> = 0>
     Publish& Default(E V) { return Default(std::int64_t(V)); }
     Publish& NoDefault() { FLast->Default.reset(); return *this; }
-    template <class V>
-    Publish& Initial(V Value)
-    {
-        TPropInfo& last = *FLast;
-        auto saved = last.Default;
-        Default(Value);
-        last.Initial = last.Default;
-        last.Default = saved;
-        return *this;
-    }
     Publish& ChildrenNotStored() { FInfo->StoresChildren = false; return *this; }
     Publish& NotStored() { FLast->NeverStored = true; return *this; }
     template <class P>

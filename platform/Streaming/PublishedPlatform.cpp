@@ -5,6 +5,7 @@
 #include "platform/ExtCtrls.h"
 #include "platform/Filer.h"
 #include "platform/Forms.h"
+#include "platform/ImgList.h"
 #include "platform/Menus.h"
 #include "platform/Published.h"
 #include "platform/StdCtrls.h"
@@ -238,7 +239,14 @@ void RegisterPlatform()
     Publish<TPopupMenu>("TPopupMenu", "TComponent")
         .Bool("AutoPopup", &TPopupMenu::AutoPopup, &TPopupMenu::SetAutoPopup).Default(true);
 
+    // The images themselves are added by code; a form file keeps the sizes.
+    Publish<TCustomImageList>("TCustomImageList", "TComponent")
+        .Int("Width", &TCustomImageList::Width, &TCustomImageList::SetWidth).Default(16)
+        .Int("Height", &TCustomImageList::Height, &TCustomImageList::SetHeight).Default(16);
+    Publish<TImageList>("TImageList", "TCustomImageList");
+
     RegisterComponentClass<TForm>("TForm");
+    RegisterComponentClass<TImageList>("TImageList");
     RegisterComponentClass<TEdit>("TEdit");
     RegisterComponentClass<TButton>("TButton");
     RegisterComponentClass<TCheckBox>("TCheckBox");

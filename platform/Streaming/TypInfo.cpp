@@ -43,7 +43,7 @@ bool TPropInfo::IsStored(TPersistent& Obj) const
         return false;   // read-only values are not written
     const TPropValue v = Get(Obj);
     if (Default)
-        return v != *Default || (Initial && v != *Initial);
+        return v != *Default;
     if (const auto* s = std::get_if<std::string>(&v))
         return !s->empty();
     if (const auto* l = std::get_if<std::vector<std::string>>(&v))
