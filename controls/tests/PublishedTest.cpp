@@ -192,6 +192,23 @@ TEST_F(PublishedControls, CollectionsAndNestedObjectsRoundTrip)
     EXPECT_EQ(other.ComponentCount(), 0);
 }
 
+TEST_F(PublishedControls, ALabelIsMeasuredOnceItIsLoaded)
+{
+    // The file's width is read while loading; the label fits its text afterwards.
+    const std::string text =
+        "object F: TForm\n"
+        "  object Label1: TZQLabel\n"
+        "    Width = 5\n"
+        "    Caption = \"한참 긴 안내 문구입니다\"\n"
+        "  end\n"
+        "end\n";
+    TForm f(nullptr);
+    ReadFormText(&f, text);
+    auto* label = static_cast<TZQLabel*>(f.FindComponent("Label1"));
+    EXPECT_GT(label->Width(), 50);
+    EXPECT_FALSE(label->ComponentState().Contains(csLoading));
+}
+
 TEST_F(PublishedControls, TrackBarRangeIsReadBeforeItsPosition)
 {
     TForm f(nullptr);
