@@ -339,9 +339,11 @@ private:
 
     void Restore(const std::string& OldName)
     {
+        // Only what the file changed is set back.
         for (auto& [p, v] : Saved)
             try {
-                p->Set(*Root, v);
+                if (p->Get(*Root) != v)
+                    p->Set(*Root, v);
             } catch (...) {
             }
         try {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -469,6 +470,39 @@ TEST_F(FormFileTest, BitmapsAndFontsNest)
         EXPECT_THROW(ReadFormText(&h, bad), EFormFileError);
         EXPECT_EQ(h.ComponentCount(), 0);
     }
+}
+
+TEST_F(FormFileTest, DamagedFilesGiveAnErrorOrAWholeForm)
+{
+    TProbeForm f;
+    Build(f);
+    const std::string good = WriteFormText(&f);
+    std::mt19937 rng(20261226);
+    const char alphabet[] = "object end = : ( ) [ ] { } , \" \\ $ - 0 9 A F x . \n\xED\x95\x9C";
+    int errors = 0;
+    for (int round = 0; round < 600; ++round) {
+        std::string text = good;
+        const int edits = 1 + int(rng() % 4);
+        for (int e = 0; e < edits; ++e) {
+            const std::size_t at = rng() % text.size();
+            switch (rng() % 3) {
+            case 0: text[at] = alphabet[rng() % (sizeof alphabet - 1)]; break;
+            case 1: text.erase(at, 1 + rng() % 8); break;
+            default: text.insert(at, 1, alphabet[rng() % (sizeof alphabet - 1)]); break;
+            }
+            if (text.empty())
+                text = "x";
+        }
+        TProbeForm g;
+        try {
+            ReadFormText(&g, text);
+        } catch (const EFormFileError& e) {
+            ++errors;
+            EXPECT_GT(e.Line, 0);
+            EXPECT_EQ(g.ComponentCount(), 0) << text;
+        }
+    }
+    EXPECT_GT(errors, 100);   // most damage is caught
 }
 
 TEST(DesignState, ComponentsOfADesignedFormAreDesignedWhileTheyAreBuilt)
