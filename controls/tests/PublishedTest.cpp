@@ -4,6 +4,7 @@
 
 
 #include "controls/Zqbrevan2vclreg.h"
+#include "controls/Zqcaptionbutton.h"
 #include "controls/Zqcommonvcl.h"
 #include "controls/Zqedit.h"
 #include "controls/Zqhogagrid.h"
@@ -190,6 +191,32 @@ TEST_F(PublishedControls, CollectionsAndNestedObjectsRoundTrip)
     TForm other(nullptr);
     EXPECT_THROW(ReadFormText(&other, bad), EFormFileError);
     EXPECT_EQ(other.ComponentCount(), 0);
+}
+
+TEST_F(PublishedControls, CaptionButtonItemsTakeTheirPicturesFromTheFile)
+{
+    TBitmap down(4, 3), up(5, 3);
+    up.Canvas()->SetPixel(1, 1, clBlue);
+    TForm designed(nullptr);
+    designed.SetDesigning(true);
+    auto* buttons = new TZQCaptionButton(&designed);
+    buttons->SetName("Caption1");
+    buttons->DefPicDown()->SetBitmap(&down);
+    buttons->DefPicUp()->SetBitmap(&up);
+    buttons->ButtonList()->Add()->SetName("Close");   // designed: takes the default pictures
+    ASSERT_EQ(buttons->ButtonList()->GetItem(0)->PicUp()->Width(), 5);
+    const std::string text = WriteFormText(&designed);
+    EXPECT_TRUE(Has(text, "    ButtonList.Item0.PicUp.Bitmap.Data = {")) << text;
+
+    TForm run(nullptr);
+    ReadFormText(&run, text);
+    auto* back = static_cast<TZQCaptionButton*>(run.FindComponent("Caption1"));
+    ASSERT_EQ(back->ButtonList()->Count(), 1);
+    TZQButtonItem* item = back->ButtonList()->GetItem(0);
+    EXPECT_EQ(item->Name(), "Close");
+    EXPECT_EQ(item->PicUp()->Width(), 5);
+    EXPECT_EQ(item->PicUp()->Bitmap()->Canvas()->Pixel(1, 1), clBlue);
+    EXPECT_EQ(item->PicDown()->Width(), 4);
 }
 
 TEST_F(PublishedControls, ALabelIsMeasuredOnceItIsLoaded)
