@@ -113,9 +113,14 @@ void TComponent::DestroyComponents()
 {
     // Last first; each is taken out of the list before it dies, so it does not
     // report back to a dying owner.
+    // One that others asked to hear of (csFreeNotification) goes with a notice to the
+    // owned components, so a sibling holding a reference to it lets go.
     while (!FComponents.empty()) {
         TComponent* c = FComponents.back();
-        Remove(c);
+        if (c->FComponentState.Contains(csFreeNotification))
+            RemoveComponent(c);
+        else
+            Remove(c);
         delete c;
     }
 }
