@@ -505,6 +505,28 @@ TEST_F(FormFileTest, DamagedFilesGiveAnErrorOrAWholeForm)
     EXPECT_GT(errors, 100);   // most damage is caught
 }
 
+// A form whose constructor reads its own file inside the loading protocol.
+class TSelfLoadingForm : public TProbeForm {
+public:
+    explicit TSelfLoadingForm(const std::string& Text) : TProbeForm(nullptr)
+    {
+        BeginLoading();
+        ReadFormText(this, Text);
+        LoadedSeenInside = gLoaded.size();
+        EndLoading();
+    }
+    std::string ClassName() const override { return "TProbeForm"; }
+    std::size_t LoadedSeenInside = 99;
+};
+
+TEST_F(FormFileTest, AFormReadingItsFileInItsConstructorGetsLoadedOnceAtTheEnd)
+{
+    TSelfLoadingForm f("object Self: TProbeForm\n  object P: TProbePanel\n  end\nend\n");
+    EXPECT_EQ(f.LoadedSeenInside, 0u);   // not while the constructor still builds
+    EXPECT_EQ(gLoaded, (std::vector<std::string>{"P", "form"}));
+    EXPECT_FALSE(f.ComponentState().Contains(csLoading));
+}
+
 TEST(DesignState, ComponentsOfADesignedFormAreDesignedWhileTheyAreBuilt)
 {
     struct TSeesState : TComponent {
