@@ -11,7 +11,7 @@
 #include "platform/StdCtrls.h"
 #include "platform/TypInfo.h"
 
-#include <QImage>
+#include "platform/qt/Graphics.h"
 
 namespace Published {
 
@@ -35,7 +35,7 @@ namespace {
 // bottom, three bytes a pixel in blue, green, red order.
 void WriteBitmapData(TBitmap& b, TStream& s)
 {
-    const QImage img = b.ImageData().convertToFormat(QImage::Format_RGB32);
+    const QImage img = BitmapImage(b).convertToFormat(QImage::Format_RGB32);
     const std::int32_t w = img.width(), h = img.height();
     unsigned char head[8];
     for (int i = 0; i < 4; ++i) {
@@ -78,7 +78,7 @@ void ReadBitmapData(TBitmap& b, TStream& s)
         for (std::uint32_t x = 0; x < w; ++x)
             line[x] = qRgb(row[x * 3 + 2], row[x * 3 + 1], row[x * 3]);
     }
-    b.LoadFromImage(img);
+    LoadBitmapImage(b, img);
 }
 
 } // namespace

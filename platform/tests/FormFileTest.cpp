@@ -9,7 +9,7 @@
 #include "platform/Forms.h"
 #include "platform/StdCtrls.h"
 #include "platform/TypInfo.h"
-#include "platform/tests/TestUtil.h"
+#include "platform/testing/TempDir.h"
 
 namespace {
 
