@@ -10,6 +10,7 @@
 #include "platform/Published.h"
 #include "platform/StdCtrls.h"
 #include "platform/TypInfo.h"
+#include "platform/Zip.h"
 
 #include "platform/qt/Graphics.h"
 
@@ -245,7 +246,20 @@ void RegisterPlatform()
         .Int("Height", &TCustomImageList::Height, &TCustomImageList::SetHeight).Default(16);
     Publish<TImageList>("TImageList", "TCustomImageList");
 
+    Publish<TZipBuilder>("TZipBuilder", "TComponent")
+        .Str("ZipFileName", [](TZipBuilder& z) { return z.ZipFileName; }, [](TZipBuilder& z, const std::string& v) { z.ZipFileName = v; })
+        .Str("ExtrBaseDir", [](TZipBuilder& z) { return z.ExtrBaseDir; }, [](TZipBuilder& z, const std::string& v) { z.ExtrBaseDir = v; })
+        .Bool("ExtrOverwrite", [](TZipBuilder& z) { return z.ExtrOverwrite; }, [](TZipBuilder& z, bool v) { z.ExtrOverwrite = v; })
+        .Default(true)
+        .Strings("FSpecArgs", [](TZipBuilder& z) { return &z.FSpecArgs; })
+        .Str("AddRootDir", [](TZipBuilder& z) { return z.AddRootDir; }, [](TZipBuilder& z, const std::string& v) { z.AddRootDir = v; })
+        .Bool("AddIncludeHidden", [](TZipBuilder& z) { return z.AddIncludeHidden; }, [](TZipBuilder& z, bool v) { z.AddIncludeHidden = v; })
+        .Default(true)
+        .Event("OnMessage", &TZipBuilder::OnMessage, "TZipMessageEvent")
+        .Event("OnExtractSkipped", &TZipBuilder::OnExtractSkipped, "TZipExtractSkippedEvent");
+
     RegisterComponentClass<TForm>("TForm");
+    RegisterComponentClass<TZipBuilder>("TZipBuilder");
     RegisterComponentClass<TImageList>("TImageList");
     RegisterComponentClass<TEdit>("TEdit");
     RegisterComponentClass<TButton>("TButton");
