@@ -32,44 +32,27 @@ const std::vector<std::string> WindowStateNames = {"wsNormal", "wsMinimized", "w
 
 namespace {
 
-// A bitmap's pixels: width and height (int32, little-endian), then the rows top to
-// bottom, three bytes a pixel in blue, green, red order.
-void WriteBitmapData(TBitmap& b, TStream& s)
+// Pixels as form files keep them: rows top to bottom, three bytes a pixel in blue,
+// green, red order.
+void WritePixels(const TBitmap& b, TStream& s)
 {
     const QImage img = BitmapImage(b).convertToFormat(QImage::Format_RGB32);
-    const std::int32_t w = img.width(), h = img.height();
-    unsigned char head[8];
-    for (int i = 0; i < 4; ++i) {
-        head[i] = static_cast<unsigned char>(std::uint32_t(w) >> (8 * i));
-        head[4 + i] = static_cast<unsigned char>(std::uint32_t(h) >> (8 * i));
-    }
-    s.WriteBuffer(head, 8);
-    std::vector<unsigned char> row(std::size_t(w) * 3);
-    for (int y = 0; y < h; ++y) {
+    std::vector<unsigned char> row(std::size_t(img.width()) * 3);
+    for (int y = 0; y < img.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-        for (int x = 0; x < w; ++x) {
+        for (int x = 0; x < img.width(); ++x) {
             row[std::size_t(x) * 3] = static_cast<unsigned char>(qBlue(line[x]));
             row[std::size_t(x) * 3 + 1] = static_cast<unsigned char>(qGreen(line[x]));
             row[std::size_t(x) * 3 + 2] = static_cast<unsigned char>(qRed(line[x]));
         }
-        if (w > 0)
+        if (!row.empty())
             s.WriteBuffer(row.data(), int(row.size()));
     }
 }
 
-void ReadBitmapData(TBitmap& b, TStream& s)
+// Reads w x h pixels into the bitmap; the caller checked that the stream holds them.
+void ReadPixels(TBitmap& b, std::uint32_t w, std::uint32_t h, TStream& s)
 {
-    unsigned char head[8];
-    s.ReadBuffer(head, 8);
-    std::uint32_t w = 0, h = 0;
-    for (int i = 0; i < 4; ++i) {
-        w |= std::uint32_t(head[i]) << (8 * i);
-        h |= std::uint32_t(head[4 + i]) << (8 * i);
-    }
-    // The size must match the bytes that came, checked before anything is allocated.
-    const std::int64_t left = s.Size() - s.Position();
-    if (w > 32768 || h > 32768 || std::int64_t(w) * h * 3 != left)
-        throw EReadError("the bitmap's size does not match its data");
     QImage img(int(w), int(h), QImage::Format_RGB32);
     std::vector<unsigned char> row(std::size_t(w) * 3);
     for (std::uint32_t y = 0; y < h; ++y) {
@@ -80,6 +63,66 @@ void ReadBitmapData(TBitmap& b, TStream& s)
             line[x] = qRgb(row[x * 3 + 2], row[x * 3 + 1], row[x * 3]);
     }
     LoadBitmapImage(b, img);
+}
+
+void WriteU32(TStream& s, std::uint32_t v)
+{
+    unsigned char b[4];
+    for (int i = 0; i < 4; ++i)
+        b[i] = static_cast<unsigned char>(v >> (8 * i));
+    s.WriteBuffer(b, 4);
+}
+
+std::uint32_t ReadU32(TStream& s)
+{
+    unsigned char b[4];
+    s.ReadBuffer(b, 4);
+    return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
+}
+
+constexpr std::uint32_t kMaxSide = 32768;
+
+// A bitmap's Data: width and height (uint32, little-endian), then its pixels. The
+// size must match the bytes that came, checked before anything is allocated.
+void WriteBitmapData(TBitmap& b, TStream& s)
+{
+    WriteU32(s, std::uint32_t(b.Width()));
+    WriteU32(s, std::uint32_t(b.Height()));
+    WritePixels(b, s);
+}
+
+void ReadBitmapData(TBitmap& b, TStream& s)
+{
+    const std::uint32_t w = ReadU32(s), h = ReadU32(s);
+    if (w > kMaxSide || h > kMaxSide || std::int64_t(w) * h * 3 != s.Size() - s.Position())
+        throw EReadError("the bitmap's size does not match its data");
+    ReadPixels(b, w, h, s);
+}
+
+// An image list's Bitmap: the image count (uint32), then the pictures' pixels at the
+// list's Width and Height, which the file gives before it.
+void WriteImages(TCustomImageList& l, TStream& s)
+{
+    WriteU32(s, std::uint32_t(l.Count()));
+    TBitmap b(l.Width(), l.Height());
+    for (int i = 0; i < l.Count(); ++i) {
+        l.GetBitmap(i, &b);
+        WritePixels(b, s);
+    }
+}
+
+void ReadImages(TCustomImageList& l, TStream& s)
+{
+    const std::uint32_t count = ReadU32(s);
+    const std::int64_t each = std::int64_t(l.Width()) * l.Height() * 3;
+    if (l.Width() <= 0 || l.Height() <= 0 || std::int64_t(count) * each != s.Size() - s.Position())
+        throw EReadError("the image list's size does not match its data");
+    l.Clear();
+    TBitmap b;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        ReadPixels(b, std::uint32_t(l.Width()), std::uint32_t(l.Height()), s);
+        l.Add(&b);
+    }
 }
 
 } // namespace
@@ -240,10 +283,14 @@ void RegisterPlatform()
     Publish<TPopupMenu>("TPopupMenu", "TComponent")
         .Bool("AutoPopup", &TPopupMenu::AutoPopup, &TPopupMenu::SetAutoPopup).Default(true);
 
-    // The images themselves are added by code; a form file keeps the sizes.
+    // The size first: a new size clears the pictures, which follow as Bitmap.
     Publish<TCustomImageList>("TCustomImageList", "TComponent")
         .Int("Width", &TCustomImageList::Width, &TCustomImageList::SetWidth).Default(16)
-        .Int("Height", &TCustomImageList::Height, &TCustomImageList::SetHeight).Default(16);
+        .Int("Height", &TCustomImageList::Height, &TCustomImageList::SetHeight).Default(16)
+        .Define([](TCustomImageList& l, TFiler& f) {
+            f.DefineBinaryProperty("Bitmap", [&l](TStream& s) { ReadImages(l, s); },
+                                   [&l](TStream& s) { WriteImages(l, s); }, l.Count() > 0);
+        });
     Publish<TImageList>("TImageList", "TCustomImageList");
 
     Publish<TZipBuilder>("TZipBuilder", "TComponent")

@@ -7,6 +7,7 @@
 #include "platform/FormFile.h"
 #include "platform/ExtCtrls.h"
 #include "platform/Forms.h"
+#include "platform/ImgList.h"
 #include "platform/StdCtrls.h"
 #include "platform/TypInfo.h"
 #include "platform/testing/TempDir.h"
@@ -503,6 +504,38 @@ TEST_F(FormFileTest, DamagedFilesGiveAnErrorOrAWholeForm)
         }
     }
     EXPECT_GT(errors, 100);   // most damage is caught
+}
+
+TEST_F(FormFileTest, ImageListsKeepTheirPictures)
+{
+    TProbeForm f;
+    f.SetName("F");
+    auto* list = new TImageList(&f);
+    list->SetName("Images");
+    list->SetWidth(4);
+    list->SetHeight(3);
+    TBitmap red(4, 3), blue(4, 3);
+    red.Canvas()->Brush()->SetColor(clRed);
+    red.Canvas()->FillRect({0, 0, 4, 3});
+    blue.Canvas()->Brush()->SetColor(clBlue);
+    blue.Canvas()->FillRect({0, 0, 4, 3});
+    list->Add(&red);
+    list->Add(&blue);
+    const std::string text = WriteFormText(&f);
+    EXPECT_NE(text.find("    Bitmap = {\n      02000000"), std::string::npos) << text;
+    TProbeForm g;
+    ReadFormText(&g, text);
+    auto* back = static_cast<TImageList*>(g.FindComponent("Images"));
+    ASSERT_EQ(back->Count(), 2);
+    TBitmap out(4, 3);
+    back->GetBitmap(1, &out);
+    EXPECT_EQ(out.Canvas()->Pixel(2, 1), clBlue);
+    // A count that does not match the pixels is refused.
+    std::string bad = text;
+    bad.replace(bad.find("{\n      02000000"), 16, "{\n      03000000");
+    TProbeForm h;
+    EXPECT_THROW(ReadFormText(&h, bad), EFormFileError);
+    EXPECT_EQ(h.ComponentCount(), 0);
 }
 
 // A form whose constructor reads its own file inside the loading protocol.
