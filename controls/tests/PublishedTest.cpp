@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 
+#include "controls/Zqbitcombobox.h"
 #include "controls/Zqbrevan2vclreg.h"
 #include "controls/Zqcaptionbutton.h"
 #include "controls/Zqcommonvcl.h"
@@ -125,6 +126,14 @@ TEST_F(PublishedControls, ADroppedImageButtonGetsItsDesignDefaults)
     EXPECT_FALSE(loaded->AutoSize());
     EXPECT_EQ(loaded->ButtonImage()->Width(), dropped->ButtonImage()->Width());
     EXPECT_FALSE(loaded->ComponentState().Contains(csDesigning));
+
+    // Bitmap combo boxes placed at design time get their button images; made at run
+    // time they stay empty.
+    auto* combo = new TZQBitComboBox(&designed);
+    EXPECT_FALSE(combo->ImageDown()->Bitmap()->Empty());
+    EXPECT_FALSE(combo->ImageUp()->Bitmap()->Empty());
+    TZQBitComboBox atRunTime(&run);
+    EXPECT_TRUE(atRunTime.ImageUp()->Bitmap()->Empty());
 }
 
 TEST_F(PublishedControls, ALoadedTabControlKeepsItsStreamedBitmaps)
