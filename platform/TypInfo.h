@@ -137,8 +137,10 @@ double GetFloatProp(TPersistent* Obj, const std::string& PropName);
 void SetFloatProp(TPersistent* Obj, const std::string& PropName, double Value);
 TPersistent* GetObjectProp(TPersistent* Obj, const std::string& PropName);
 
-// Registers (or replaces) a class table.
+// Registers (or replaces) a class table. A package that publishes classes withdraws
+// their tables when it unloads (the getters and setters live in its code).
 TClassInfo& RegisterClassInfo(TClassInfo Info);
+void UnRegisterClassInfo(const std::string& ClassName);
 
 // ---------------------------------------------------------------- the builder
 

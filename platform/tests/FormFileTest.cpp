@@ -180,6 +180,12 @@ TEST_F(FormFileTest, TablesAreInheritedAndFoundByName)
         std::string ClassName() const override { return "TLocal"; }
     } local(nullptr);
     EXPECT_EQ(ClassInfoOf(&local)->Name, "TButton");
+    // A withdrawn table is gone, and its subclasses fall back to what is left.
+    Publish<TLocal>("TLocal", "TButton").Int("Extra", [](TLocal&) { return 1; });
+    EXPECT_NE(GetPropInfo(&local, "Extra"), nullptr);
+    UnRegisterClassInfo("TLocal");
+    EXPECT_EQ(GetPropInfo(&local, "Extra"), nullptr);
+    EXPECT_EQ(ClassInfoOf(&local)->Name, "TButton");
 }
 
 TEST_F(FormFileTest, TextParsesAndPrintsEveryValueKind)
