@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <vector>
 
 #include "core/Zqclasses/DataList.h"
@@ -33,12 +34,9 @@ struct TReplacement {
 };
 
 // Lines "name=value"; a line without '=' or with an empty name replaces nothing.
-std::vector<TReplacement> ReadPathFile(const std::string& file)
+std::vector<TReplacement> ReadPathLines(std::istream& in)
 {
     std::vector<TReplacement> lines;
-    if (file.empty())
-        return lines;
-    std::ifstream in(ResolvePath(file), std::ios::binary);
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r')
@@ -51,6 +49,14 @@ std::vector<TReplacement> ReadPathFile(const std::string& file)
     return lines;
 }
 
+std::vector<TReplacement> ReadPathFile(const std::string& file)
+{
+    if (file.empty())
+        return {};
+    std::ifstream in(ResolvePath(file), std::ios::binary);
+    return ReadPathLines(in);
+}
+
 std::size_t Utf8Length(std::string_view s)
 {
     std::size_t n = 0;
@@ -59,9 +65,12 @@ std::size_t Utf8Length(std::string_view s)
     return n;
 }
 
-// A user key from the login record as one folder name.
+// A user key from the login record as one folder name; an empty key gets a folder of its
+// own too, never the root that holds every user's folder.
 std::string FolderName(std::string_view key)
 {
+    if (key.empty())
+        return "_";
     std::string name(key);
     for (char& c : name)
         if (c == '/' || c == '\\')
@@ -145,12 +154,26 @@ std::string TZQFolders::ConvertFullPath(std::string_view path) const
     return Expand(std::move(p), *this, lines, active);
 }
 
+std::string TZQFolders::ConvertFullPathWith(std::string_view path, std::string_view pathFileBytes) const
+{
+    std::string p(path);
+    if (p.find("$(") == std::string::npos)
+        return p;
+    std::istringstream in{std::string(pathFileBytes)};
+    std::vector<TReplacement> lines = ReadPathLines(in);
+    std::set<std::string> active;
+    return Expand(std::move(p), *this, lines, active);
+}
+
 void TZQFolders::SetEnvironment() const
 {
     // The installation's shared programs and libraries are found through the search path.
+    // An empty entry would stand for the current folder: none is added when PATH is
+    // unset or empty.
     const char* old = std::getenv("PATH");
     std::string value = old ? old : "";
-    value += ":";
+    if (!value.empty())
+        value += ":";
     value += WorkPath() ? WorkPath() : "";
     value += "/AI";
     ::setenv("PATH", value.c_str(), 1);

@@ -40,6 +40,9 @@ TEST_F(FoldersTest, FoldersComeFromTheProgramFolderAndTheUser)
     EXPECT_TRUE(fs::is_directory(inst.Root / "User/.._.._0001evil"));
     f.SetDefault(exec, "..");
     EXPECT_EQ(std::string(f.UserPath()), exec + "/../User/__");
+    // No key: a folder of its own, not the folder of every user.
+    f.SetDefault(exec, "");
+    EXPECT_EQ(std::string(f.UserPath()), exec + "/../User/_");
 
     ZQCommon::CLIENT_INFO_CLIENT info;
     WriteCp949Field(info.Bytes + info.UserKeyAt, info.UserKeySize, "0002zq사용자");
@@ -77,11 +80,24 @@ TEST_F(FoldersTest, MacrosAndReplacementNames)
 TEST_F(FoldersTest, SearchPathGetsTheInstallationsAIFolder)
 {
     const char* old = std::getenv("PATH");
+    const bool had = old != nullptr;
     const std::string saved = old ? old : "";
     ::setenv("PATH", "/usr/bin", 1);
     f.SetEnvironment();
     EXPECT_EQ(std::string(std::getenv("PATH")), "/usr/bin:" + inst.Root.string() + "/AI");
-    ::setenv("PATH", saved.c_str(), 1);
+    // Unset or empty: the folder alone, never an empty entry (the current folder).
+    for (bool unset : {true, false}) {
+        if (unset)
+            ::unsetenv("PATH");
+        else
+            ::setenv("PATH", "", 1);
+        f.SetEnvironment();
+        EXPECT_EQ(std::string(std::getenv("PATH")), inst.Root.string() + "/AI") << unset;
+    }
+    if (had)
+        ::setenv("PATH", saved.c_str(), 1);
+    else
+        ::unsetenv("PATH");
 }
 
 class MemoTest : public FoldersTest {
