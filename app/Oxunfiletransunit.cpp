@@ -407,6 +407,8 @@ void TOxunFTP::Receive(const std::uint8_t* Bytes, std::size_t Count)
     if (Bytes && Count > 0)
         FRecv.insert(FRecv.end(), Bytes, Bytes + Count);
     ParseRecvBuf();
+    if (FState == 0 && Buffered() > PATCH_MAX_HELD)
+        FRecv.resize(FRecvStart + PATCH_MAX_HELD);
 }
 
 void TOxunFTP::LoginSockConnect(TObject*, TCustomWinSocket*)

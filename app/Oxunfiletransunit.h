@@ -49,6 +49,10 @@ inline constexpr int PATCH_PATH_SIZE = 504;
 // this many bytes. A larger count or length is refused before anything is held for it.
 inline constexpr std::int32_t PATCH_MAX_LIST_COUNT = 100000;
 inline constexpr std::int32_t PATCH_MAX_FILE_LENGTH = 1 << 30;
+// A record that is not taken (an unknown one, an error) stays until the next command or
+// connection, and nothing behind it can be read meanwhile: of what arrives, only this
+// many bytes are kept.
+inline constexpr std::size_t PATCH_MAX_HELD = 65536;
 
 // Raised for a text that does not fit its field or that code page 949 cannot hold.
 ZQ_EXCEPTION_CLASS(EPatchRecord, Exception);

@@ -476,6 +476,15 @@ TEST(OxunFTP, AnnouncedCountsAndLengthsAreCappedAndFilesStreamToDisk)
         EXPECT_EQ(Raised([&] { other.Receive(B(h.Pack()).data(), PATCH_TRANSFER_HEADER::Size); }), "패치파일 해더 파싱실패");
     }
     EXPECT_TRUE(fs::is_empty(local.Path()));
+    {
+        // Behind a record that is not taken, only so much is kept.
+        TOxunFTP ftp;
+        Bytes unknown = {0x0F, 0x27, 0, 0, 1, 2, 3, 4};
+        ftp.Receive(unknown.data(), unknown.size());
+        Bytes more(1 << 20, 'x');
+        ftp.Receive(more.data(), more.size());
+        EXPECT_EQ(ftp.Buffered(), PATCH_MAX_HELD);
+    }
 
     // A file of 1 MB arriving in pieces: the buffer never holds a piece past its read.
     const size_t length = 1 << 20;

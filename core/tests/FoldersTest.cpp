@@ -1,5 +1,6 @@
 #include "core/Zqglobal.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -192,3 +193,17 @@ TEST(JongmokMasterTest, CodeListOfAMaster)
 }
 
 } // namespace
+
+// Names that appear in each other's values would grow a path without end: the expansion
+// stops at the longest path that can be opened, and soon.
+TEST_F(FoldersTest, ReplacementNamesInEachOthersValuesStopGrowing)
+{
+    std::string file;
+    for (int i = 0; i < 24; ++i)
+        file += std::string(1, char('A' + i)) + "=$(WORK)" + std::string(4, char('A' + i + 1)) + "\r\n";
+    auto start = std::chrono::steady_clock::now();
+    std::string path = f.ConvertFullPathWith("$(WORK)/A", file);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_LE(path.size(), 2 * 4096u);
+    EXPECT_EQ(path.rfind(inst.Root.string(), 0), 0u);
+}

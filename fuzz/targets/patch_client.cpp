@@ -1,0 +1,41 @@
+// The patch client's records from the login server: lists, files written into a
+// temporary folder as they arrive, errors and answers, through the function the read
+// event calls.
+#include "fuzz/FuzzTarget.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/Oxunfiletransunit.h"
+
+FUZZ_TARGET(patch_client)
+{
+    static fuzzing::TempFolder folder;
+    fuzzing::Input in(Data, Size);
+    std::size_t piece = std::size_t(in.Byte()) * 16 + 1;
+    {
+        TOxunFTP ftp;
+        ftp.SetLocalFolder(folder.Path() + "/in/");
+        while (in.Left() > 0) {
+            std::size_t n = std::min(piece, in.Left());
+            const std::uint8_t* at = in.Here();
+            in.Bytes(n);
+            try {
+                ftp.Receive(at, n);
+            } catch (const Exception&) {
+            }
+            // Files go to the disk and what waits is capped.
+            if (ftp.Buffered() > PATCH_MAX_HELD)
+                std::abort();
+        }
+    }
+    // Nothing was written outside the folder given, and no half file stayed behind.
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder.Path(), ec))
+        if (e.path().filename() != "in")
+            std::abort();
+    for (const auto& e : std::filesystem::directory_iterator(folder.Path() + "/in", ec))
+        if (e.path().filename().string().rfind(".patch-", 0) == 0)
+            std::abort();
+    folder.Clear();
+}

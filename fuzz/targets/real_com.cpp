@@ -1,0 +1,38 @@
+// The real-time link's two byte streams: framing, the hello reply, the heartbeat and the
+// packets handed on, through the function the read events call.
+#include "fuzz/FuzzTarget.h"
+
+#include "core/Zqcom/RealCom.h"
+#include "platform/Classes.h"
+
+using namespace ZQCommon;
+
+FUZZ_TARGET(real_com)
+{
+    fuzzing::Input in(Data, Size);
+    std::uint8_t mode = in.Byte();
+    std::size_t piece = std::size_t(in.Byte()) * 16 + 1;
+    CLIENT_LINKINFO link;
+    TZQRealCom com;
+    // A hello reply points the user daemon's socket at the address it holds: allowed
+    // only where the process has no network to reach.
+    if (fuzzing::NetworkIsolated())
+        com.LinkInfo = &link;
+    int packets = 0;
+    com.OnPacket = [&](TSockQueueData* d) {
+        packets += d->Length() > 0;
+    };
+    while (in.Left() > 0) {
+        std::size_t n = std::min(piece, in.Left());
+        const std::uint8_t* at = in.Here();
+        in.Bytes(n);
+        int source = (mode & 1) ? TZQRealCom::SourceUser : TZQRealCom::SourceBrevan;
+        mode = std::uint8_t(mode >> 1 | mode << 7);
+        try {
+            com.Receive(source, at, int(n));
+        } catch (const Exception&) {
+        }
+    }
+    link.UserKey();
+    link.UserDHost();
+}
