@@ -37,6 +37,11 @@ struct Registrar {
 // which the components with windows, timers and sockets need. Safe to call again.
 void StartApplication();
 
+// Runs what the input left to the loop (posted messages, timers, calls from other
+// threads) and waits for the debug notices it queued, so that an input's memory is
+// settled when it ends and the leak check sees only real leaks.
+void Settle();
+
 // A fresh folder under the system's temporary folder, removed with everything in it
 // when the object goes. Targets that read files write only there.
 class TempFolder {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <system_error>
 
+#include "core/Zqcommon/Host.h"
 #include "platform/Application.h"
 
 namespace fuzzing {
@@ -28,6 +29,13 @@ void StartApplication()
     static char* argv[] = {name, nullptr};
     static std::unique_ptr<TApplication> app = std::make_unique<TApplication>(argc, argv);
     Application->Initialize();
+}
+
+void Settle()
+{
+    ZQCommon::FlushDebugMessages();
+    if (Application)
+        Application->ProcessMessages();
 }
 
 TempFolder::TempFolder()

@@ -531,6 +531,8 @@ void TZQQueryCom::Disconnect(bool Delayed)
         FQueryCount = 0;
         FSocket->Close();
     }
+    // What arrived and was not handed out goes with the connection.
+    ClearRecv();
 }
 
 void TZQQueryCom::CloseTimerFired()

@@ -41,7 +41,8 @@ public:
     // Sends one request; the bytes written, or 0 when no connection could be made. The
     // query counts as outstanding either way.
     int SendData(const uint8_t* Bytes, int Count);
-    // Delayed: restarts the idle close when connected. Otherwise closes now.
+    // Delayed: restarts the idle close when connected. Otherwise closes now, dropping
+    // the bytes received and not handed out.
     void Disconnect(bool Delayed);
     bool Connected();
     // Puts a new socket in place of the current one, which is kept as the backup socket

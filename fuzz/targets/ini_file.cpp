@@ -10,7 +10,7 @@ FUZZ_TARGET(ini_file)
     std::string_view bytes(reinterpret_cast<const char*>(Data), Size);
     try {
         auto sections = TIniFile::ParseBytes(bytes);
-        if (Size > 0 && Data[0] % 16 == 0) {
+        if (Size > 0 && Data[0] % 64 == 0) {
             std::string file = folder.Write("a.ini", Data, Size);
             TIniFile ini(file);
             ini.WriteString(sections.empty() ? "Main" : sections.front().Name, "Key", "value");

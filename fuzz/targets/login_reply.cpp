@@ -10,7 +10,8 @@ FUZZ_TARGET(login_reply)
 {
     std::uint8_t reply[TZQLoginCom::ReplySize] = {};
     std::memcpy(reply, Data, std::min<std::size_t>(Size, sizeof reply));
-    TZQLoginCom login;
+    // One component for every input: each one's window would take a handle for good.
+    static TZQLoginCom& login = *new TZQLoginCom;
     login.SetSite(Size > sizeof reply ? Data[sizeof reply] : 0);
     try {
         login.TakeReply(reply);
@@ -18,4 +19,5 @@ FUZZ_TARGET(login_reply)
         login.ClientInfo->UserKey();
     } catch (const Exception&) {
     }
+    fuzzing::Settle();
 }

@@ -8,13 +8,22 @@
 
 #include "app/Oxunfiletransunit.h"
 
+namespace {
+// A new connection empties what the client had: each input starts as on one.
+struct TPatchClient : TOxunFTP {
+    void Reset() { LoginSockConnect(nullptr, nullptr); }
+};
+} // namespace
+
 FUZZ_TARGET(patch_client)
 {
     static fuzzing::TempFolder folder;
+    // One client for every input: each one's windows would take handles for good.
+    static TPatchClient& ftp = *new TPatchClient;
     fuzzing::Input in(Data, Size);
     std::size_t piece = std::size_t(in.Byte()) * 16 + 1;
     {
-        TOxunFTP ftp;
+        ftp.Reset();
         ftp.SetLocalFolder(folder.Path() + "/in/");
         while (in.Left() > 0) {
             std::size_t n = std::min(piece, in.Left());
@@ -28,6 +37,7 @@ FUZZ_TARGET(patch_client)
             if (ftp.Buffered() > PATCH_MAX_HELD)
                 std::abort();
         }
+        ftp.Reset();
     }
     // Nothing was written outside the folder given, and no half file stayed behind.
     std::error_code ec;
@@ -38,4 +48,5 @@ FUZZ_TARGET(patch_client)
         if (e.path().filename().string().rfind(".patch-", 0) == 0)
             std::abort();
     folder.Clear();
+    fuzzing::Settle();
 }

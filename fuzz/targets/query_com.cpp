@@ -14,7 +14,9 @@ FUZZ_TARGET(query_com)
 {
     fuzzing::Input in(Data, Size);
     std::size_t piece = std::size_t(in.Byte()) * 8 + 1;
-    TZQQueryCom com;
+    // One link for every input (each one's windows would take handles for good), emptied
+    // after it.
+    static TZQQueryCom& com = *new TZQQueryCom;
     std::size_t handed = 0;
     com.OnPacket = [&](TSockQueueData* d) {
         if (d->Length() < int(TR_HEADER_SIZE + TR_TRAILER_SIZE) ||
@@ -34,4 +36,7 @@ FUZZ_TARGET(query_com)
         if (std::size_t(com.Buffered()) > Size || handed > Size)
             std::abort();
     }
+    com.Disconnect(false);
+    com.OnPacket = nullptr;
+    fuzzing::Settle();
 }

@@ -14,7 +14,7 @@ FUZZ_TARGET(query_data)
     std::uint8_t first = in.Byte();
     EQueryTR kind = EQueryTR(first % QUERY_TR_COUNT);
     std::string reply = in.Rest();
-    TZQQuery q;
+    static TZQQuery& q = *new TZQQuery;
     q.TRCheck = (first & 0x80) == 0;
     try {
         q.SetTR(kind);
@@ -25,4 +25,5 @@ FUZZ_TARGET(query_data)
                     set->GetRecords(r)->GetFields(f)->GetAsString();
     } catch (const Exception&) {
     }
+    fuzzing::Settle();
 }

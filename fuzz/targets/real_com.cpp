@@ -12,8 +12,11 @@ FUZZ_TARGET(real_com)
     fuzzing::Input in(Data, Size);
     std::uint8_t mode = in.Byte();
     std::size_t piece = std::size_t(in.Byte()) * 16 + 1;
-    CLIENT_LINKINFO link;
-    TZQRealCom com;
+    // One link for every input (each one's windows would take handles for good), emptied
+    // after it.
+    static CLIENT_LINKINFO link;
+    static TZQRealCom& com = *new TZQRealCom;
+    link = CLIENT_LINKINFO{};
     // A hello reply points the user daemon's socket at the address it holds: allowed
     // only where the process has no network to reach.
     if (fuzzing::NetworkIsolated())
@@ -35,4 +38,7 @@ FUZZ_TARGET(real_com)
     }
     link.UserKey();
     link.UserDHost();
+    com.Disconnect();
+    com.OnPacket = nullptr;
+    fuzzing::Settle();
 }

@@ -14,7 +14,7 @@ FUZZ_TARGET(real_data)
     ERealTR kind = ERealTR(in.Byte() % REAL_TR_COUNT);
     int tr = GetWireRealTR(kind);
     std::string body = in.Rest();
-    TZQReal real;
+    static TZQReal& real = *new TZQReal;
     try {
         real.SetTR(kind);
         real.DoParser(tr, 0, reinterpret_cast<const std::uint8_t*>(body.data()), int(body.size()));
@@ -26,4 +26,5 @@ FUZZ_TARGET(real_data)
             real.SetData(reinterpret_cast<const std::uint8_t*>(body.data()), int(body.size()));
     } catch (const Exception&) {
     }
+    fuzzing::Settle();
 }

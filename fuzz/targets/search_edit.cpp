@@ -18,4 +18,5 @@ FUZZ_TARGET(search_edit)
         edit->Save_Info(&back);
     } catch (const Exception&) {
     }
+    fuzzing::Settle();
 }
