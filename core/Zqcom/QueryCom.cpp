@@ -524,6 +524,9 @@ void TZQQueryCom::Disconnect(bool Delayed)
     }
     FCloseTimer->SetEnabled(false);
     TLock lock(FLock);
+    // What arrived and was not handed out goes with the connection (first: the close's
+    // handler may free the link).
+    ClearRecv();
     if (FSocket && FSocket->Active()) {
         Log("차트소켓 연결해제 시도. (TZQQueryCom.Disconnect)");
         if (OnBeforeDisconnect)
@@ -531,8 +534,6 @@ void TZQQueryCom::Disconnect(bool Delayed)
         FQueryCount = 0;
         FSocket->Close();
     }
-    // What arrived and was not handed out goes with the connection.
-    ClearRecv();
 }
 
 void TZQQueryCom::CloseTimerFired()

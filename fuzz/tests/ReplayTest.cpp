@@ -58,8 +58,9 @@ TEST(FuzzReplay, EveryKeptInputRunsCleanThroughItsTarget)
             EXPECT_NO_THROW(t.Body(bytes.data(), bytes.size()));
             ++replayed;
         }
-        // The empty input, which every parser meets first.
-        EXPECT_NO_THROW(t.Body(nullptr, 0)) << t.Name;
+        // The empty input, which every parser meets first (the fuzzer never passes null).
+        static const std::uint8_t none = 0;
+        EXPECT_NO_THROW(t.Body(&none, 0)) << t.Name;
     }
     EXPECT_GT(replayed, 0);
 }
