@@ -148,18 +148,24 @@ public:
             FWake.notify_all();
         }
         if (FThread.joinable()) {
-            // A send under way may wait for this thread's loop; answer it meanwhile.
-            while (true) {
+            // A send under way may wait for this thread's loop; answer it meanwhile, and
+            // never longer than a send may take: at exit a loop may be gone for good.
+            auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(CrossProcessSendTimeout() + 1000);
+            bool done = false;
+            while (!done && std::chrono::steady_clock::now() < limit) {
                 {
                     std::lock_guard lock(FMutex);
-                    if (FDone)
-                        break;
+                    done = FDone;
                 }
-                if (std::this_thread::get_id() == FOwner)
+                if (!done && std::this_thread::get_id() == FOwner)
                     TThread::CheckSynchronize();
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                if (!done)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
-            FThread.join();
+            if (done)
+                FThread.join();
+            else
+                FThread.detach();
         }
     }
 
