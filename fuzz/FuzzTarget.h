@@ -11,6 +11,7 @@
 // A body returns normally for every input: a parser that refuses an input with one of
 // our exceptions is doing its job, so the body catches Exception. Anything else (a
 // crash, a sanitizer report, a leak, another exception type escaping) is a finding.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -76,6 +77,18 @@ public:
     std::string Rest() { return Bytes(FSize - FPos); }
     const std::uint8_t* Here() const { return FData + FPos; }
     std::size_t Left() const { return FSize - FPos; }
+    // The rest in pieces of `piece` bytes (the last one shorter), as reads would hand
+    // them over: each(bytes, count).
+    template <class Each>
+    void Pieces(std::size_t piece, Each&& each)
+    {
+        while (Left() > 0) {
+            std::size_t n = std::min(piece, Left());
+            const std::uint8_t* at = Here();
+            FPos += n;
+            each(at, n);
+        }
+    }
 
 private:
     const std::uint8_t* FData;

@@ -19,10 +19,7 @@ FUZZ_TARGET(packet_frame)
     std::size_t piece = in.Byte() % 64 + 1;
     TZQPacketCollector collector;
     std::size_t handed = 0;
-    while (in.Left() > 0) {
-        std::size_t n = std::min(piece, in.Left());
-        const std::uint8_t* at = in.Here();
-        in.Bytes(n);
+    in.Pieces(piece, [&](const std::uint8_t* at, std::size_t n) {
         collector.Feed(at, n, [&](const std::uint8_t* p, int length) {
             // A frame handed out is whole: its header's length and its trailer.
             if (length < int(TR_HEADER_SIZE + TR_TRAILER_SIZE) || !HasTRTrailer(p, std::size_t(length)) ||
@@ -30,7 +27,7 @@ FUZZ_TARGET(packet_frame)
                 std::abort();
             handed += std::size_t(length);
         });
-    }
+    });
     if (handed > Size)
         std::abort();
 }

@@ -25,10 +25,7 @@ FUZZ_TARGET(patch_client)
     {
         ftp.Reset();
         ftp.SetLocalFolder(folder.Path() + "/in/");
-        while (in.Left() > 0) {
-            std::size_t n = std::min(piece, in.Left());
-            const std::uint8_t* at = in.Here();
-            in.Bytes(n);
+        in.Pieces(piece, [&](const std::uint8_t* at, std::size_t n) {
             try {
                 ftp.Receive(at, n);
             } catch (const Exception&) {
@@ -36,7 +33,7 @@ FUZZ_TARGET(patch_client)
             // Files go to the disk and what waits is capped.
             if (ftp.Buffered() > PATCH_MAX_HELD)
                 std::abort();
-        }
+        });
         ftp.Reset();
     }
     // Nothing was written outside the folder given, and no half file stayed behind.

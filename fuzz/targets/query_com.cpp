@@ -24,10 +24,7 @@ FUZZ_TARGET(query_com)
             std::abort();
         handed += std::size_t(d->Length());
     };
-    while (in.Left() > 0) {
-        std::size_t n = std::min(piece, in.Left());
-        const std::uint8_t* at = in.Here();
-        in.Bytes(n);
+    in.Pieces(piece, [&](const std::uint8_t* at, std::size_t n) {
         try {
             com.Receive(at, int(n));
         } catch (const Exception&) {
@@ -35,7 +32,7 @@ FUZZ_TARGET(query_com)
         // What it holds is what arrived and was not handed out, never more.
         if (std::size_t(com.Buffered()) > Size || handed > Size)
             std::abort();
-    }
+    });
     com.Disconnect(false);
     com.OnPacket = nullptr;
     fuzzing::Settle();

@@ -25,17 +25,14 @@ FUZZ_TARGET(real_com)
     com.OnPacket = [&](TSockQueueData* d) {
         packets += d->Length() > 0;
     };
-    while (in.Left() > 0) {
-        std::size_t n = std::min(piece, in.Left());
-        const std::uint8_t* at = in.Here();
-        in.Bytes(n);
+    in.Pieces(piece, [&](const std::uint8_t* at, std::size_t n) {
         int source = (mode & 1) ? TZQRealCom::SourceUser : TZQRealCom::SourceBrevan;
         mode = std::uint8_t(mode >> 1 | mode << 7);
         try {
             com.Receive(source, at, int(n));
         } catch (const Exception&) {
         }
-    }
+    });
     link.UserKey();
     link.UserDHost();
     com.Disconnect();
