@@ -462,7 +462,7 @@ TEST(OxunFTP, RefusedConnectionIsReportedAsFailure)
 // what it sends.
 TEST(OxunFTP, AnnouncedCountsAndLengthsAreCappedAndFilesStreamToDisk)
 {
-    testpeers::TempDir local;
+    TempDir local;
     {
         PATCH_LIST_HEADER huge;
         huge.Count = 0x7FFFFFFF;
@@ -521,7 +521,7 @@ TEST(OxunFTP, AnnouncedCountsAndLengthsAreCappedAndFilesStreamToDisk)
 // A link planted in the folder under the file's name is replaced, never written through.
 TEST(OxunFTP, AFileFromTheServerDoesNotFollowALinkInItsFolder)
 {
-    testpeers::TempDir local, elsewhere;
+    TempDir local, elsewhere;
     std::string victim = elsewhere.Write("victim.txt", "keep me");
     fs::create_symlink(victim, local.Path() + "/f.bin");
     TOxunFTP ftp;

@@ -490,7 +490,7 @@ void TZQQueryCom::HandOutReplies()
         break;
     }
     // A reply after a whole one gets its own time.
-    if (*mark.alive)
+    if (!mark.alive.expired())
         WatchReply(handed);
     if (firstError)
         std::rethrow_exception(firstError);

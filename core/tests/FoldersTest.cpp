@@ -199,10 +199,11 @@ TEST(JongmokMasterTest, CodeListOfAMaster)
 TEST_F(FoldersTest, ReplacementNamesInEachOthersValuesStopGrowing)
 {
     std::string file;
+    auto name = [](int i) { return "<" + std::to_string(i) + ">"; };
     for (int i = 0; i < 24; ++i)
-        file += std::string(1, char('A' + i)) + "=$(WORK)" + std::string(4, char('A' + i + 1)) + "\r\n";
+        file += name(i) + "=$(WORK)" + name(i + 1) + name(i + 1) + name(i + 1) + name(i + 1) + "\r\n";
     auto start = std::chrono::steady_clock::now();
-    std::string path = f.ConvertFullPathWith("$(WORK)/A", file);
+    std::string path = f.ConvertFullPathWith("$(WORK)/" + name(0), file);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
     EXPECT_LE(path.size(), 2 * 4096u);
     EXPECT_EQ(path.rfind(inst.Root.string(), 0), 0u);
