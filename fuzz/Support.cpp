@@ -27,7 +27,10 @@ void StartApplication()
     static int argc = 1;
     static char name[] = "fuzz";
     static char* argv[] = {name, nullptr};
-    static std::unique_ptr<TApplication> app = std::make_unique<TApplication>(argc, argv);
+    // Never destroyed: the fuzzer ends the process from inside its loop, after which the
+    // singletons the application's destructor would use may be gone already.
+    static TApplication* app = new TApplication(argc, argv);
+    (void)app;
     Application->Initialize();
 }
 
