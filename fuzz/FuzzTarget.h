@@ -52,7 +52,7 @@ public:
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
     const std::string& Path() const { return FPath; }
-    // Writes a file below the folder and returns its full path.
+    // Writes a file below the folder (its folders made) and returns its full path.
     std::string Write(const std::string& Name, const std::uint8_t* Data, std::size_t Size) const;
     // Empties the folder, keeping it.
     void Clear() const;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "platform/Codec.h"
 #include "platform/Endian.h"
 #include "platform/Station/Wire.h"
+#include "platform/Zip.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
@@ -208,6 +210,23 @@ void Files()
     Put("master_file", "stock", "\x00" + master);
 }
 
+void Zips()
+{
+    fuzzing::TempFolder work;
+    std::uint8_t text[] = "master data\n";
+    work.Write("Master/stock.dat", text, sizeof text);
+    work.Write("Master/한글.txt", text, sizeof text);
+    TZipBuilder zip;
+    zip.ZipFileName = work.Path() + "/seed.zip";
+    zip.AddRootDir = work.Path();
+    zip.FSpecArgs.Add(work.Path() + "/Master/*.*");
+    if (zip.Add() == ZIP_OK) {
+        std::ifstream in(zip.ZipFileName, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        Put("zip_archive", "masters", bytes);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -224,5 +243,6 @@ int main(int argc, char** argv)
     Patch();
     Station();
     Files();
+    Zips();
     return 0;
 }

@@ -58,6 +58,8 @@ TempFolder::~TempFolder()
 std::string TempFolder::Write(const std::string& Name, const std::uint8_t* Data, std::size_t Size) const
 {
     fs::path p = fs::path(FPath) / Name;
+    std::error_code ec;
+    fs::create_directories(p.parent_path(), ec);
     std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(Data), static_cast<std::streamsize>(Size));
     return p.string();
 }
