@@ -1,0 +1,36 @@
+// Form files: the text form parsed and printed (what prints parses again to the same
+// text), and read into a fresh form with every registered class of the platform, the
+// controls and the core package, then written back.
+#include "fuzz/FuzzTarget.h"
+
+#include <cstdlib>
+#include <string_view>
+
+#include "controls/Zqbrevan2vclreg.h"
+#include "core/Zqpublished.h"
+#include "platform/FormFile.h"
+#include "platform/Forms.h"
+
+FUZZ_TARGET(form_file)
+{
+    static const bool registered = [] {
+        Zqbrevan2vclreg::Register();
+        (void)ZQPublished::CoreClasses();
+        return true;
+    }();
+    (void)registered;
+    const std::string_view text(reinterpret_cast<const char*>(Data), Size);
+    try {
+        const std::string printed = FormObjectToText(ParseFormText(text));
+        if (FormObjectToText(ParseFormText(printed)) != printed)
+            std::abort();
+    } catch (const Exception&) {
+    }
+    try {
+        TForm form(nullptr);
+        ReadFormText(&form, text);
+        WriteFormText(&form);
+    } catch (const Exception&) {
+    }
+    fuzzing::Settle();
+}
