@@ -32,6 +32,7 @@
 #include "platform/FormFile.h"
 #include "platform/Forms.h"
 #include "platform/Station/Wire.h"
+#include "platform/testing/PublishedProbe.h"
 #include "platform/Zip.h"
 
 namespace fs = std::filesystem;
@@ -271,27 +272,33 @@ void Favorites()
     Put("favorites", "fallback", std::string("\x05\0", 2) + older);
 }
 
-// One form holding a component of every registered class of the controls and the core.
+// One form holding a component of every registered class of the controls and the core,
+// once as made and once with every published value changed (owned objects and
+// collection items included).
 void Forms()
 {
     Zqbrevan2vclreg::Register();
     std::vector<std::string> classes = ZQPublished::CoreClasses();
     for (const std::string& c : Zqbrevan2vclreg::PaletteClasses())
         classes.push_back(c);
-    TForm form(nullptr);
-    form.SetName("SeedForm");
-    form.SetCaption("주문");
-    int n = 0;
-    for (const std::string& cls : classes) {
-        try {
-            TComponent* c = FindClass(cls).Create(&form);
-            c->SetName("C" + std::to_string(n++));
-            if (auto* ctrl = dynamic_cast<TControl*>(c))
-                ctrl->SetParent(&form);
-        } catch (const Exception&) {
+    for (int changed = 0; changed < 2; ++changed) {
+        TForm form(nullptr);
+        form.SetName("SeedForm");
+        form.SetCaption("주문");
+        int n = 0;
+        for (const std::string& cls : classes) {
+            try {
+                TComponent* c = FindClass(cls).Create(&form);
+                c->SetName("C" + std::to_string(n++));
+                if (auto* ctrl = dynamic_cast<TControl*>(c))
+                    ctrl->SetParent(&form);
+                if (changed)
+                    Mutate(*c, n);
+            } catch (const Exception&) {
+            }
         }
+        Put("form_file", changed ? "every_class_changed" : "every_class", WriteFormText(&form));
     }
-    Put("form_file", "every_class", WriteFormText(&form));
 }
 
 } // namespace

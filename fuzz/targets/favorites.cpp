@@ -136,7 +136,7 @@ FUZZ_TARGET(favorites)
 
     try {
         const std::string old = !set ? "jail/a/b/convert/TempFavorite.dat"
-                                : (flags & 4) ? "jail/Data/관심종목/Favorite_prog.dat"
+                                : (flags & 4) ? "jail/a/Data/관심종목/Favorite_prog.dat"
                                               : "jail/a/b/convert/Favorite.dat";
         root.Write(old, reinterpret_cast<const std::uint8_t*>(parts[1].data()), parts[1].size());
         SetupFavorites(convert, set, "prog");
@@ -149,6 +149,6 @@ FUZZ_TARGET(favorites)
     for (auto& e : fs::recursive_directory_iterator(jail))
         if (e.is_regular_file())
             Check(Inside(e.path().string(), user) || Inside(e.path().string(), convert) ||
-                  Inside(e.path().string(), jail + "/Data"));
+                  Inside(e.path().string(), jail + "/a/Data"));
     fuzzing::Settle();
 }

@@ -1,6 +1,7 @@
 // Form files: the text form parsed and printed (what prints parses again to the same
-// text), and read into a fresh form with every registered class of the platform, the
-// controls and the core package, then written back.
+// text), read into a fresh form with every registered class of the platform, the
+// controls and the core package and written back, and made into the form its first
+// object names.
 #include "fuzz/FuzzTarget.h"
 
 #include <cstdlib>
@@ -30,6 +31,11 @@ FUZZ_TARGET(form_file)
         TForm form(nullptr);
         ReadFormText(&form, text);
         WriteFormText(&form);
+    } catch (const Exception&) {
+    }
+    try {
+        // The form of whatever registered class the file's first object names.
+        delete CreateFormFromText(text);
     } catch (const Exception&) {
     }
     fuzzing::Settle();
