@@ -250,10 +250,10 @@ void Favorites()
                               ";0;0;0;\r\n11000660;x;1;2;3\r\n";
     for (int set = 0; set < 2; ++set) {
         fs::create_directories(ZQFavorites::SetFolder(store.UserPath(), set));
-        const char* groups[] = {"반도체", "자동차", "a/b:c"};
+        const char* groups[] = {"반도체", "자동차", "a/b:c", "은행 \"우선\"", "Group*?"};
         for (const char* g : groups) {
             store.AppendFavGroup(g, set);
-            for (int code : {11005930, 11000660}) {
+            for (int code : {11005930, 11000660, 11035420, 21000001}) {
                 ZQCommon::TZQFavData d{};
                 d.Code = code;
                 WriteCp949Field(d.Text, sizeof d.Text, "삼성전자");
