@@ -1,0 +1,535 @@
+#include "chart/Zqminichartunit.h"
+
+#include "platform/Codec.h"
+#include "platform/Dialogs.h"
+#include "platform/Endian.h"
+#include "platform/Forms.h"
+#include "platform/SysUtils.h"
+
+#include <algorithm>
+#include <cstring>
+
+const char* const TZQMiniChart::NoModuleText = "ZQChartModule.so 파일을 찾을 수 없습니다.";
+const char* const TZQMiniChart::InitFailedText = "차트 초기화 실패";
+const char* const TZQMiniChart::ErrorCaption = "오류";
+
+namespace {
+
+// The chart form's way back: forwarded to the control it was made for.
+int ChartCallback(TWinControl* Owner, int Cmd, int A, int B, void* P, void* Q)
+{
+    if (auto* chart = dynamic_cast<TZQMiniChart*>(Owner))
+        chart->WrapperSetData(Cmd, A, B, P, Q);
+    return 1;
+}
+
+int32_t ReadI32(TStream& S)
+{
+    uint8_t b[4];
+    S.ReadBuffer(b, 4);
+    return LE::GetI32(b);
+}
+
+void WriteI32(TStream& S, int32_t v)
+{
+    uint8_t b[4];
+    LE::PutI32(b, v);
+    S.WriteBuffer(b, 4);
+}
+
+// A count of items of ItemSize bytes each that the rest of the stream can hold.
+int32_t ReadCount(TStream& S, int64_t ItemSize)
+{
+    int32_t n = ReadI32(S);
+    if (n < 0 || n * ItemSize > S.Size() - S.Position())
+        throw EReadError("Stream read error");
+    return n;
+}
+
+void ReadBlock(TStream& S, uint8_t* Block, int Size)
+{
+    // A block of another length is taken as far as it goes; the rest stays zero.
+    int32_t n = ReadCount(S, 1);
+    std::memset(Block, 0, size_t(Size));
+    std::vector<uint8_t> bytes(static_cast<size_t>(n));
+    if (n)
+        S.ReadBuffer(bytes.data(), n);
+    std::memcpy(Block, bytes.data(), size_t(std::min(n, Size)));
+}
+
+void WriteBlock(TStream& S, const uint8_t* Block, int Size)
+{
+    WriteI32(S, Size);
+    S.WriteBuffer(Block, Size);
+}
+
+// The label field of a string record: code page 949 bytes, at most 15 and a zero.
+constexpr size_t LabelSize = sizeof(DAYDATA::adjustText);
+
+std::string LabelBytes(const std::string& Utf8)
+{
+    return std::string(CutCp949(ToCp949Lossy(Utf8), LabelSize - 1));
+}
+
+} // namespace
+
+TZQMiniChart::TZQMiniChart(TComponent* AOwner) : TCustomControl(AOwner), FChartData(new TChartData)
+{
+    InitFoldState(FFold);
+    FCurrentConfig = &FOwnConfig;
+    SetBounds(0, 0, 200, 150);
+}
+
+TZQMiniChart::~TZQMiniChart()
+{
+    // The chart form stands on this control and its code lives in the module: both go
+    // before the control does.
+    ReleaseModule();
+    FChartData->ClearData();
+    delete FChartData;
+    FChartData = nullptr;
+}
+
+void TZQMiniChart::ReleaseModule()
+{
+    if (FChartForm && FDestroyChart)
+        FDestroyChart(FChartForm);
+    FChartForm = nullptr;
+    if (FModule)
+        FreeLibrary(FModule);
+    FModule = nullptr;
+    FInitChart = nullptr;
+    FSetFunctor = nullptr;
+    FChartSetData = nullptr;
+    FChartInvalidate = nullptr;
+    FDestroyChart = nullptr;
+}
+
+std::string TZQMiniChart::ModuleFolder() const
+{
+    return IncludeTrailingPathDelimiter(FModuleFolder.empty() ? ExtractFileDir(ParamStr0()) : FModuleFolder);
+}
+
+void TZQMiniChart::SetToday(int Value)
+{
+    FToday = Value;
+    if (FFuncConfigPtr)
+        LE::PutI32(FFuncConfigPtr + FuncTodayAt, Value);
+}
+
+void TZQMiniChart::SetShowCrossLine(bool Value)
+{
+    FShowCrossLine = Value;
+    FFuncConfig[FuncCrossLineAt] = Value ? 1 : 0;
+}
+
+int TZQMiniChart::Send(int Cmd, int A, int B, void* P, void* Q)
+{
+    if (!FChartForm || !FChartSetData)
+        return -1;
+    return FChartSetData(FChartForm, Cmd, A, B, P, Q);
+}
+
+void TZQMiniChart::Init(TStrings*)
+{
+    // A second Init starts over with a fresh form.
+    ReleaseModule();
+    FJipyoNum = 0;
+
+    std::string path = ModuleFolder() + ChartModuleFileName;
+    if (!FileExists(path)) {
+        MessageBox(NoModuleText, ErrorCaption, MB_OK);
+        return;
+    }
+    FModule = LoadLibrary(path);
+    if (!FModule)
+        return;
+    FInitChart = reinterpret_cast<TInitChartProc>(GetProcAddress(FModule, "_InitChart"));
+    FSetFunctor = reinterpret_cast<TSetFunctorProc>(GetProcAddress(FModule, "SetFunctor"));
+    FChartSetData = reinterpret_cast<TChartSetDataProc>(GetProcAddress(FModule, "ChartSetData"));
+    FChartInvalidate = reinterpret_cast<TChartInvalidateProc>(GetProcAddress(FModule, "ChartInvalidate"));
+    FDestroyChart = reinterpret_cast<TDestroyChartProc>(GetProcAddress(FModule, "DestroyChart"));
+    if (!FInitChart || !FSetFunctor || !FChartSetData || !FChartInvalidate || !FDestroyChart) {
+        ReleaseModule();
+        MessageBox(InitFailedText, ErrorCaption, MB_OK);
+        return;
+    }
+    FChartForm = FInitChart(Application, this, FChartData, FChartStyle);
+    if (FChartForm) {
+        FSetFunctor(FChartForm, ChartCallback);
+        FChartForm->Show();
+    }
+    if (FChartStyle == csMiniChart && !IsDesigning(this) && FChartForm) {
+        Send(CHART_SCREEN_CONFIG, 0, 0, FScreenConfigPtr);
+        Send(CHART_FUNC_CONFIG, 0, 0, FFuncConfigPtr);
+        Send(CHART_FULL_DATA, FFullData);
+        Send(CHART_MODULE_CONFIG_A, 0, 0, ModuleConfigA);
+        Send(CHART_MODULE_CONFIG_B, 0, 0, ModuleConfigB);
+    }
+}
+
+void TZQMiniChart::SendJHChartConfig()
+{
+    if (!FChartForm)
+        return;
+    auto alive = LifeToken();
+    if (OnBasicConfig)
+        OnBasicConfig(this);
+    if (alive.expired())
+        return;
+    Send(CHART_SCREEN_CONFIG, 0, 0, FScreenConfigPtr);
+    Send(CHART_FUNC_CONFIG, 0, 0, FFuncConfigPtr);
+    Send(CHART_MODULE_CONFIG_A, 0, 0, ModuleConfigA);
+    Send(CHART_MODULE_CONFIG_B, 0, 0, ModuleConfigB);
+}
+
+TZQList* TZQMiniChart::EnsureSeries(int n)
+{
+    if (n < 0)
+        return nullptr;
+    while (FChartData->GetDataNum() <= n)
+        FChartData->AddList(new TZQList);
+    return Series(n);
+}
+
+void TZQMiniChart::AddStringData(int n, const std::string& Text, double Value)
+{
+    TZQList* list = EnsureSeries(n);
+    if (!list)
+        return;
+    list->RealData = nullptr;
+    DAYDATA d;
+    d.value1 = Value;
+    std::string label = LabelBytes(Text);
+    std::memcpy(d.adjustText, label.data(), label.size());
+    list->Add(d);
+}
+
+void TZQMiniChart::AddThreePointTriangleData(int n, double A, double B)
+{
+    TZQList* list = EnsureSeries(n);
+    if (!list)
+        return;
+    list->RealData = nullptr;
+    DAYDATA d;
+    d.value1 = A;
+    d.value2 = B;
+    list->Add(d);
+}
+
+void TZQMiniChart::AddTimeData(int n, TZQList* Bars)
+{
+    if (!Bars || Bars->Kind() == TZQList::ikDouble || Bars->Kind() == TZQList::ikList ||
+        Bars->Kind() == TZQList::ikSignal)
+        return;
+    TZQList* list = EnsureSeries(n);
+    if (!list || list == Bars)
+        return;
+    if (Bars->RealData) {
+        list->Code = Bars->Code;
+        list->SubCode = Bars->SubCode;
+        list->PeriodKind = Bars->PeriodKind;
+        list->PeriodSize = Bars->PeriodSize;
+        list->RealData = Bars->RealData;
+    }
+    list->Reserve(list->GetCount() + Bars->GetCount());
+    for (int i = 0; i < Bars->GetCount(); ++i)
+        list->Add(Bars->DayAt(i));
+    // Without a real-time record there is no counter to start the sequence from.
+    if (Bars->RealData) {
+        SetLastSqNum(Bars->RealData->seqCounter);
+        SetLastDetailType(1);
+    }
+}
+
+void TZQMiniChart::AddLineData(int n, int Date, int Time, double A, double B, double C)
+{
+    TZQList* list = EnsureSeries(n);
+    if (!list)
+        return;
+    DAYDATA d;
+    d.date = Date;
+    d.time = Time;
+    d.value1 = A;
+    d.value2 = B;
+    d.value3 = C;
+    d.volume = C;
+    list->Add(d);
+    list->RealData = nullptr;
+}
+
+void TZQMiniChart::UpdateCandleData(int n, const uint8_t* Packet, int Length, int PacketKind)
+{
+    TZQList* list = Series(n);
+    if (!FChartForm || !list)
+        return;
+    int market = list->Code / 10000000;
+    int sessionEnd = FJangEndTime;
+    // Futures and options trade a quarter of an hour longer unless the module says not.
+    if ((market == 4 || market == 5) && FuncByte(FuncSessionRuleAt) == 0)
+        sessionEnd += 1599;
+    SetFoldSession(FFold, FJangStartTime, sessionEnd, FToday, PacketKind);
+    bool bookRule = FuncByte(FuncBookRuleAt) != 0;
+    if (bookRule && FChartStyle == csJonghapChart)
+        SetFoldBook(FFold, FOrderBook);
+    SetFoldPeriod(FFold, list->PeriodKind, list->PeriodSize);
+    uint8_t r = FoldPacket(FFold, list, Packet, Length > 0 ? size_t(Length) : 0);
+    FLastPhaseCode = FFold.PhaseCode;
+    FLastPacketTime = FFold.LastPacketTime;
+    bool repaint = bookRule ? (FChartStyle == csJonghapChart || r != FOLD_NO_VOLUME)
+                            : (r != FOLD_NO_VOLUME && r != FOLD_CLOSING_QUOTE);
+    if (repaint)
+        Send(CHART_REPAINT, r, PacketKind, FOrderBook);
+}
+
+void TZQMiniChart::UpdateLineData(int n, int Date, int Time, double A, double B, double C, int Phase)
+{
+    TZQList* list = Series(n);
+    if (!FChartForm || Time == 0 || !list)
+        return;
+    SetFoldSession(FFold, FJangStartTime, FJangEndTime, FToday, 0);
+    SetFoldPeriod(FFold, list->PeriodKind, list->PeriodSize);
+    uint8_t r = FoldLineValues(FFold, list, Date, Time, A, B, C, Phase);
+    Send(CHART_REPAINT, r);
+}
+
+void TZQMiniChart::UpdateStringData(int n, const std::string& Text, double Value, bool Repaint)
+{
+    TZQList* list = Series(n);
+    if (!FChartForm || !list || list->Kind() != TZQList::ikDayData)
+        return;
+    std::string label = LabelBytes(Text);
+    for (int i = 0; i < list->GetCount(); ++i) {
+        DAYDATA& d = list->DayAt(i);
+        if (RawField(d.adjustText, LabelSize) == label) {
+            d.value1 = Value;
+            break;
+        }
+    }
+    if (Repaint)
+        Send(CHART_REPAINT);
+}
+
+void TZQMiniChart::UpdateStringData(int n, int Index, double Value, bool Repaint)
+{
+    TZQList* list = Series(n);
+    if (!FChartForm || !list || list->Kind() != TZQList::ikDayData)
+        return;
+    if (Index >= 0 && Index < list->GetCount())
+        list->DayAt(Index).value1 = Value;
+    if (Repaint)
+        Send(CHART_REPAINT);
+}
+
+void TZQMiniChart::Clear()
+{
+    Send(CHART_CLEAR, FFullData);
+    FFold.PrevRepeatMark = FFold.RepeatMark = 0;
+    FChartData->ClearData();
+}
+
+void TZQMiniChart::Draw()
+{
+    ChangeChartConfig(FCurrentConfig, 0);
+    Send(CHART_REPAINT);
+}
+
+void TZQMiniChart::ChangeChartConfig(TChartConfig* Config, int A) { Send(CHART_CHANGE_CONFIG, A, FChartStyle, Config); }
+
+void TZQMiniChart::SetChartConfig(TChartConfig* Config, int A)
+{
+    FCurrentConfig = Config;
+    ChangeChartConfig(Config, A);
+}
+
+void TZQMiniChart::RefreshConfig()
+{
+    Send(CHART_REFRESH_CONFIG);
+    Invalidate();
+}
+
+int TZQMiniChart::SetData(int Cmd, int A, int B, void* P, void* Q) { return Send(Cmd, A, B, P, Q); }
+
+void TZQMiniChart::SetCandleCount(int Count) { Send(CHART_CANDLE_COUNT, Count); }
+
+int TZQMiniChart::GetItemIndex(int A) { return Send(CHART_ITEM_INDEX, A); }
+
+int TZQMiniChart::GetValToPix(int A, int B) { return Send(CHART_VAL_TO_PIX, A, B); }
+
+int TZQMiniChart::GetIndexXPos(int A) { return Send(CHART_INDEX_X_POS, A); }
+
+DAYDATA* TZQMiniChart::GetIndexData(int n, int Index)
+{
+    TZQList* list = Series(n);
+    if (!list || list->Kind() != TZQList::ikDayData)
+        return nullptr;
+    return static_cast<DAYDATA*>(list->Items(Index));
+}
+
+void TZQMiniChart::WrapperSetData(int Cmd, int A, int B, void* P, void* Q)
+{
+    switch (Cmd) {
+    case CHART_CHANGE_TIME_UNIT:
+        if (OnChangeTimeUnit)
+            OnChangeTimeUnit(this, A, B);
+        break;
+    case CHART_PAINTED:
+        if (OnChartPaint)
+            OnChartPaint(static_cast<TCanvas*>(P), A);
+        break;
+    case CHART_SET_DATA:
+        if (OnSetData)
+            OnSetData(A, B, P, Q);
+        break;
+    case CHART_SAVE_CONFIG:
+        if (OnSaveChartConfig)
+            OnSaveChartConfig(static_cast<TChartConfig*>(P));
+        break;
+    case CHART_DBLCLICK:
+        if (OnChartDblClick)
+            OnChartDblClick(this);
+        break;
+    case CHART_MOUSE_DOWN:
+        if (OnMouseDown)
+            OnMouseDown(this, A, B);
+        break;
+    case CHART_MOUSE_MOVE:
+        if (OnMouseMove)
+            OnMouseMove(this, A, B);
+        break;
+    case CHART_MOUSE_UP:
+        if (OnMouseUp)
+            OnMouseUp(this, A, B);
+        break;
+    default:
+        break;
+    }
+}
+
+void TZQMiniChart::WndProc(TMessage& Message)
+{
+    if (Message.Msg == WM_ERASEBKGND)
+        return;
+    TCustomControl::WndProc(Message);
+}
+
+void TZQMiniChart::Paint()
+{
+    if (IsDesigning(this)) {
+        TCanvas* c = Canvas();
+        c->Brush()->SetColor(clWhite);
+        c->Brush()->SetStyle(bsSolid);
+        c->Pen()->SetColor(clBlack);
+        c->Rectangle(ClientRect());
+    }
+    if (FChartForm)
+        Send(CHART_REPAINT);
+}
+
+// ---------------------------------------------------------------- streamed properties
+
+void TZQMiniChart::ReadScreenConfig(TStream& S)
+{
+    ReadBlock(S, FScreenConfig, ScreenConfigSize);
+    FScreenConfigPtr = FScreenConfig;
+    if (LE::GetI32(FScreenConfig) != 0)
+        return;
+    // A block that was never set up gets the chart's defaults.
+    static const std::pair<int, int32_t> defaults[] = {
+        {0, 1}, {1, 10}, {2, 60}, {3, 20}, {4, 15}, {9, 0xFFFFFF}, {11, 0xC0C0C0},
+        {12, 0xC0C0C0}, {13, 0xFFFFFF}, {14, 0xC0C0C0}, {21, 1}, {22, 1}};
+    for (auto [word, value] : defaults)
+        LE::PutI32(FScreenConfig + 4 * word, value);
+}
+
+void TZQMiniChart::WriteScreenConfig(TStream& S) { WriteBlock(S, FScreenConfig, ScreenConfigSize); }
+
+void TZQMiniChart::ReadFuncConfig(TStream& S)
+{
+    ReadBlock(S, FFuncConfig, FuncConfigSize);
+    FFuncConfigPtr = FFuncConfig;
+}
+
+void TZQMiniChart::WriteFuncConfig(TStream& S) { WriteBlock(S, FFuncConfig, FuncConfigSize); }
+
+void TZQMiniChart::ReadPanelCount(TStream& S) { FOwnConfig.SetPanelCount(ReadI32(S)); }
+
+void TZQMiniChart::WritePanelCount(TStream& S) { WriteI32(S, FOwnConfig.GetPanelCount()); }
+
+void TZQMiniChart::ReadPanelRatio(TStream& S)
+{
+    int32_t n = ReadCount(S, 8);
+    for (int32_t i = 0; i < n; ++i) {
+        uint8_t b[8];
+        S.ReadBuffer(b, 8);
+        // Ratios beyond the panel count read before have no panel to go to.
+        FOwnConfig.SetPanelRatio(i, LE::GetF64(b));
+    }
+}
+
+void TZQMiniChart::WritePanelRatio(TStream& S)
+{
+    WriteI32(S, FOwnConfig.GetPanelCount());
+    for (int i = 0; i < FOwnConfig.GetPanelCount(); ++i) {
+        uint8_t b[8];
+        LE::PutF64(b, FOwnConfig.GetPanelRatio(i));
+        S.WriteBuffer(b, 8);
+    }
+}
+
+void TZQMiniChart::ReadJipyoNum(TStream& S) { FJipyoNum = ReadI32(S); }
+
+void TZQMiniChart::WriteJipyoNum(TStream& S) { WriteI32(S, int32_t(FJipyoConfigs.size())); }
+
+void TZQMiniChart::ReadJipyoConfig2(TStream& S)
+{
+    int32_t n = ReadCount(S, 4);
+    for (int32_t i = 0; i < n; ++i) {
+        int32_t length = ReadCount(S, 1);
+        std::string text(size_t(length), '\0');
+        if (length)
+            S.ReadBuffer(text.data(), length);
+        // A text that is no configuration is left out rather than kept as a blank one.
+        CHART_CONFIG c;
+        if (MakeStrToConfig(text, c))
+            FJipyoConfigs.push_back(c);
+    }
+}
+
+void TZQMiniChart::WriteJipyoConfig2(TStream& S)
+{
+    WriteI32(S, int32_t(FJipyoConfigs.size()));
+    for (const CHART_CONFIG& c : FJipyoConfigs) {
+        std::string text = MakeConfigToStr(c);
+        WriteI32(S, int32_t(text.size()));
+        S.WriteBuffer(text.data(), int(text.size()));
+    }
+}
+
+// ---------------------------------------------------------------- registration
+
+namespace Zqminichartunit {
+
+namespace {
+std::vector<std::string>& Palette()
+{
+    static std::vector<std::string> names;
+    return names;
+}
+} // namespace
+
+void Register()
+{
+    if (!Palette().empty())
+        return;
+    RegisterComponentClass<TZQMiniChart>("TZQMiniChart");
+    Palette().push_back("TZQMiniChart");
+}
+
+const std::vector<std::string>& PaletteClasses() { return Palette(); }
+
+namespace {
+const bool kRegistered = (Register(), true);
+}
+
+} // namespace Zqminichartunit
