@@ -82,8 +82,7 @@ TZQMiniChart::TZQMiniChart(TComponent* AOwner) : TCustomControl(AOwner), FChartD
 
 TZQMiniChart::~TZQMiniChart()
 {
-    // The chart form stands on this control and its code lives in the module: both go
-    // before the control does.
+    // The chart form stands on this control: it goes first.
     ReleaseModule();
     FChartData->ClearData();
     delete FChartData;
@@ -95,9 +94,8 @@ void TZQMiniChart::ReleaseModule()
     if (FChartForm && FDestroyChart)
         FDestroyChart(FChartForm);
     FChartForm = nullptr;
-    if (FModule)
-        FreeLibrary(FModule);
-    FModule = nullptr;
+    // The module stays loaded: a handler of its callback may free the chart while the
+    // module's code is still on the stack below it.
     FInitChart = nullptr;
     FSetFunctor = nullptr;
     FChartSetData = nullptr;

@@ -143,7 +143,7 @@ protected:
 
 private:
     TZQList* Bars() const { return form_->data_ ? form_->data_->GetDataList(0) : nullptr; }
-    void DrawPriceAxis(TCanvas* c, const TLayout& l);
+    void DrawPriceAxis(TCanvas* c, const TLayout& l, int tagY);
     void DrawTimeAxis(TCanvas* c, const TLayout& l, const TZQList& bars);
 
     TChartForm* form_;
@@ -294,8 +294,8 @@ void TChartView::Paint()
             FillRect(c, vol, color);
         }
         // The last price on the axis follows every packet.
-        DrawPriceAxis(c, l);
         int y = YOfPrice(newest.close);
+        DrawPriceAxis(c, l, y);
         TRect tag{l.plot.Right + 1, y - 7, all.Right, y + 7};
         FillRect(c, tag, newest.close >= newest.open ? RiseColor : FallColor);
         c->Brush()->SetStyle(bsClear);
@@ -321,7 +321,7 @@ void TChartView::Paint()
     form_->Fire(PAINTED, l.first, 0, c);
 }
 
-void TChartView::DrawPriceAxis(TCanvas* c, const TLayout& l)
+void TChartView::DrawPriceAxis(TCanvas* c, const TLayout& l, int tagY)
 {
     double step = NiceStep(l.top - l.bottom, 5);
     c->Pen()->SetColor(clBlack);
@@ -329,7 +329,9 @@ void TChartView::DrawPriceAxis(TCanvas* c, const TLayout& l)
         int y = YOfPrice(v);
         c->MoveTo(l.plot.Right, y);
         c->LineTo(l.plot.Right + 4, y);
-        c->TextOut(l.plot.Right + 6, y - 6, PriceText(v));
+        // The last price's tag takes the place of a label it would cover.
+        if (std::abs(y - tagY) > 12)
+            c->TextOut(l.plot.Right + 6, y - 6, PriceText(v));
     }
     c->MoveTo(l.plot.Right, l.plot.Top);
     c->LineTo(l.plot.Right, l.plot.Bottom);
