@@ -5,6 +5,7 @@
 #include "chart/Zqminichartunit.h"
 #include "chart/demo/ChartFeed.h"
 #include "chart/demo/LiveChart.h"
+#include "core/Zqcom.h"
 #include "core/tests/Peers.h"
 #include "outside/servers/MarketFeed.h"
 #include "platform/Dialogs.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -690,7 +692,7 @@ protected:
     TZQList* series = nullptr;
 };
 
-TEST_F(ServerChart, DailyChartFollowsTheFeedAndTheScreenshotShowsIt)
+TEST_F(ServerChart, DailyChartFollowsTheFeedWhereTheModuleSaysItDrewIt)
 {
     chart->Init();
     Load(chartfeed::TermDay, 120);
@@ -739,10 +741,6 @@ TEST_F(ServerChart, DailyChartFollowsTheFeedAndTheScreenshotShowsIt)
     EXPECT_EQ(chart->GetItemIndex(x), 0);
     EXPECT_EQ(chart->GetIndexXPos(200), -1);
 
-    std::filesystem::path dir = std::filesystem::path(BinFolder()).parent_path().parent_path() / "screenshots";
-    std::filesystem::create_directories(dir);
-    shot.SaveToFile((dir / "minichart.png").string());
-    EXPECT_TRUE(std::filesystem::exists(dir / "minichart.png"));
 }
 
 TEST_F(ServerChart, MinuteChartFoldsBarByBarAsTheFoldResultsSay)
@@ -809,6 +807,77 @@ TEST_F(ServerChart, FuturesSessionRunsAQuarterHourLongerUnlessTheModuleSaysNot)
     int before = series->GetCount();
     EXPECT_EQ(Fold(MarketTrade(20200106, 154630, 3, 1001, 1, 2, 2), PACKET_MARKET_A), FOLD_UPDATED);
     EXPECT_EQ(series->GetCount(), before);
+}
+
+} // namespace
+
+namespace {
+
+const char* const kServers = R"(
+[login]
+host = 127.0.0.1
+site = 100
+real_host = 127.0.0.1
+real_port = brevand
+query_host1 = 127.0.0.1
+query_host2 = 127.0.0.1
+query_port = query
+[brevand]
+host = 127.0.0.1
+userd_port = userd
+heartbeat_ms = 1000
+feed_ms = 20
+[userd]
+host = 127.0.0.1
+[query]
+host = 127.0.0.1
+max_rows = 500
+[account dev]
+password = dev-2026
+level = 9
+)";
+
+// The whole way a chart screen goes: login, the history from the query server, then the
+// feed over the real-time link, bar after bar, and the picture of it.
+TEST_F(MiniChart, LiveChartFromTheServersAndItsScreenshot)
+{
+    testpeers::StandInServer server(kServers);
+    TZQLoginCom login;
+    login.SetHost("127.0.0.1");
+    login.SetPort(server.Port("login"));
+    login.SetSite(100);
+    ASSERT_EQ(login.Login("dev", "dev-2026", false, 0), LOGIN_OK) << server.Log();
+    const ZQCommon::CLIENT_INFO_CLIENT& info = *login.ClientInfo;
+    chart->SetToday(info.TradeDate());
+    chart->Init();
+    chartfeed::TLiveChart live(chart, kCode, chartfeed::TermDay, 1, 120);
+    ASSERT_TRUE(live.LoadHistory(info.QueryHost1(), info.QueryHost2(), info.QueryPort())) << server.Log();
+    TZQList* series = chart->ChartData()->GetDataList(0);
+    ASSERT_EQ(series->GetCount(), 120);
+    int firstDate = series->DayAt(0).date;
+
+    std::vector<int> results;
+    live.OnPacket = [&] { results.push_back(Last().Cmd == 30004 ? Last().A : -1); };
+    live.Follow(info);
+    ASSERT_TRUE(PumpUntil([&] { return live.Packets() >= 10; }, 10000)) << server.Log();
+    live.Stop();
+    // Every trade repainted the chart; the bar of the trade date was opened once, if it
+    // was not the history's last already, and then followed.
+    int newBars = int(std::count(results.begin(), results.end(), int(FOLD_NEW_BAR)));
+    EXPECT_EQ(newBars, firstDate == standin::TodayYmd() ? 0 : 1);
+    EXPECT_EQ(series->GetCount(), 120 + newBars);
+    EXPECT_EQ(std::count(results.begin(), results.end(), -1), 0);
+    EXPECT_EQ(series->DayAt(0).close, live.Record().lastPrice);
+    EXPECT_EQ(series->DayAt(0).date, standin::TodayYmd());
+
+    Render();
+    int x = chart->GetIndexXPos(0);
+    int y = chart->GetValToPix(int(series->DayAt(0).close), 0);
+    EXPECT_EQ(At(x, y), series->DayAt(0).close >= series->DayAt(0).open ? clRed : clBlue);
+    std::filesystem::path dir = std::filesystem::path(BinFolder()).parent_path().parent_path() / "screenshots";
+    std::filesystem::create_directories(dir);
+    shot.SaveToFile((dir / "minichart.png").string());
+    EXPECT_TRUE(std::filesystem::exists(dir / "minichart.png"));
 }
 
 } // namespace
