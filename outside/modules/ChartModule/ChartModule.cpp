@@ -125,10 +125,14 @@ public:
         double slot = 1, top = 1, bottom = 0, maxVolume = 1;
     };
     TLayout Layout() const;
+    // Where things are in a layout (one per paint; the replies make their own).
+    static int XOf(const TLayout& l, int index);
+    static int YOfPrice(const TLayout& l, double v);
+    static int YOfVolume(const TLayout& l, double v);
     int IndexAt(int x) const;
-    int XOf(int index) const;
-    int YOfPrice(double v) const;
-    int YOfVolume(double v) const;
+    int XOf(int index) const { return XOf(Layout(), index); }
+    int YOfPrice(double v) const { return YOfPrice(Layout(), v); }
+    int YOfVolume(double v) const { return YOfVolume(Layout(), v); }
 
 protected:
     void Paint() override;
@@ -203,9 +207,8 @@ TChartView::TLayout TChartView::Layout() const
     return l;
 }
 
-int TChartView::XOf(int index) const
+int TChartView::XOf(const TLayout& l, int index)
 {
-    TLayout l = Layout();
     int k = index - l.first;  // 0 is the rightmost bar shown
     if (index < 0 || k < 0 || k >= l.count)
         return -1;
@@ -221,17 +224,15 @@ int TChartView::IndexAt(int x) const
     return k < l.count ? l.first + k : -1;
 }
 
-int TChartView::YOfPrice(double v) const
+int TChartView::YOfPrice(const TLayout& l, double v)
 {
-    TLayout l = Layout();
     if (l.top <= l.bottom)
         return l.price.Top;
     return l.price.Top + int(std::lround((l.top - v) / (l.top - l.bottom) * (l.price.Height() - 1)));
 }
 
-int TChartView::YOfVolume(double v) const
+int TChartView::YOfVolume(const TLayout& l, double v)
 {
-    TLayout l = Layout();
     return l.volume.Bottom - 1 - int(std::lround(v / l.maxVolume * (l.volume.Height() - 1)));
 }
 
@@ -266,7 +267,7 @@ void TChartView::Paint()
         c->Pen()->SetColor(grid);
         c->Pen()->SetStyle(psDot);
         for (double v = std::ceil(l.bottom / step) * step; v <= l.top; v += step) {
-            int y = YOfPrice(v);
+            int y = YOfPrice(l, v);
             c->MoveTo(l.price.Left, y);
             c->LineTo(l.price.Right, y);
         }
@@ -277,12 +278,12 @@ void TChartView::Paint()
             --body;
         for (int i = l.first; i < l.first + l.count; ++i) {
             const DAYDATA& d = bars->DayAt(i);
-            int x = XOf(i);
+            int x = XOf(l, i);
             TColor color = d.close >= d.open ? RiseColor : FallColor;
             c->Pen()->SetColor(color);
-            c->MoveTo(x, YOfPrice(d.high));
-            c->LineTo(x, YOfPrice(d.low) + 1);
-            int y1 = YOfPrice(std::max(d.open, d.close)), y2 = YOfPrice(std::min(d.open, d.close));
+            c->MoveTo(x, YOfPrice(l, d.high));
+            c->LineTo(x, YOfPrice(l, d.low) + 1);
+            int y1 = YOfPrice(l, std::max(d.open, d.close)), y2 = YOfPrice(l, std::min(d.open, d.close));
             TRect candle{x - body / 2, y1, x - body / 2 + body, std::max(y2, y1) + 1};
             if (d.close >= d.open) {
                 c->Brush()->SetStyle(bsSolid);
@@ -290,11 +291,11 @@ void TChartView::Paint()
             } else {
                 FillRect(c, candle, color);
             }
-            TRect vol{x - body / 2, YOfVolume(d.volume), x - body / 2 + body, l.volume.Bottom};
+            TRect vol{x - body / 2, YOfVolume(l, d.volume), x - body / 2 + body, l.volume.Bottom};
             FillRect(c, vol, color);
         }
         // The last price on the axis follows every packet.
-        int y = YOfPrice(newest.close);
+        int y = YOfPrice(l, newest.close);
         DrawPriceAxis(c, l, y);
         TRect tag{l.plot.Right + 1, y - 7, all.Right, y + 7};
         FillRect(c, tag, newest.close >= newest.open ? RiseColor : FallColor);
@@ -326,7 +327,7 @@ void TChartView::DrawPriceAxis(TCanvas* c, const TLayout& l, int tagY)
     double step = NiceStep(l.top - l.bottom, 5);
     c->Pen()->SetColor(clBlack);
     for (double v = std::ceil(l.bottom / step) * step; v <= l.top; v += step) {
-        int y = YOfPrice(v);
+        int y = YOfPrice(l, v);
         c->MoveTo(l.plot.Right, y);
         c->LineTo(l.plot.Right + 4, y);
         // The last price's tag takes the place of a label it would cover.
@@ -347,7 +348,7 @@ void TChartView::DrawTimeAxis(TCanvas* c, const TLayout& l, const TZQList& bars)
     int every = std::max(1, int(std::ceil(70 / l.slot)));
     for (int i = l.first; i < l.first + l.count; i += every) {
         const DAYDATA& d = bars.DayAt(i);
-        int x = XOf(i);
+        int x = XOf(l, i);
         char text[16];
         if (intraday)
             std::snprintf(text, sizeof text, "%02d:%02d", d.time / 10000 % 100, d.time / 100 % 100);
