@@ -190,29 +190,31 @@ TZQList* TZQMiniChart::EnsureSeries(int n)
     return Series(n);
 }
 
-void TZQMiniChart::AddStringData(int n, const std::string& Text, double Value)
+void TZQMiniChart::AppendRecord(int n, const DAYDATA& Record)
 {
     TZQList* list = EnsureSeries(n);
     if (!list)
         return;
+    // Records of these kinds take no real-time packets.
     list->RealData = nullptr;
+    list->Add(Record);
+}
+
+void TZQMiniChart::AddStringData(int n, const std::string& Text, double Value)
+{
     DAYDATA d;
     d.value1 = Value;
     std::string label = LabelBytes(Text);
     std::memcpy(d.adjustText, label.data(), label.size());
-    list->Add(d);
+    AppendRecord(n, d);
 }
 
 void TZQMiniChart::AddThreePointTriangleData(int n, double A, double B)
 {
-    TZQList* list = EnsureSeries(n);
-    if (!list)
-        return;
-    list->RealData = nullptr;
     DAYDATA d;
     d.value1 = A;
     d.value2 = B;
-    list->Add(d);
+    AppendRecord(n, d);
 }
 
 void TZQMiniChart::AddTimeData(int n, TZQList* Bars)
@@ -242,9 +244,6 @@ void TZQMiniChart::AddTimeData(int n, TZQList* Bars)
 
 void TZQMiniChart::AddLineData(int n, int Date, int Time, double A, double B, double C)
 {
-    TZQList* list = EnsureSeries(n);
-    if (!list)
-        return;
     DAYDATA d;
     d.date = Date;
     d.time = Time;
@@ -252,8 +251,7 @@ void TZQMiniChart::AddLineData(int n, int Date, int Time, double A, double B, do
     d.value2 = B;
     d.value3 = C;
     d.volume = C;
-    list->Add(d);
-    list->RealData = nullptr;
+    AppendRecord(n, d);
 }
 
 void TZQMiniChart::UpdateCandleData(int n, const uint8_t* Packet, int Length, int PacketKind)

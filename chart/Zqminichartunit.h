@@ -168,6 +168,7 @@ private:
     TZQList* Series(int n) const { return FChartData->GetDataList(n); }
     // Series n, created (empty, with the series before it) when missing.
     TZQList* EnsureSeries(int n);
+    void AppendRecord(int n, const DAYDATA& Record);
     uint8_t FuncByte(int At) const { return FFuncConfigPtr ? FFuncConfigPtr[At] : 0; }
     void ReleaseModule();
 
