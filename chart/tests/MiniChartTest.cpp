@@ -183,6 +183,24 @@ TEST_F(MiniChart, InitSendsTheFirstCommandsWithNullBlocksWhenNothingWasStreamedI
     EXPECT_EQ(sent, (std::vector<int>{30001, 30002, 30012, 30041}));
 }
 
+TEST_F(MiniChart, WhileDesignedItPaintsAFrameAndStartsNoCommands)
+{
+    chart->SetDesigning(true);
+    Render();
+    EXPECT_EQ(At(0, 0), clBlack);
+    EXPECT_EQ(At(chart->Width() - 1, chart->Height() - 1), clBlack);
+    EXPECT_EQ(At(20, 20), clWhite);
+    chart->Init();
+    ASSERT_NE(chart->ChartForm(), nullptr);
+    EXPECT_TRUE(Log().empty());
+    // Every paint of the control asks the chart form to repaint.
+    chart->SetDesigning(false);
+    Render();
+    ASSERT_FALSE(Log().empty());
+    EXPECT_EQ(Log()[0].Cmd, 30004);
+    EXPECT_EQ(Log()[0].A, 0);
+}
+
 TEST_F(MiniChart, StreamedBlocksAreHandedOverAndAZeroScreenBlockGetsTheDefaults)
 {
     TStreamBytes screen, func;
