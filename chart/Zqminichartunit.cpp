@@ -171,8 +171,8 @@ void TZQMiniChart::SendJHChartConfig()
     if (!FChartForm)
         return;
     auto alive = LifeToken();
-    if (OnBasicConfig)
-        OnBasicConfig(this);
+    if (auto handler = OnBasicConfig)
+        handler(this);
     if (alive.expired())
         return;
     Send(CHART_SCREEN_CONFIG, 0, 0, FScreenConfigPtr);
@@ -364,38 +364,39 @@ DAYDATA* TZQMiniChart::GetIndexData(int n, int Index)
 
 void TZQMiniChart::WrapperSetData(int Cmd, int A, int B, void* P, void* Q)
 {
+    // Each handler runs as a copy: it may free this control, and with it the handler.
     switch (Cmd) {
     case CHART_CHANGE_TIME_UNIT:
-        if (OnChangeTimeUnit)
-            OnChangeTimeUnit(this, A, B);
+        if (auto handler = OnChangeTimeUnit)
+            handler(this, A, B);
         break;
     case CHART_PAINTED:
-        if (OnChartPaint)
-            OnChartPaint(static_cast<TCanvas*>(P), A);
+        if (auto handler = OnChartPaint)
+            handler(static_cast<TCanvas*>(P), A);
         break;
     case CHART_SET_DATA:
-        if (OnSetData)
-            OnSetData(A, B, P, Q);
+        if (auto handler = OnSetData)
+            handler(A, B, P, Q);
         break;
     case CHART_SAVE_CONFIG:
-        if (OnSaveChartConfig)
-            OnSaveChartConfig(static_cast<TChartConfig*>(P));
+        if (auto handler = OnSaveChartConfig)
+            handler(static_cast<TChartConfig*>(P));
         break;
     case CHART_DBLCLICK:
-        if (OnChartDblClick)
-            OnChartDblClick(this);
+        if (auto handler = OnChartDblClick)
+            handler(this);
         break;
     case CHART_MOUSE_DOWN:
-        if (OnMouseDown)
-            OnMouseDown(this, A, B);
+        if (auto handler = OnMouseDown)
+            handler(this, A, B);
         break;
     case CHART_MOUSE_MOVE:
-        if (OnMouseMove)
-            OnMouseMove(this, A, B);
+        if (auto handler = OnMouseMove)
+            handler(this, A, B);
         break;
     case CHART_MOUSE_UP:
-        if (OnMouseUp)
-            OnMouseUp(this, A, B);
+        if (auto handler = OnMouseUp)
+            handler(this, A, B);
         break;
     default:
         break;

@@ -4,6 +4,11 @@
 // time axis below, and follows the commands the control sends. It records every
 // command, answers 30075-30077 from what it drew (or as scripted) and reports the
 // mouse, its painting, scrolling and panel changes through the installed callback.
+// Callbacks: 30010 after each paint (a = bars hidden on the right, p = the canvas),
+// 30060-30063 for a double click and the mouse, 30009 for a click on the time axis,
+// 30011 when the wheel scrolls (a = bars hidden on the right, b = bars shown) and 30014
+// when the boundary between the price and volume panels is dragged (p = the changed
+// configuration of the last 30003).
 #include "outside/modules/ChartModule/ZQChartModule.h"
 
 #include "outside/ZQBaseLib/ChartConfig.h"
@@ -14,6 +19,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
@@ -426,6 +433,13 @@ int TChartForm::Command(int cmd, int a, int b, void* p, void* q)
         for (int i = 0; i < cfg->GetPanelCount(); ++i)
             entry.Ratios.push_back(cfg->GetPanelRatio(i));
     }
+    // DOVANTRIX_CHART_LOG=1 also writes each command to the standard error.
+    static const bool echo = [] {
+        const char* v = std::getenv("DOVANTRIX_CHART_LOG");
+        return v && std::strcmp(v, "1") == 0;
+    }();
+    if (echo)
+        std::fprintf(stderr, "chart module: %s\n", ChartModuleCommandText(entry).c_str());
     log_.push_back(std::move(entry));
     if (auto it = script_.find(cmd); it != script_.end())
         return it->second;
