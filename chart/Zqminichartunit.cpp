@@ -46,22 +46,19 @@ int32_t ReadCount(TStream& S, int64_t ItemSize)
     return n;
 }
 
+// A block is the whole stream it comes in. One of another length is taken as far as it
+// goes (the rest stays zero, or is read and dropped), so nothing is left unread.
 void ReadBlock(TStream& S, uint8_t* Block, int Size)
 {
-    // A block of another length is taken as far as it goes; the rest stays zero.
-    int32_t n = ReadCount(S, 1);
+    int64_t n = std::max<int64_t>(0, S.Size() - S.Position());
     std::memset(Block, 0, size_t(Size));
-    std::vector<uint8_t> bytes(static_cast<size_t>(n));
-    if (n)
-        S.ReadBuffer(bytes.data(), n);
-    std::memcpy(Block, bytes.data(), size_t(std::min(n, Size)));
+    int take = int(std::min<int64_t>(n, Size));
+    if (take)
+        S.ReadBuffer(Block, take);
+    S.Seek(0, soEnd);
 }
 
-void WriteBlock(TStream& S, const uint8_t* Block, int Size)
-{
-    WriteI32(S, Size);
-    S.WriteBuffer(Block, Size);
-}
+void WriteBlock(TStream& S, const uint8_t* Block, int Size) { S.WriteBuffer(Block, Size); }
 
 // The label field of a string record: code page 949 bytes, at most 15 and a zero.
 constexpr size_t LabelSize = sizeof(DAYDATA::adjustText);

@@ -119,9 +119,11 @@ public:
     void WrapperSetData(int Cmd, int A, int B, void* P, void* Q);
 
     // Streamed with the form ("ScreenConfig", "FuncConfig", "PanelCount", "PanelRatio",
-    // "JipyoNum", "JipyoConfig2"); each is always written. Integers are 32-bit
-    // little-endian, lists a 32-bit count followed by the items (doubles; texts as a
-    // 32-bit byte length and their bytes). A read that runs out of bytes raises EReadError.
+    // "JipyoNum", "JipyoConfig2"), each in a stream of its own and always written. The
+    // two blocks are the whole stream (a block of another length is cut or zero-filled);
+    // integers are 32-bit little-endian, lists a 32-bit count followed by the items
+    // (doubles; texts as a 32-bit byte length and their bytes). A list or integer that
+    // runs out of bytes raises EReadError.
     void ReadScreenConfig(TStream& S);
     void WriteScreenConfig(TStream& S);
     void ReadFuncConfig(TStream& S);

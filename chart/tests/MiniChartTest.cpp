@@ -121,6 +121,13 @@ struct TStreamBytes {
             s.WriteBuffer(v.data(), int(v.size()));
         return *this;
     }
+    // A block as its whole stream.
+    TStreamBytes& Raw(const std::vector<uint8_t>& v)
+    {
+        if (!v.empty())
+            s.WriteBuffer(v.data(), int(v.size()));
+        return *this;
+    }
     TStreamBytes& Text(const std::string& t) { return Bytes(std::vector<uint8_t>(t.begin(), t.end())); }
     TMemoryStream& Rewound()
     {
@@ -204,10 +211,10 @@ TEST_F(MiniChart, WhileDesignedItPaintsAFrameAndStartsNoCommands)
 TEST_F(MiniChart, StreamedBlocksAreHandedOverAndAZeroScreenBlockGetsTheDefaults)
 {
     TStreamBytes screen, func;
-    screen.Bytes(std::vector<uint8_t>(216, 0));
+    screen.Raw(std::vector<uint8_t>(216, 0));
     std::vector<uint8_t> f(240, 0);
     f[112] = 1;
-    func.Bytes(f);
+    func.Raw(f);
     chart->ReadScreenConfig(screen.Rewound());
     chart->ReadFuncConfig(func.Rewound());
     chart->SetToday(20261222);
@@ -238,20 +245,30 @@ TEST_F(MiniChart, StreamedBlocksAreHandedOverAndAZeroScreenBlockGetsTheDefaults)
     EXPECT_EQ(fired, 1);
     EXPECT_EQ(Log()[5].P, chart->ScreenConfig());
 
-    // A block that was set up keeps its words as read; a short one is zero-filled.
+    // A block that was set up keeps its words as read; a short one is zero-filled, a
+    // long one cut, and either is read to its end.
     TStreamBytes custom;
-    custom.Bytes({7, 0, 0, 0, 9, 0, 0, 0});
+    custom.Raw({7, 0, 0, 0, 9, 0, 0, 0});
     chart->ReadScreenConfig(custom.Rewound());
     EXPECT_EQ(LE::GetI32(chart->ScreenConfig()), 7);
     EXPECT_EQ(LE::GetI32(chart->ScreenConfig() + 4), 9);
     EXPECT_EQ(LE::GetI32(chart->ScreenConfig() + 36), 0);
+    EXPECT_EQ(custom.s.Position(), custom.s.Size());
+    TStreamBytes longer;
+    std::vector<uint8_t> big(300, 0);
+    big[215] = 5;
+    big[216] = 6;
+    longer.Raw(big);
+    chart->ReadFuncConfig(longer.Rewound());
+    EXPECT_EQ(chart->FuncConfig()[215], 5);
+    EXPECT_EQ(longer.s.Position(), 300);
 
     // Today goes into the block only once it was streamed in.
     TZQMiniChart fresh(nullptr);
     fresh.SetToday(20261222);
     EXPECT_EQ(fresh.FuncConfig(), nullptr);
     TStreamBytes empty;
-    empty.Bytes(std::vector<uint8_t>(240, 0));
+    empty.Raw(std::vector<uint8_t>(240, 0));
     fresh.ReadFuncConfig(empty.Rewound());
     EXPECT_EQ(LE::GetI32(fresh.FuncConfig() + 40), 0);
 }
@@ -272,27 +289,26 @@ TEST_F(MiniChart, StreamedPropertiesRoundTripWithMoreThanFifteenConfigurations)
     for (size_t i = 0; i < block.size(); ++i)
         block[i] = uint8_t(i + 1);
     TStreamBytes screen;
-    screen.Bytes(block);
+    screen.Raw(block);
     chart->ReadScreenConfig(screen.Rewound());
     EXPECT_TRUE(chart->ConfigHasData());
 
-    TMemoryStream out;
-    chart->WriteScreenConfig(out);
-    chart->WriteFuncConfig(out);
-    chart->WritePanelCount(out);
-    chart->WritePanelRatio(out);
-    chart->WriteJipyoNum(out);
-    chart->WriteJipyoConfig2(out);
-    out.SetPosition(0);
-
+    // Each property in a stream of its own, as the form file keeps them.
+    using Pair = std::pair<void (TZQMiniChart::*)(TStream&), void (TZQMiniChart::*)(TStream&)>;
+    const Pair pairs[] = {{&TZQMiniChart::WriteScreenConfig, &TZQMiniChart::ReadScreenConfig},
+                          {&TZQMiniChart::WriteFuncConfig, &TZQMiniChart::ReadFuncConfig},
+                          {&TZQMiniChart::WritePanelCount, &TZQMiniChart::ReadPanelCount},
+                          {&TZQMiniChart::WritePanelRatio, &TZQMiniChart::ReadPanelRatio},
+                          {&TZQMiniChart::WriteJipyoNum, &TZQMiniChart::ReadJipyoNum},
+                          {&TZQMiniChart::WriteJipyoConfig2, &TZQMiniChart::ReadJipyoConfig2}};
     TZQMiniChart copy(nullptr);
-    copy.ReadScreenConfig(out);
-    copy.ReadFuncConfig(out);
-    copy.ReadPanelCount(out);
-    copy.ReadPanelRatio(out);
-    copy.ReadJipyoNum(out);
-    copy.ReadJipyoConfig2(out);
-    EXPECT_EQ(out.Position(), out.Size());
+    for (const Pair& p : pairs) {
+        TMemoryStream out;
+        (chart->*p.first)(out);
+        out.SetPosition(0);
+        (copy.*p.second)(out);
+        EXPECT_EQ(out.Position(), out.Size());
+    }
     EXPECT_EQ(std::memcmp(copy.ScreenConfig(), block.data(), 216), 0);
     ASSERT_NE(copy.FuncConfig(), nullptr); // written as zeros, read back as a block
     EXPECT_EQ(copy.OwnConfig()->GetPanelCount(), 3);
@@ -332,11 +348,9 @@ TEST_F(MiniChart, DamagedStreamsRaiseTheReadErrorAndAllocateNothingHuge)
         std::vector<int32_t> words;
     };
     const Case cases[] = {
-        {"screen block cut", &TZQMiniChart::ReadScreenConfig, {216, 1, 2}},
-        {"screen block of a huge size", &TZQMiniChart::ReadScreenConfig, {0x7FFFFFFF}},
-        {"func block negative size", &TZQMiniChart::ReadFuncConfig, {-1}},
         {"panel count missing", &TZQMiniChart::ReadPanelCount, {}},
         {"ratios cut", &TZQMiniChart::ReadPanelRatio, {3, 0}},
+        {"ratio count negative", &TZQMiniChart::ReadPanelRatio, {-1}},
         {"ratios of a huge count", &TZQMiniChart::ReadPanelRatio, {0x40000000}},
         {"configurations of a huge count", &TZQMiniChart::ReadJipyoConfig2, {0x7FFFFFFF}},
         {"configuration text cut", &TZQMiniChart::ReadJipyoConfig2, {1, 2416, 0x30303030}},
@@ -820,7 +834,7 @@ TEST_F(ServerChart, FuturesSessionRunsAQuarterHourLongerUnlessTheModuleSaysNot)
     TStreamBytes func;
     std::vector<uint8_t> block(240, 0);
     block[154] = 1;
-    func.Bytes(block);
+    func.Raw(block);
     chart->ReadFuncConfig(func.Rewound());
     int before = series->GetCount();
     EXPECT_EQ(Fold(MarketTrade(20200106, 154630, 3, 1001, 1, 2, 2), PACKET_MARKET_A), FOLD_UPDATED);

@@ -3,6 +3,7 @@
 // from the module file in the program folder. The chart form talks to its mini chart
 // only through numbered commands: ChartSetData towards the form, the installed callback
 // back to the control (its first argument is the mini chart the form was made for).
+// The entry points and the callback use the platform's one C calling convention.
 
 #include <cstdint>
 #include <string>
