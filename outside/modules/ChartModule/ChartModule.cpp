@@ -35,6 +35,7 @@ constexpr int TitleHeight = 16;
 constexpr int PanelGap = 4;
 constexpr int ScreenConfigSize = 216, FuncConfigSize = 240;
 constexpr TColor RiseColor = clRed, FallColor = clBlue;
+constexpr size_t MaxLog = 100000;
 
 enum : int {
     SCREEN_CONFIG = 30001, FUNC_CONFIG = 30002, CHANGE_CONFIG = 30003, REPAINT = 30004,
@@ -440,6 +441,9 @@ int TChartForm::Command(int cmd, int a, int b, void* p, void* q)
     }();
     if (echo)
         std::fprintf(stderr, "chart module: %s\n", ChartModuleCommandText(entry).c_str());
+    // A chart that runs for hours keeps its latest commands only.
+    if (log_.size() >= MaxLog)
+        log_.erase(log_.begin(), log_.begin() + MaxLog / 2);
     log_.push_back(std::move(entry));
     if (auto it = script_.find(cmd); it != script_.end())
         return it->second;

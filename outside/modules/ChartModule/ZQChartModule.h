@@ -41,7 +41,8 @@ struct TChartModuleCommand {
 };
 
 extern "C" {
-// The commands a form was sent, oldest first; null for an unknown form.
+// The commands a form was sent, oldest first (the latest 50,000 at least); null for an
+// unknown form.
 using TChartModuleLogProc = const std::vector<TChartModuleCommand>* (*)(TForm* Form);
 using TChartModuleClearLogProc = void (*)(TForm* Form);
 // From now on the form answers Cmd with Result (30075, 30076 and 30077 are computed
