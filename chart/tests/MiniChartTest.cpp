@@ -681,6 +681,12 @@ std::vector<uint8_t> MarketTrade(int date, int time, int phase, int price, int v
     LE::PutI32(b + 208, cum);
     LE::PutI32(b + 268, seq);
     LE::PutI32(b + 272, volume);
+    for (int i = 0; i < 10; ++i) {
+        LE::PutI32(b + 16 + 16 * i, 1000 + i);
+        LE::PutI32(b + 20 + 16 * i, 990 - i);
+        LE::PutI32(b + 24 + 16 * i, 100 + i);
+        LE::PutI32(b + 28 + 16 * i, 200 + i);
+    }
     return p;
 }
 
@@ -694,6 +700,73 @@ std::vector<uint8_t> StockQuote(int date, int time, int phase, int price)
     LE::PutI16(p.data() + 24, int16_t(phase));
     LE::PutI32(p.data() + 28, price * 100);
     return p;
+}
+
+// Which fold results repaint, by the function block's order-book rule and the style;
+// the order book fills only for the combined chart under that rule.
+TEST_F(MiniChart, RepaintRuleFollowsTheOrderBookByteAndTheStyle)
+{
+    struct Case {
+        bool bookRule;
+        TChartStyle style;
+        bool sent102, sent104, sent101, book;
+    };
+    const Case cases[] = {
+        {false, csMiniChart, false, false, true, false},
+        {true, csMiniChart, false, true, true, false},
+        {true, csJonghapChart, true, true, true, true},
+        {false, csJonghapChart, false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        auto* ch = new TZQMiniChart(host.get());
+        ch->SetParent(host.get());
+        ch->SetChartStyle(c.style);
+        TStreamBytes func;
+        std::vector<uint8_t> block(240, 0);
+        block[112] = c.bookRule;
+        func.Raw(block);
+        ch->ReadFuncConfig(func.Rewound());
+        ch->SetToday(20200107);
+        ch->Init();
+        ASSERT_NE(ch->ChartForm(), nullptr);
+        REALDATA rec;
+        rec.firstPacket = 1;
+        TZQList bars;
+        bars.Code = kCode;
+        bars.PeriodKind = PERIOD_MINUTE;
+        bars.RealData = &rec;
+        DAYDATA d;
+        d.date = 20200106;
+        d.time = 153000;
+        bars.Add(d);
+        ch->AddTimeData(0, &bars);
+        const auto& log = *module.Log(ch->ChartForm());
+        auto sent = [&](const std::vector<uint8_t>& p, int kind, int result) {
+            size_t before = log.size();
+            ch->UpdateCandleData(0, p.data(), int(p.size()), kind);
+            if (log.size() == before)
+                return false;
+            EXPECT_EQ(log.back().A, result);
+            return true;
+        };
+        std::string name = std::to_string(c.bookRule) + "/" + std::to_string(c.style);
+        EXPECT_EQ(sent(MarketTrade(20200107, 90005, 30, 1000, 0, 0, 1), PACKET_MARKET_A, FOLD_NO_VOLUME), c.sent102)
+            << name;
+        EXPECT_EQ(sent(StockQuote(20200107, 153500, 40, 1040), PACKET_STOCK, FOLD_CLOSING_QUOTE), c.sent104) << name;
+        EXPECT_EQ(sent(MarketTrade(20200107, 90010, 30, 1010, 0, 0, 2), PACKET_MARKET_A, FOLD_UPDATED), c.sent101)
+            << name;
+        const double* book = ch->OrderBook();
+        if (c.book) {
+            EXPECT_EQ(book[0], 1000) << name;
+            EXPECT_EQ(book[1], 100) << name;
+            EXPECT_EQ(book[2 * 9], 1009) << name;
+            EXPECT_EQ(book[20], 990) << name;
+            EXPECT_EQ(book[21], 200) << name;
+        } else {
+            EXPECT_EQ(book[0], 0) << name;
+        }
+        delete ch;
+    }
 }
 
 class ServerChart : public MiniChart {
