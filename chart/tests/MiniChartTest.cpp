@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -294,19 +295,17 @@ TEST_F(MiniChart, StreamedPropertiesRoundTripWithMoreThanFifteenConfigurations)
     EXPECT_TRUE(chart->ConfigHasData());
 
     // Each property in a stream of its own, as the form file keeps them.
-    using Pair = std::pair<void (TZQMiniChart::*)(TStream&), void (TZQMiniChart::*)(TStream&)>;
-    const Pair pairs[] = {{&TZQMiniChart::WriteScreenConfig, &TZQMiniChart::ReadScreenConfig},
-                          {&TZQMiniChart::WriteFuncConfig, &TZQMiniChart::ReadFuncConfig},
-                          {&TZQMiniChart::WritePanelCount, &TZQMiniChart::ReadPanelCount},
-                          {&TZQMiniChart::WritePanelRatio, &TZQMiniChart::ReadPanelRatio},
-                          {&TZQMiniChart::WriteJipyoNum, &TZQMiniChart::ReadJipyoNum},
-                          {&TZQMiniChart::WriteJipyoConfig2, &TZQMiniChart::ReadJipyoConfig2}};
+    using Step = std::function<void(TZQMiniChart&, TStream&)>;
+#define PAIR(X) {[](TZQMiniChart& c, TStream& s) { c.Write##X(s); }, [](TZQMiniChart& c, TStream& s) { c.Read##X(s); }}
+    const std::pair<Step, Step> pairs[] = {PAIR(ScreenConfig), PAIR(FuncConfig), PAIR(PanelCount),
+                                           PAIR(PanelRatio),   PAIR(JipyoNum),   PAIR(JipyoConfig2)};
+#undef PAIR
     TZQMiniChart copy(nullptr);
-    for (const Pair& p : pairs) {
+    for (const auto& [write, read] : pairs) {
         TMemoryStream out;
-        (chart->*p.first)(out);
+        write(*chart, out);
         out.SetPosition(0);
-        (copy.*p.second)(out);
+        read(copy, out);
         EXPECT_EQ(out.Position(), out.Size());
     }
     EXPECT_EQ(std::memcmp(copy.ScreenConfig(), block.data(), 216), 0);
@@ -341,26 +340,29 @@ TEST_F(MiniChart, StreamedPropertiesRoundTripWithMoreThanFifteenConfigurations)
 
 TEST_F(MiniChart, DamagedStreamsRaiseTheReadErrorAndAllocateNothingHuge)
 {
-    using Reader = void (TZQMiniChart::*)(TStream&);
+    using Reader = std::function<void(TZQMiniChart&, TStream&)>;
     struct Case {
         const char* name;
         Reader read;
         std::vector<int32_t> words;
     };
+    auto count = [](TZQMiniChart& c, TStream& s) { c.ReadPanelCount(s); };
+    auto ratios = [](TZQMiniChart& c, TStream& s) { c.ReadPanelRatio(s); };
+    auto configs = [](TZQMiniChart& c, TStream& s) { c.ReadJipyoConfig2(s); };
     const Case cases[] = {
-        {"panel count missing", &TZQMiniChart::ReadPanelCount, {}},
-        {"ratios cut", &TZQMiniChart::ReadPanelRatio, {3, 0}},
-        {"ratio count negative", &TZQMiniChart::ReadPanelRatio, {-1}},
-        {"ratios of a huge count", &TZQMiniChart::ReadPanelRatio, {0x40000000}},
-        {"configurations of a huge count", &TZQMiniChart::ReadJipyoConfig2, {0x7FFFFFFF}},
-        {"configuration text cut", &TZQMiniChart::ReadJipyoConfig2, {1, 2416, 0x30303030}},
+        {"panel count missing", count, {}},
+        {"ratios cut", ratios, {3, 0}},
+        {"ratio count negative", ratios, {-1}},
+        {"ratios of a huge count", ratios, {0x40000000}},
+        {"configurations of a huge count", configs, {0x7FFFFFFF}},
+        {"configuration text cut", configs, {1, 2416, 0x30303030}},
     };
     for (const Case& c : cases) {
         TStreamBytes s;
         for (int32_t w : c.words)
             s.I32(w);
         TZQMiniChart target(nullptr);
-        EXPECT_THROW((target.*c.read)(s.Rewound()), EReadError) << c.name;
+        EXPECT_THROW(c.read(target, s.Rewound()), EReadError) << c.name;
         EXPECT_TRUE(target.JipyoConfigs().empty()) << c.name;
     }
 }
