@@ -475,10 +475,13 @@ int TChartForm::Command(int cmd, int a, int b, void* p, void* q)
     return 1;
 }
 
+// One of this module's live forms, or null for anything else.
 TChartForm* Known(TForm* form)
 {
-    auto* f = static_cast<TChartForm*>(form);
-    return Forms().count(f) ? f : nullptr;
+    for (TChartForm* f : Forms())
+        if (static_cast<TForm*>(f) == form)
+            return f;
+    return nullptr;
 }
 
 } // namespace
