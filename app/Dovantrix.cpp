@@ -1,20 +1,20 @@
-// Dovantrix, until the main frame exists: logs in at the login server, prints the main
-// fields of the login record, then opens the real-time link to the daemons the record
-// names, prints a line per kind of packet received for a few seconds and disconnects; last
-// it asks the query server of that record for a few bars and the news list
-// (app/QueryCheck.h).
+// Dovantrix. Until the main frame exists, the program has one start, the command-line check:
+// it logs in at the login server, prints the main fields of the login record, then opens the
+// real-time link to the daemons the record names, prints a line per kind of packet received
+// for a few seconds and disconnects; last it asks the query server of that record for a few
+// bars and the news list (app/QueryCheck.h).
 //
-//   Dovantrix [--force] [--seconds N]
+//   Dovantrix --check [--force] [--seconds N]   < account lines
+//   Dovantrix --login-only [ARG...]   (the login window; see app/LoginOnly.cpp)
 //
-// The account is the developer account of the stand-in servers' settings file (the file
-// named by DOVANTRIX_SERVER_SETTINGS, else outside/servers/servers.ini), never an argument:
-// other local users can read a program's arguments. The server is the one in that file's
-// [login] section; DOVANTRIX_LOGIN_HOST and DOVANTRIX_LOGIN_PORT override it. --force takes
-// the account over when it is in use elsewhere.
+// The account comes on standard input (user=, password=, site= lines; tools/run takes the
+// stand-in servers' developer account), never as an argument or in the environment: other
+// local users can read a program's arguments. The login server is DOVANTRIX_LOGIN_HOST and
+// DOVANTRIX_LOGIN_PORT (127.0.0.1:14000 by default). --force takes the account over when it
+// is in use elsewhere.
 #include "QueryCheck.h"
 #include "core/Zqcom.h"
 #include "core/Zqcommon.h"
-#include "outside/servers/Settings.h"
 #include "platform/Forms.h"
 #include "platform/SysUtils.h"
 
@@ -111,48 +111,49 @@ std::string Env(const char* name, const std::string& fallback)
 
 } // namespace
 
+// The login window alone (app/LoginOnly.cpp).
+int RunLoginOnly(int argc, char** argv);
+
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "--login-only") == 0)
+        return RunLoginOnly(argc, argv);
+    bool check = false;
     bool force = false;
     int seconds = 3;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--force") == 0) {
+        if (std::strcmp(argv[i], "--check") == 0) {
+            check = true;
+        } else if (std::strcmp(argv[i], "--force") == 0) {
             force = true;
         } else if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
             seconds = std::min(std::atoi(argv[++i]), 600);
         } else {
-            std::cerr << "usage: Dovantrix [--force] [--seconds N]\n";
+            std::cerr << "usage: Dovantrix --check [--force] [--seconds N]\n";
             return 2;
         }
     }
+    if (!check) {
+        std::cerr << "Dovantrix: the main frame is not built yet; --check runs the command-line "
+                     "check (tools/run starts it against the stand-in servers)\n";
+        return 2;
+    }
 
-    std::string settingsPath = Env("DOVANTRIX_SERVER_SETTINGS", "outside/servers/servers.ini");
-    std::string user, password;
-    std::string host;
-    int port = 0, site = 0;
-    try {
-        standin::Settings settings = standin::Settings::Load(settingsPath);
-        for (const std::string& section : settings.Sections("account ")) {
-            if (settings.GetBool(section, "developer", false)) {
-                user = section.substr(std::strlen("account "));
-                password = settings.Get(section, "password");
-                break;
-            }
-        }
-        host = Env("DOVANTRIX_LOGIN_HOST", settings.Get("login", "host", "127.0.0.1"));
-        std::string portText = Env("DOVANTRIX_LOGIN_PORT", std::to_string(settings.GetInt("login", "port", 14000)));
-        port = StrToIntDef(portText, -1);
-        if (port <= 0 || port > 65535)
-            throw std::runtime_error("not a port number: " + portText);
-        site = static_cast<int>(settings.GetInt("login", "site", 100));
-    } catch (const std::exception& e) {
-        std::cerr << "Dovantrix: " << e.what() << "\n";
+    querycheck::TCheckLogin account;
+    if (std::string wrong = querycheck::ReadLogin(std::cin, account); !wrong.empty()) {
+        std::cerr << "Dovantrix: " << wrong << "\n";
         return 1;
     }
-    if (user.empty()) {
-        std::cerr << "Dovantrix: " << settingsPath << " names no developer account\n";
+    std::string user = account.User, password = account.Password;
+    account.Password.assign(account.Password.size(), '\0');
+    std::string host = Env("DOVANTRIX_LOGIN_HOST", "127.0.0.1");
+    std::string portText = Env("DOVANTRIX_LOGIN_PORT", "14000");
+    int port = StrToIntDef(portText, -1);
+    if (port <= 0 || port > 65535) {
+        std::cerr << "Dovantrix: not a port number: " << portText << "\n";
         return 1;
     }
+    int site = account.Site;
 
     TApplication app(argc, argv);
     Application->Initialize();

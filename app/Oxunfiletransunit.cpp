@@ -143,7 +143,7 @@ std::array<std::uint8_t, PATCH_SHORT_SIZE> PackPatchShort(std::uint16_t Code)
 }
 
 TOxunFTP::TOxunFTP(TComponent* AOwner, HWND OwnerWindow)
-    : TComponent(AOwner), FOwnerWindow(OwnerWindow), FAlive(std::make_shared<bool>(true))
+    : TComponent(AOwner), FOwnerWindow(OwnerWindow)
 {
     LoginSock = new TClientSocket(this);
     LoginSock->SetName("LoginSock");
@@ -164,7 +164,6 @@ TOxunFTP::TOxunFTP(TComponent* AOwner, HWND OwnerWindow)
 
 TOxunFTP::~TOxunFTP()
 {
-    *FAlive = false;
     // The owner is being told nothing more: the socket goes without events.
     LoginSock->OnConnect = nullptr;
     LoginSock->OnRead = nullptr;
@@ -383,7 +382,7 @@ void TOxunFTP::LoginSockRead(TObject*, TCustomWinSocket* Socket)
 
 void TOxunFTP::ParseRecvBuf()
 {
-    std::weak_ptr<bool> alive = FAlive;
+    auto alive = LifeToken();
     while (Buffered() > 0) {
         bool consumed = ParseRecvBufLoop();
         // The owner may have freed this module from its handler.

@@ -178,7 +178,6 @@ private:
     int FKind = 1;
     bool FWaiting = false;
     std::string FLocalFolder;
-    std::shared_ptr<bool> FAlive;
 };
 
 // The module's instance variable; the system's owners make their own instances.

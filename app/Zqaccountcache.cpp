@@ -223,3 +223,41 @@ void TZQAccountCache::Save()
         std::fflush(f.get()) != 0)
         throw Exception("Write: Length different.");
 }
+
+std::string SealSecret(const std::string& Plain, const std::string& KeyFile)
+{
+    InitSodium();
+    std::string keyPath = KeyFile.empty() ? DefaultKeyFile() : KeyFile;
+    SecretBuffer key(kKeyBytes);
+    if (!ReadKey(keyPath, key.Data()) && !MakeKey(keyPath, key.Data()))
+        throw Exception("Write: Key file failed. " + keyPath);
+    std::vector<unsigned char> box(kNonceBytes + crypto_secretbox_MACBYTES + Plain.size());
+    randombytes_buf(box.data(), kNonceBytes);
+    crypto_secretbox_easy(box.data() + kNonceBytes, reinterpret_cast<const unsigned char*>(Plain.data()),
+                          Plain.size(), box.data(), key.Data());
+    std::string text(sodium_base64_ENCODED_LEN(box.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+    sodium_bin2base64(text.data(), text.size(), box.data(), box.size(), sodium_base64_VARIANT_ORIGINAL);
+    text.resize(std::strlen(text.c_str()));
+    return text;
+}
+
+bool OpenSealedSecret(const std::string& Sealed, std::string& Plain, const std::string& KeyFile)
+{
+    Plain.clear();
+    InitSodium();
+    std::vector<unsigned char> box(Sealed.size());
+    std::size_t length = 0;
+    if (sodium_base642bin(box.data(), box.size(), Sealed.data(), Sealed.size(), nullptr, &length, nullptr,
+                          sodium_base64_VARIANT_ORIGINAL) != 0 ||
+        length < kNonceBytes + crypto_secretbox_MACBYTES)
+        return false;
+    SecretBuffer key(kKeyBytes);
+    if (!ReadKey(KeyFile.empty() ? DefaultKeyFile() : KeyFile, key.Data()))
+        return false;
+    SecretBuffer plain(length - kNonceBytes - crypto_secretbox_MACBYTES);
+    if (crypto_secretbox_open_easy(plain.Data(), box.data() + kNonceBytes, length - kNonceBytes, box.data(),
+                                   key.Data()) != 0)
+        return false;
+    Plain.assign(reinterpret_cast<const char*>(plain.Data()), plain.Bytes.size());
+    return true;
+}

@@ -57,3 +57,9 @@ private:
 // The reserved area the program carries and its marker.
 const char* AccountCacheArea();
 std::string AccountCacheMarker();
+
+// A secret sealed with the same per-user key as the cache (made when the user has none),
+// as Base64 text for a settings file; and opened again. Opening gives false for text that
+// this user's key did not seal (also for text typed into the file by hand).
+std::string SealSecret(const std::string& Plain, const std::string& KeyFile = "");
+bool OpenSealedSecret(const std::string& Sealed, std::string& Plain, const std::string& KeyFile = "");

@@ -1,6 +1,7 @@
 #pragma once
 // Unit Zqcommon: definitions and helpers shared by the core package.
 #include "core/Zqcommon/Packet.h"
+#include "core/Zqcommon/PacketCollector.h"
 #include "core/Zqcommon/ClientInfo.h"
 #include "core/Zqcommon/SockQueue.h"
 #include "core/Zqcommon/Meta.h"

@@ -12,27 +12,27 @@ TUpDown::TUpDown(TComponent* AOwner) : TCustomControl(AOwner)
 
 void TUpDown::SetMin(int v)
 {
-    min_ = v;
-    position_ = std::max(position_, min_);
+    FMin = v;
+    FPosition = std::max(FPosition, FMin);
     Invalidate();
 }
 
 void TUpDown::SetMax(int v)
 {
-    max_ = v;
-    position_ = std::max(min_, std::min(position_, max_));
+    FMax = v;
+    FPosition = std::max(FMin, std::min(FPosition, FMax));
     Invalidate();
 }
 
 void TUpDown::SetPosition(int v)
 {
-    position_ = std::max(min_, std::min(v, max_));
+    FPosition = std::max(FMin, std::min(v, FMax));
     Invalidate();
 }
 
 void TUpDown::SetOrientation(TUDOrientation v)
 {
-    orientation_ = v;
+    FOrientation = v;
     Invalidate();
 }
 
@@ -40,14 +40,14 @@ bool TUpDown::Step(TUpDownDirection Direction)
 {
     if (Direction == updNone)
         return false;
-    int next = position_ + (Direction == updUp ? increment_ : -increment_);
+    int next = FPosition + (Direction == updUp ? FIncrement : -FIncrement);
     bool allow = true;
     auto life = LifeToken();
     if (OnChangingEx)
         OnChangingEx(this, allow, next, Direction);
-    if (life.expired() || !allow || next < min_ || next > max_)
+    if (life.expired() || !allow || next < FMin || next > FMax)
         return false;
-    position_ = next;
+    FPosition = next;
     Invalidate();
     return true;
 }
@@ -58,10 +58,10 @@ void TUpDown::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
     if (Button != mbLeft)
         return;
     // Horizontal: the right half steps up; vertical: the upper half does.
-    bool up = orientation_ == udHorizontal ? X >= Width() / 2 : Y < Height() / 2;
-    pressed_ = up ? 1 : -1;
+    bool up = FOrientation == udHorizontal ? X >= Width() / 2 : Y < Height() / 2;
+    FPressed = up ? 1 : -1;
     Step(up ? updUp : updDown);
-    pressed_ = 0;
+    FPressed = 0;
 }
 
 void TUpDown::Paint()
@@ -69,7 +69,7 @@ void TUpDown::Paint()
     TCanvas* c = Canvas();
     TRect r = ClientRect();
     FillRect(c, r, Color());
-    bool horizontal = orientation_ == udHorizontal;
+    bool horizontal = FOrientation == udHorizontal;
     TRect halves[2] = {r, r};
     if (horizontal)
         halves[0].Right = halves[1].Left = r.Left + r.Width() / 2;
@@ -102,25 +102,25 @@ TTabSheet::TTabSheet(TComponent* AOwner) : TWinControl(AOwner) { SetVisible(fals
 
 TTabSheet::~TTabSheet()
 {
-    if (pageControl_)
-        pageControl_->RemovePage(this);
+    if (FPageControl)
+        FPageControl->RemovePage(this);
 }
 
 void TTabSheet::SetPageControl(TPageControl* v)
 {
-    if (pageControl_ == v)
+    if (FPageControl == v)
         return;
-    if (pageControl_)
-        pageControl_->RemovePage(this);
+    if (FPageControl)
+        FPageControl->RemovePage(this);
     if (v)
         v->InsertPage(this);
 }
 
 int TTabSheet::PageIndex() const
 {
-    if (!pageControl_)
+    if (!FPageControl)
         return -1;
-    auto& p = pageControl_->pages_;
+    auto& p = FPageControl->FPages;
     return int(std::find(p.begin(), p.end(), this) - p.begin());
 }
 
@@ -130,43 +130,43 @@ TPageControl::TPageControl(TComponent* AOwner) : TWinControl(AOwner) { SetBounds
 
 TPageControl::~TPageControl()
 {
-    for (auto* p : pages_)
-        p->pageControl_ = nullptr;
-    pages_.clear();
-    active_ = nullptr;
+    for (auto* p : FPages)
+        p->FPageControl = nullptr;
+    FPages.clear();
+    FActive = nullptr;
 }
 
 TTabSheet* TPageControl::Pages(int Index) const
 {
-    return Index >= 0 && Index < PageCount() ? pages_[size_t(Index)] : nullptr;
+    return Index >= 0 && Index < PageCount() ? FPages[size_t(Index)] : nullptr;
 }
 
 int TPageControl::ActivePageIndex() const
 {
-    return active_ ? active_->PageIndex() : -1;
+    return FActive ? FActive->PageIndex() : -1;
 }
 
 void TPageControl::SetActivePageIndex(int Index) { SetActivePage(Pages(Index)); }
 
 void TPageControl::SetActivePage(TTabSheet* Page)
 {
-    if (Page && Page->pageControl_ != this)
+    if (Page && Page->FPageControl != this)
         return;
-    if (active_ == Page)
+    if (FActive == Page)
         return;
-    if (active_)
-        active_->SetVisible(false);
-    active_ = Page;
-    if (active_) {
-        active_->SetVisible(true);
-        active_->BringToFront();
+    if (FActive)
+        FActive->SetVisible(false);
+    FActive = Page;
+    if (FActive) {
+        FActive->SetVisible(true);
+        FActive->BringToFront();
     }
 }
 
 void TPageControl::InsertPage(TTabSheet* Page)
 {
-    pages_.push_back(Page);
-    Page->pageControl_ = this;
+    FPages.push_back(Page);
+    Page->FPageControl = this;
     Page->SetParent(this);
     Page->SetAlign(alClient);
     Page->SetVisible(false);
@@ -174,11 +174,11 @@ void TPageControl::InsertPage(TTabSheet* Page)
 
 void TPageControl::RemovePage(TTabSheet* Page)
 {
-    auto it = std::find(pages_.begin(), pages_.end(), Page);
-    if (it == pages_.end())
+    auto it = std::find(FPages.begin(), FPages.end(), Page);
+    if (it == FPages.end())
         return;
-    pages_.erase(it);
-    Page->pageControl_ = nullptr;
-    if (active_ == Page)
-        active_ = nullptr;
+    FPages.erase(it);
+    Page->FPageControl = nullptr;
+    if (FActive == Page)
+        FActive = nullptr;
 }

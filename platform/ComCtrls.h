@@ -19,15 +19,15 @@ public:
     explicit TUpDown(TComponent* AOwner);
     std::string ClassName() const override { return "TUpDown"; }
 
-    int Min() const { return min_; }
+    int Min() const { return FMin; }
     void SetMin(int v);
-    int Max() const { return max_; }
+    int Max() const { return FMax; }
     void SetMax(int v);
-    int Position() const { return position_; }
+    int Position() const { return FPosition; }
     void SetPosition(int v);
-    int Increment() const { return increment_; }
-    void SetIncrement(int v) { increment_ = v; }
-    TUDOrientation Orientation() const { return orientation_; }
+    int Increment() const { return FIncrement; }
+    void SetIncrement(int v) { FIncrement = v; }
+    TUDOrientation Orientation() const { return FOrientation; }
     void SetOrientation(TUDOrientation v);
 
     // One step as a click on an arrow does: asks OnChangingEx, then moves the position
@@ -42,9 +42,9 @@ protected:
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
 private:
-    int min_ = 0, max_ = 100, position_ = 0, increment_ = 1;
-    TUDOrientation orientation_ = udVertical;
-    int pressed_ = 0; // -1 the lower half, 1 the upper one
+    int FMin = 0, FMax = 100, FPosition = 0, FIncrement = 1;
+    TUDOrientation FOrientation = udVertical;
+    int FPressed = 0; // -1 the lower half, 1 the upper one
 };
 
 class TPageControl;
@@ -55,16 +55,16 @@ public:
     ~TTabSheet() override;
     std::string ClassName() const override { return "TTabSheet"; }
 
-    TPageControl* PageControl() const { return pageControl_; }
+    TPageControl* PageControl() const { return FPageControl; }
     void SetPageControl(TPageControl* v);
     int PageIndex() const;
-    bool TabVisible() const { return tabVisible_; }
-    void SetTabVisible(bool v) { tabVisible_ = v; }
+    bool TabVisible() const { return FTabVisible; }
+    void SetTabVisible(bool v) { FTabVisible = v; }
 
 private:
     friend class TPageControl;
-    TPageControl* pageControl_ = nullptr;
-    bool tabVisible_ = true;
+    TPageControl* FPageControl = nullptr;
+    bool FTabVisible = true;
 };
 
 class TPageControl : public TWinControl {
@@ -73,13 +73,13 @@ public:
     ~TPageControl() override;
     std::string ClassName() const override { return "TPageControl"; }
 
-    int PageCount() const { return int(pages_.size()); }
+    int PageCount() const { return int(FPages.size()); }
     // The page at an index, or null outside 0 .. PageCount - 1.
     TTabSheet* Pages(int Index) const;
     int ActivePageIndex() const;
     // -1 (or any index outside the pages) shows no page.
     void SetActivePageIndex(int Index);
-    TTabSheet* ActivePage() const { return active_; }
+    TTabSheet* ActivePage() const { return FActive; }
     void SetActivePage(TTabSheet* Page);
     // Pages sit inside the frame that the native control draws around them when all
     // its tabs are hidden.
@@ -89,6 +89,6 @@ private:
     friend class TTabSheet;
     void InsertPage(TTabSheet* Page);
     void RemovePage(TTabSheet* Page);
-    std::vector<TTabSheet*> pages_;
-    TTabSheet* active_ = nullptr;
+    std::vector<TTabSheet*> FPages;
+    TTabSheet* FActive = nullptr;
 };

@@ -17,7 +17,6 @@
 #include <string_view>
 #include <vector>
 
-class QWidget;
 class TWinControl;
 class TPopupMenu;
 class TControlPeer;
@@ -180,67 +179,67 @@ public:
     LRESULT Perform(uint32_t Msg, WPARAM WParam = 0, LPARAM LParam = 0);
 
     // Placement.
-    TWinControl* Parent() const { return parent_; }
+    TWinControl* Parent() const { return FParent; }
     virtual void SetParent(TWinControl* AParent);
-    int Left() const { return left_; }
-    int Top() const { return top_; }
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-    void SetLeft(int v) { SetBounds(v, top_, width_, height_); }
-    void SetTop(int v) { SetBounds(left_, v, width_, height_); }
-    void SetWidth(int v) { SetBounds(left_, top_, v, height_); }
-    void SetHeight(int v) { SetBounds(left_, top_, width_, v); }
+    int Left() const { return FLeft; }
+    int Top() const { return FTop; }
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+    void SetLeft(int v) { SetBounds(v, FTop, FWidth, FHeight); }
+    void SetTop(int v) { SetBounds(FLeft, v, FWidth, FHeight); }
+    void SetWidth(int v) { SetBounds(FLeft, FTop, v, FHeight); }
+    void SetHeight(int v) { SetBounds(FLeft, FTop, FWidth, v); }
     virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
-    TRect BoundsRect() const { return {left_, top_, left_ + width_, top_ + height_}; }
-    virtual TRect ClientRect() const { return {0, 0, width_, height_}; }
+    TRect BoundsRect() const { return {FLeft, FTop, FLeft + FWidth, FTop + FHeight}; }
+    virtual TRect ClientRect() const { return {0, 0, FWidth, FHeight}; }
     int ClientWidth() const { return ClientRect().Width(); }
     int ClientHeight() const { return ClientRect().Height(); }
     TPoint ClientToScreen(TPoint p) const;
     TPoint ScreenToClient(TPoint p) const;
-    TAlign Align() const { return align_; }
+    TAlign Align() const { return FAlign; }
     void SetAlign(TAlign v);
-    bool AutoSize() const { return autoSize_; }
+    bool AutoSize() const { return FAutoSize; }
     virtual void SetAutoSize(bool v);
 
     // Appearance and state.
-    bool Visible() const { return visible_; }
+    bool Visible() const { return FVisible; }
     virtual void SetVisible(bool v);
     void Show() { SetVisible(true); }
     void Hide() { SetVisible(false); }
     // Visible here and in every parent up to a shown form.
     bool Showing() const;
-    bool Enabled() const { return enabled_; }
+    bool Enabled() const { return FEnabled; }
     virtual void SetEnabled(bool v);
-    TColor Color() const { return color_; }
+    TColor Color() const { return FColor; }
     virtual void SetColor(TColor v);
-    bool ParentColor() const { return parentColor_; }
+    bool ParentColor() const { return FParentColor; }
     void SetParentColor(bool v);
-    TFont* Font() const { return font_.get(); }
-    void SetFont(TFont* v) { font_->Assign(v); }
-    bool ParentFont() const { return parentFont_; }
+    TFont* Font() const { return FFont.get(); }
+    void SetFont(TFont* v) { FFont->Assign(v); }
+    bool ParentFont() const { return FParentFont; }
     void SetParentFont(bool v);
     // Caption and Text are the same text (WM_SETTEXT / WM_GETTEXT).
     std::string Caption() const { return GetText(); }
     void SetCaption(const std::string& v) { SetText(v); }
     std::string Text() const { return GetText(); }
     void SetText(const std::string& v);
-    const std::string& Hint() const { return hint_; }
+    const std::string& Hint() const { return FHint; }
     virtual void SetHint(const std::string& v);
-    bool ShowHint() const { return showHint_; }
+    bool ShowHint() const { return FShowHint; }
     virtual void SetShowHint(bool v);
-    TPopupMenu* PopupMenu() const { return popupMenu_; }
+    TPopupMenu* PopupMenu() const { return FPopupMenu; }
     void SetPopupMenu(TPopupMenu* v);
-    TCursor Cursor() const { return cursor_; }
+    TCursor Cursor() const { return FCursor; }
     virtual void SetCursor(TCursor v);
-    TControlStyle& ControlStyle() { return controlStyle_; }
-    const TControlStyle& ControlStyle() const { return controlStyle_; }
-    void SetControlStyle(TControlStyle v) { controlStyle_ = v; }
-    TControlState& ControlState() { return controlState_; }
-    const TControlState& ControlState() const { return controlState_; }
-    TBiDiMode BiDiMode() const { return biDiMode_; }
-    void SetBiDiMode(TBiDiMode v) { biDiMode_ = v; }
-    bool UseRightToLeftAlignment() const { return biDiMode_ == bdRightToLeft; }
-    bool UseRightToLeftReading() const { return biDiMode_ != bdLeftToRight && biDiMode_ != bdRightToLeftNoAlign; }
+    TControlStyle& ControlStyle() { return FControlStyle; }
+    const TControlStyle& ControlStyle() const { return FControlStyle; }
+    void SetControlStyle(TControlStyle v) { FControlStyle = v; }
+    TControlState& ControlState() { return FControlState; }
+    const TControlState& ControlState() const { return FControlState; }
+    TBiDiMode BiDiMode() const { return FBiDiMode; }
+    void SetBiDiMode(TBiDiMode v) { FBiDiMode = v; }
+    bool UseRightToLeftAlignment() const { return FBiDiMode == bdRightToLeft; }
+    bool UseRightToLeftReading() const { return FBiDiMode != bdLeftToRight && FBiDiMode != bdRightToLeftNoAlign; }
 
     // Painting.
     virtual void Invalidate();
@@ -265,7 +264,7 @@ public:
     virtual void DblClick();
 
 protected:
-    virtual std::string GetText() const { return text_; }
+    virtual std::string GetText() const { return FText; }
     // The text after WM_SETTEXT reached the default handler.
     virtual void TextStored() {}
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -281,9 +280,9 @@ protected:
     virtual bool DoContextPopup(TPoint p);
     void InvalidateParentArea();
 
-    TWinControl* parent_ = nullptr;
-    int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
-    std::string text_;
+    TWinControl* FParent = nullptr;
+    int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
+    std::string FText;
 
 private:
     friend class TWinControl;
@@ -293,22 +292,22 @@ private:
     void UpdateParentFont();
     void UpdateParentColor();
 
-    TAlign align_ = alNone;
-    bool autoSize_ = false;
-    bool visible_ = true;
-    bool enabled_ = true;
-    TColor color_ = clWindow;
-    bool parentColor_ = false;
-    std::unique_ptr<TFont> font_;
-    bool parentFont_ = true;
-    std::string hint_;
-    bool showHint_ = false;
-    TPopupMenu* popupMenu_ = nullptr;
-    TCursor cursor_ = crDefault;
-    TControlStyle controlStyle_;
-    TControlState controlState_;
-    TBiDiMode biDiMode_ = bdLeftToRight;
-    bool updatingFont_ = false;
+    TAlign FAlign = alNone;
+    bool FAutoSize = false;
+    bool FVisible = true;
+    bool FEnabled = true;
+    TColor FColor = clWindow;
+    bool FParentColor = false;
+    std::unique_ptr<TFont> FFont;
+    bool FParentFont = true;
+    std::string FHint;
+    bool FShowHint = false;
+    TPopupMenu* FPopupMenu = nullptr;
+    TCursor FCursor = crDefault;
+    TControlStyle FControlStyle;
+    TControlState FControlState;
+    TBiDiMode FBiDiMode = bdLeftToRight;
+    bool FUpdatingFont = false;
 };
 
 // ---------------------------------------------------------------- the control canvas
@@ -323,11 +322,11 @@ public:
     TControlCanvas();
     ~TControlCanvas() override;
     std::string ClassName() const override { return "TControlCanvas"; }
-    TControl* Control() const { return control_; }
+    TControl* Control() const { return FControl; }
     void SetControl(TControl* c);
 private:
-    TControl* control_ = nullptr;
-    std::unique_ptr<TControlDevice> device_;
+    TControl* FControl = nullptr;
+    std::unique_ptr<TControlDevice> FDevice;
 };
 
 // ---------------------------------------------------------------- TWinControl
@@ -349,28 +348,28 @@ public:
 
     // The window handle; created on first use.
     HWND Handle();
-    bool HandleAllocated() const { return handle_ != 0; }
+    bool HandleAllocated() const { return FHandle != 0; }
     void HandleNeeded();
     void RecreateWnd();
 
-    int ControlCount() const { return int(controls_.size()); }
-    TControl* Controls(int i) const { return controls_.at(size_t(i)); }
+    int ControlCount() const { return int(FControls.size()); }
+    TControl* Controls(int i) const { return FControls.at(size_t(i)); }
     void InsertControl(TControl* c);
     void RemoveControl(TControl* c);
     // The child under a point of the client area (graphic controls included), or null.
     TControl* ControlAtPos(TPoint p, bool allowDisabled = false) const;
 
-    bool TabStop() const { return tabStop_; }
+    bool TabStop() const { return FTabStop; }
     void SetTabStop(bool v);
     int TabOrder() const;
     void SetTabOrder(int v);
     bool Focused() const;
     virtual bool CanFocus() const;
     virtual void SetFocus();
-    bool Ctl3D() const { return ctl3D_; }
+    bool Ctl3D() const { return FCtl3D; }
     void SetCtl3D(bool v);
-    bool ParentCtl3D() const { return parentCtl3D_; }
-    void SetParentCtl3D(bool v) { parentCtl3D_ = v; }
+    bool ParentCtl3D() const { return FParentCtl3D; }
+    void SetParentCtl3D(bool v) { FParentCtl3D = v; }
     void Realign();
 
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
@@ -393,10 +392,8 @@ public:
     TKeyEvent OnKeyUp;
 
     // Platform use.
-    TControlPeer* Peer() const { return peer_; }
-    QWidget* Widget() const;
-    // The widget our overlay drawing goes to (a scroll view's viewport, for example).
-    QWidget* PaintWidget() const;
+    // The peer of the platform's native side (opaque here).
+    TControlPeer* Peer() const { return FPeer; }
     // Invalidates a rectangle of the client area; with erase false the background stays.
     void InvalidateRect(const TRect& r, bool erase = true);
     // Renders the control and its children into a new bitmap (for screenshots and tests).
@@ -406,8 +403,9 @@ protected:
     virtual void CreateParams(TCreateParams& Params);
     virtual void CreateWnd();
     virtual void DestroyWnd();
-    // The Qt widget of this control; null gives a plain widget.
-    virtual TControlPeer* CreatePeer(QWidget* parentWidget, const TCreateParams& params);
+    // The native side of this control, created in the parent's peer (null: none); the
+    // base gives a plain widget.
+    virtual TControlPeer* CreatePeer(TControlPeer* parentPeer, const TCreateParams& params);
     // Copies the control's state into a freshly created peer.
     virtual void InitializePeer() {}
     virtual void KeyDown(uint16_t& Key, TShiftState Shift);
@@ -421,7 +419,7 @@ protected:
     // The widget state that follows the control's font and colour.
     virtual void ApplyPeerAppearance();
     void NotifyControls(uint32_t msg);
-    const TCreateParams& LastParams() const { return params_; }
+    const TCreateParams& LastParams() const { return FParams; }
 
 private:
     friend class TControl;
@@ -431,38 +429,38 @@ private:
     bool DoKeyUp(TMessage& m);
     void UpdateTabOrder();
 
-    HWND handle_ = 0;
-    TControlPeer* peer_ = nullptr; // owned by its widget
-    std::vector<TControl*> controls_;
-    std::vector<TWinControl*> tabList_;
-    bool tabStop_ = false;
-    bool ctl3D_ = true;
-    bool parentCtl3D_ = true;
-    TCreateParams params_;
-    bool aligning_ = false;
+    HWND FHandle = 0;
+    TControlPeer* FPeer = nullptr; // owned by its widget
+    std::vector<TControl*> FControls;
+    std::vector<TWinControl*> FTabList;
+    bool FTabStop = false;
+    bool FCtl3D = true;
+    bool FParentCtl3D = true;
+    TCreateParams FParams;
+    bool FAligning = false;
 };
 
 // A control with a canvas of its own, whose Paint answers WM_PAINT.
 template <class Base>
 class TCanvasControl : public Base {
 public:
-    explicit TCanvasControl(TComponent* AOwner) : Base(AOwner), canvas_(std::make_unique<TControlCanvas>())
+    explicit TCanvasControl(TComponent* AOwner) : Base(AOwner), FCanvas(std::make_unique<TControlCanvas>())
     {
-        canvas_->SetControl(this);
+        FCanvas->SetControl(this);
     }
-    TCanvas* Canvas() const { return canvas_.get(); }
+    TCanvas* Canvas() const { return FCanvas.get(); }
     void WndProc(TMessage& Message) override
     {
         if (Message.Msg != WM_PAINT)
             return Base::WndProc(Message);
-        canvas_->Font()->Assign(this->Font());
-        canvas_->Brush()->SetColor(this->Color());
+        FCanvas->Font()->Assign(this->Font());
+        FCanvas->Brush()->SetColor(this->Color());
         Paint();
     }
 protected:
     virtual void Paint() {}
 private:
-    std::unique_ptr<TControlCanvas> canvas_;
+    std::unique_ptr<TControlCanvas> FCanvas;
 };
 
 // A windowed control that paints itself on its own canvas.

@@ -1,6 +1,6 @@
 #include "platform/Dialogs.h"
 
-#include "platform/ControlPeer.h"
+#include "platform/qt/ControlPeer.h"
 
 #include <QApplication>
 #include <QMessageBox>

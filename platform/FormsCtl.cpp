@@ -1,6 +1,7 @@
 #include "platform/FormsCtl.h"
+#include "platform/qt/Graphics.h"
 
-#include "platform/ControlPeer.h"
+#include "platform/qt/ControlPeer.h"
 #include "platform/Application.h"
 
 #include <QApplication>
@@ -42,7 +43,7 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner)
 
 TCustomForm::~TCustomForm()
 {
-    destroyingHandle_ = true;
+    FDestroyingHandle = true;
     if (OnDestroy)
         OnDestroy(this);
 }
@@ -55,14 +56,14 @@ void TCustomForm::CreateParams(TCreateParams& p)
 }
 
 // A form with a parent is a child window inside it (a screen inside a frame).
-TControlPeer* TCustomForm::CreatePeer(QWidget* parentWidget, const TCreateParams&)
+TControlPeer* TCustomForm::CreatePeer(TControlPeer* parentPeer, const TCreateParams&)
 {
-    return MakePeer<QWidget, TFormPeer>(this, parentWidget);
+    return MakePeer<QWidget, TFormPeer>(this, parentPeer);
 }
 
 void TCustomForm::InitializePeer()
 {
-    QWidget* w = Widget();
+    QWidget* w = WidgetOf(this);
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->setWindowTitle(ToQString(Caption()));
     ApplyWindowFlags();
@@ -72,11 +73,11 @@ void TCustomForm::InitializePeer()
 
 void TCustomForm::ApplyWindowFlags()
 {
-    QWidget* w = Widget();
+    QWidget* w = WidgetOf(this);
     if (!w || Parent())
         return;
     Qt::WindowFlags f = Qt::Window;
-    switch (borderStyle_) {
+    switch (FBorderStyle) {
     case bsNone: f |= Qt::FramelessWindowHint; break;
     case bsSingle: f |= Qt::MSWindowsFixedSizeDialogHint; break;
     case bsDialog: f = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint; break;
@@ -84,11 +85,11 @@ void TCustomForm::ApplyWindowFlags()
     case bsSizeToolWin: f = Qt::Tool; break;
     case bsSizeable: break;
     }
-    if (formStyle_ == fsStayOnTop)
+    if (FFormStyle == fsStayOnTop)
         f |= Qt::WindowStaysOnTopHint;
     bool shown = w->isVisible();
     w->setWindowFlags(f);
-    if (borderStyle_ == bsSizeable || borderStyle_ == bsSizeToolWin || borderStyle_ == bsNone)
+    if (FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin || FBorderStyle == bsNone)
         w->setMinimumSize(0, 0), w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     else
         w->setFixedSize(std::max(1, Width()), std::max(1, Height()));
@@ -99,25 +100,25 @@ void TCustomForm::ApplyWindowFlags()
 void TCustomForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
     // A fixed border fixes the window's size: code that resizes the form moves it along.
-    QWidget* w = Widget();
-    if (w && borderStyle_ != bsSizeable && borderStyle_ != bsSizeToolWin && borderStyle_ != bsNone)
+    QWidget* w = WidgetOf(this);
+    if (w && FBorderStyle != bsSizeable && FBorderStyle != bsSizeToolWin && FBorderStyle != bsNone)
         w->setFixedSize(std::max(1, AWidth), std::max(1, AHeight));
     TWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
 }
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle v)
 {
-    if (borderStyle_ == v)
+    if (FBorderStyle == v)
         return;
-    borderStyle_ = v;
+    FBorderStyle = v;
     ApplyWindowFlags();
 }
 
 void TCustomForm::SetFormStyle(TFormStyle v)
 {
-    if (formStyle_ == v)
+    if (FFormStyle == v)
         return;
-    formStyle_ = v;
+    FFormStyle = v;
     ApplyWindowFlags();
 }
 
@@ -141,8 +142,8 @@ TCustomForm* TCustomForm::MDIChildren(int Index) const
 
 void TCustomForm::SetWindowState(TWindowState v)
 {
-    windowState_ = v;
-    if (QWidget* w = Widget(); w && w->isVisible()) {
+    FWindowState = v;
+    if (QWidget* w = WidgetOf(this); w && w->isVisible()) {
         if (v == wsMinimized) w->showMinimized();
         else if (v == wsMaximized) w->showMaximized();
         else w->showNormal();
@@ -151,12 +152,12 @@ void TCustomForm::SetWindowState(TWindowState v)
 
 void TCustomForm::SetActiveControl(TWinControl* c)
 {
-    activeControl_ = c;
+    FActiveControl = c;
     if (c && Visible() && c->CanFocus())
         c->SetFocus();
 }
 
-bool TCustomForm::Active() const { return Widget() && Widget()->isActiveWindow(); }
+bool TCustomForm::Active() const { return WidgetOf(this) && WidgetOf(this)->isActiveWindow(); }
 
 namespace {
 
@@ -184,7 +185,7 @@ void TCustomForm::WndProc(TMessage& m)
     }
     if (m.Msg == WM_SETTEXT) {
         TWinControl::WndProc(m);
-        if (QWidget* w = Widget())
+        if (QWidget* w = WidgetOf(this))
             w->setWindowTitle(ToQString(Caption()));
         return;
     }
@@ -202,29 +203,29 @@ void TCustomForm::SetVisible(bool v)
             bool was;
             explicit Showing(bool& f) : flag(f), was(f) { flag = true; }
             ~Showing() { flag = was; }
-        } mark(showing_);
+        } mark(FShowing);
         HandleNeeded();
-        QWidget* w = Widget();
+        QWidget* w = WidgetOf(this);
         if (Parent()) {
             w->setVisible(true);
             DoShow();
             return;
         }
-        if (position_ == poScreenCenter || position_ == poMainFormCenter || position_ == poOwnerFormCenter) {
+        if (FPosition == poScreenCenter || FPosition == poMainFormCenter || FPosition == poOwnerFormCenter) {
             if (QScreen* s = QGuiApplication::primaryScreen()) {
                 QRect g = s->availableGeometry();
                 SetBounds(g.x() + (g.width() - Width()) / 2, g.y() + (g.height() - Height()) / 2, Width(), Height());
             }
         }
         w->move(Left(), Top());
-        if (windowState_ == wsMaximized) w->showMaximized();
-        else if (windowState_ == wsMinimized) w->showMinimized();
+        if (FWindowState == wsMaximized) w->showMaximized();
+        else if (FWindowState == wsMinimized) w->showMinimized();
         else w->show();
         DoShow();
-        if (activeControl_ && activeControl_->CanFocus())
-            activeControl_->SetFocus();
+        if (FActiveControl && FActiveControl->CanFocus())
+            FActiveControl->SetFocus();
     } else {
-        if (QWidget* w = Widget())
+        if (QWidget* w = WidgetOf(this))
             w->hide();
         DoHide();
     }
@@ -232,7 +233,7 @@ void TCustomForm::SetVisible(bool v)
 
 void TCustomForm::BringToFront()
 {
-    if (QWidget* w = Widget()) {
+    if (QWidget* w = WidgetOf(this)) {
         w->raise();
         w->activateWindow();
     }
@@ -266,10 +267,10 @@ bool TCustomForm::CloseQuery()
 
 void TCustomForm::Close()
 {
-    if (modal_) {
+    if (FModal) {
         // A modal form closes by ending its loop; the loop asks for the action.
-        if (modalResult_ == mrNone)
-            modalResult_ = mrCancel;
+        if (FModalResult == mrNone)
+            FModalResult = mrCancel;
         return;
     }
     if (!CloseQuery())
@@ -286,33 +287,33 @@ void TCustomForm::Close()
 
 void TCustomForm::Release()
 {
-    if (releasing_)
+    if (FReleasing)
         return;
-    releasing_ = true;
+    FReleasing = true;
     Hide();
     // Freed once the current message is done, as the class library's Release does.
     HandleNeeded();
-    QPointer<QWidget> alive(Widget());
+    auto alive = LifeToken();
     QTimer::singleShot(0, qApp, [this, alive] {
-        if (alive)
+        if (!alive.expired())
             CallProtected(nullptr, [this] { delete this; });
     });
 }
 
 TModalResult TCustomForm::ShowModal()
 {
-    if (Visible() || modal_)
+    if (Visible() || FModal)
         throw Exception("Cannot make a visible window modal");
-    modalResult_ = mrNone;
-    modal_ = true;
+    FModalResult = mrNone;
+    FModal = true;
     HandleNeeded();
-    Widget()->setWindowModality(Qt::ApplicationModal);
+    WidgetOf(this)->setWindowModality(Qt::ApplicationModal);
     std::exception_ptr failure;
     Show();
     QEventLoop loop;
     for (;;) {
         // The loop wakes on every event; the result is checked after each one.
-        while (modalResult_ == mrNone && Visible() && !failure) {
+        while (FModalResult == mrNone && Visible() && !failure) {
             try {
                 loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
                 if (Application)
@@ -330,22 +331,22 @@ TModalResult TCustomForm::ShowModal()
             if (action != caNone)
                 break;
         }
-        modalResult_ = mrNone;
+        FModalResult = mrNone;
     }
-    modal_ = false;
-    if (Widget())
-        Widget()->setWindowModality(Qt::NonModal);
+    FModal = false;
+    if (WidgetOf(this))
+        WidgetOf(this)->setWindowModality(Qt::NonModal);
     Hide();
     if (failure)
         std::rethrow_exception(failure);
-    if (modalResult_ == mrNone)
-        modalResult_ = mrCancel;
-    return modalResult_;
+    if (FModalResult == mrNone)
+        FModalResult = mrCancel;
+    return FModalResult;
 }
 
 void TCustomForm::FocusChanged(TWinControl* c)
 {
-    activeControl_ = c == this ? activeControl_ : c;
+    FActiveControl = c == this ? FActiveControl : c;
     BroadcastFocus(this);
 }
 
@@ -353,6 +354,6 @@ void TCustomForm::SaveScreenshot(const std::string& path)
 {
     TBitmap bmp;
     PaintTo(&bmp);
-    QImage img = bmp.ImageData();
+    QImage img = BitmapImage(bmp);
     img.save(ToQString(path));
 }

@@ -30,34 +30,34 @@ public:
     // hidden and the result returned. An exception raised inside ends the loop and
     // leaves ShowModal.
     virtual TModalResult ShowModal();
-    TModalResult ModalResult() const { return modalResult_; }
-    void SetModalResult(TModalResult v) { modalResult_ = v; }
-    bool Modal() const { return modal_; }
+    TModalResult ModalResult() const { return FModalResult; }
+    void SetModalResult(TModalResult v) { FModalResult = v; }
+    bool Modal() const { return FModal; }
     void Close();
     bool CloseQuery();
     void Release();
 
-    bool KeyPreview() const { return keyPreview_; }
-    void SetKeyPreview(bool v) { keyPreview_ = v; }
-    TFormBorderStyle BorderStyle() const { return borderStyle_; }
+    bool KeyPreview() const { return FKeyPreview; }
+    void SetKeyPreview(bool v) { FKeyPreview = v; }
+    TFormBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TFormBorderStyle v);
-    TPosition Position() const { return position_; }
-    void SetPosition(TPosition v) { position_ = v; }
-    TFormStyle FormStyle() const { return formStyle_; }
+    TPosition Position() const { return FPosition; }
+    void SetPosition(TPosition v) { FPosition = v; }
+    TFormStyle FormStyle() const { return FFormStyle; }
     void SetFormStyle(TFormStyle v);
-    TWindowState WindowState() const { return windowState_; }
+    TWindowState WindowState() const { return FWindowState; }
     void SetWindowState(TWindowState v);
-    TWinControl* ActiveControl() const { return activeControl_; }
+    TWinControl* ActiveControl() const { return FActiveControl; }
     void SetActiveControl(TWinControl* c);
     void SetClientWidth(int w) { SetWidth(w); }
     void SetClientHeight(int h) { SetHeight(h); }
     bool Active() const;
     // In the middle of Show or ShowModal.
-    bool FormShowing() const override { return showing_; }
+    bool FormShowing() const override { return FShowing; }
     // The form's window is being taken down.
     bool FormDestroyingHandle() const override
     {
-        return destroyingHandle_ || ControlState().Contains(csDestroyingHandle);
+        return FDestroyingHandle || ControlState().Contains(csDestroyingHandle);
     }
 
     void SetVisible(bool v) override;
@@ -84,7 +84,7 @@ public:
 
 protected:
     void CreateParams(TCreateParams& Params) override;
-    TControlPeer* CreatePeer(QWidget* parentWidget, const TCreateParams& params) override;
+    TControlPeer* CreatePeer(TControlPeer* parentPeer, const TCreateParams& params) override;
     void InitializePeer() override;
     virtual void DoClose(TCloseAction& Action);
     virtual void DoShow();
@@ -93,17 +93,17 @@ protected:
 
 private:
     void ApplyWindowFlags();
-    TModalResult modalResult_ = mrNone;
-    bool modal_ = false;
-    bool keyPreview_ = false;
-    TFormBorderStyle borderStyle_ = bsSizeable;
-    TPosition position_ = poDesigned;
-    TFormStyle formStyle_ = fsNormal;
-    TWindowState windowState_ = wsNormal;
-    TWinControl* activeControl_ = nullptr;
-    bool destroyingHandle_ = false;
-    bool releasing_ = false;
-    bool showing_ = false;
+    TModalResult FModalResult = mrNone;
+    bool FModal = false;
+    bool FKeyPreview = false;
+    TFormBorderStyle FBorderStyle = bsSizeable;
+    TPosition FPosition = poDesigned;
+    TFormStyle FFormStyle = fsNormal;
+    TWindowState FWindowState = wsNormal;
+    TWinControl* FActiveControl = nullptr;
+    bool FDestroyingHandle = false;
+    bool FReleasing = false;
+    bool FShowing = false;
 };
 
 class TForm : public TCustomForm {

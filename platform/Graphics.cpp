@@ -1,4 +1,5 @@
 #include "platform/Graphics.h"
+#include "platform/qt/Graphics.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -240,8 +241,8 @@ void TGraphicsObject::Changed()
 }
 
 TFont::TFont()
-    : name_("Tahoma"), height_(-11), color_(clWindowText), charset_(DEFAULT_CHARSET),
-      pitch_(fpDefault)
+    : FName("Tahoma"), FHeight(-11), FColor(clWindowText), FCharset(DEFAULT_CHARSET),
+      FPitch(fpDefault)
 {
 }
 
@@ -250,12 +251,12 @@ void TFont::Assign(TPersistent* Source)
     if (auto* f = dynamic_cast<TFont*>(Source)) {
         if (*this == *f)
             return;
-        name_ = f->name_;
-        height_ = f->height_;
-        color_ = f->color_;
-        charset_ = f->charset_;
-        pitch_ = f->pitch_;
-        style_ = f->style_;
+        FName = f->FName;
+        FHeight = f->FHeight;
+        FColor = f->FColor;
+        FCharset = f->FCharset;
+        FPitch = f->FPitch;
+        FStyle = f->FStyle;
         Changed();
         return;
     }
@@ -264,8 +265,8 @@ void TFont::Assign(TPersistent* Source)
 
 bool TFont::operator==(const TFont& o) const
 {
-    return name_ == o.name_ && height_ == o.height_ && color_ == o.color_ &&
-           charset_ == o.charset_ && pitch_ == o.pitch_ && style_ == o.style_;
+    return FName == o.FName && FHeight == o.FHeight && FColor == o.FColor &&
+           FCharset == o.FCharset && FPitch == o.FPitch && FStyle == o.FStyle;
 }
 
 #define SETTER(Class, Name, Type, field)                                                           \
@@ -277,23 +278,23 @@ bool TFont::operator==(const TFont& o) const
         Changed();                                                                                \
     }
 
-SETTER(TFont, Name, const std::string&, name_)
-SETTER(TFont, Height, int, height_)
-SETTER(TFont, Color, TColor, color_)
-SETTER(TFont, Charset, int, charset_)
-SETTER(TFont, Pitch, TFontPitch, pitch_)
-SETTER(TFont, Style, TFontStyles, style_)
-SETTER(TPen, Color, TColor, color_)
-SETTER(TPen, Style, TPenStyle, style_)
-SETTER(TPen, Mode, TPenMode, mode_)
-SETTER(TBrush, Color, TColor, color_)
-SETTER(TBrush, Style, TBrushStyle, style_)
+SETTER(TFont, Name, const std::string&, FName)
+SETTER(TFont, Height, int, FHeight)
+SETTER(TFont, Color, TColor, FColor)
+SETTER(TFont, Charset, int, FCharset)
+SETTER(TFont, Pitch, TFontPitch, FPitch)
+SETTER(TFont, Style, TFontStyles, FStyle)
+SETTER(TPen, Color, TColor, FColor)
+SETTER(TPen, Style, TPenStyle, FStyle)
+SETTER(TPen, Mode, TPenMode, FMode)
+SETTER(TBrush, Color, TColor, FColor)
+SETTER(TBrush, Style, TBrushStyle, FStyle)
 #undef SETTER
 
 int TFont::Size() const
 {
     // Height = -Size * 96 / 72, rounded as the class library does.
-    int h = height_ < 0 ? -height_ : height_;
+    int h = FHeight < 0 ? -FHeight : FHeight;
     return (h * 72 + PixelsPerInch / 2) / PixelsPerInch;
 }
 
@@ -323,37 +324,42 @@ struct TFont::Cache {
 
 TFont::~TFont() = default;
 
-QFont TFont::ToQFont() const
+QFont TGraphicsPeer::Font(const TFont& font)
 {
-    if (cache_ && cache_->name == name_ && cache_->height == height_ && cache_->pitch == pitch_ &&
-        cache_->style == style_)
-        return cache_->font;
-    QFont f(Q(MapFontFamily(name_)));
+    const auto& FCache = font.FCache;
+    const auto& FName = font.FName;
+    const int FHeight = font.FHeight;
+    const TFontPitch FPitch = font.FPitch;
+    const TFontStyles FStyle = font.FStyle;
+    if (FCache && FCache->name == FName && FCache->height == FHeight && FCache->pitch == FPitch &&
+        FCache->style == FStyle)
+        return FCache->font;
+    QFont f(Q(MapFontFamily(FName)));
     // Korean text falls back to NanumGothic when the face lacks the glyphs.
-    f.setFamilies({Q(MapFontFamily(name_)), QStringLiteral("NanumGothic")});
-    int px = height_ < 0 ? -height_ : std::max(1, height_ * 4 / 5);
+    f.setFamilies({Q(MapFontFamily(FName)), QStringLiteral("NanumGothic")});
+    int px = FHeight < 0 ? -FHeight : std::max(1, FHeight * 4 / 5);
     f.setPixelSize(std::max(1, px));
-    f.setBold(style_.Contains(fsBold));
-    f.setItalic(style_.Contains(fsItalic));
-    f.setUnderline(style_.Contains(fsUnderline));
-    f.setStrikeOut(style_.Contains(fsStrikeOut));
-    if (pitch_ == fpFixed)
+    f.setBold(FStyle.Contains(fsBold));
+    f.setItalic(FStyle.Contains(fsItalic));
+    f.setUnderline(FStyle.Contains(fsUnderline));
+    f.setStrikeOut(FStyle.Contains(fsStrikeOut));
+    if (FPitch == fpFixed)
         f.setFixedPitch(true);
     f.setHintingPreference(QFont::PreferFullHinting);
     // Small text is drawn crisp, as the system's bitmap-like Korean faces are.
     if (px <= 16)
         f.setStyleStrategy(QFont::NoAntialias);
-    cache_ = std::make_unique<Cache>(Cache{name_, height_, pitch_, style_, f});
+    font.FCache = std::make_unique<TFont::Cache>(TFont::Cache{FName, FHeight, FPitch, FStyle, f});
     return f;
 }
 
 void TPen::Assign(TPersistent* Source)
 {
     if (auto* p = dynamic_cast<TPen*>(Source)) {
-        color_ = p->color_;
-        width_ = p->width_;
-        style_ = p->style_;
-        mode_ = p->mode_;
+        FColor = p->FColor;
+        FWidth = p->FWidth;
+        FStyle = p->FStyle;
+        FMode = p->FMode;
         Changed();
         return;
     }
@@ -364,17 +370,17 @@ void TPen::SetWidth(int v)
 {
     if (v < 0)
         v = 0;
-    if (width_ == v)
+    if (FWidth == v)
         return;
-    width_ = v;
+    FWidth = v;
     Changed();
 }
 
 void TBrush::Assign(TPersistent* Source)
 {
     if (auto* b = dynamic_cast<TBrush*>(Source)) {
-        color_ = b->color_;
-        style_ = b->style_;
+        FColor = b->FColor;
+        FStyle = b->FStyle;
         Changed();
         return;
     }
@@ -383,59 +389,62 @@ void TBrush::Assign(TPersistent* Source)
 
 // ---------------------------------------------------------------- canvas
 
-TCanvas::TCanvas() : pen_(std::make_unique<TPen>()), brush_(std::make_unique<TBrush>()), font_(std::make_unique<TFont>())
+struct TCanvas::TPainterStack : std::vector<QPainter*> {};
+
+TCanvas::TCanvas()
+    : FPen(std::make_unique<TPen>()), FBrush(std::make_unique<TBrush>()), FFont(std::make_unique<TFont>()),
+      FPainters(std::make_unique<TPainterStack>())
 {
 }
 
 TCanvas::~TCanvas() = default;
 
-QPainter* TCanvas::Begin() const
+QPainter* TGraphicsPeer::Begin(const TCanvas& c)
 {
-    if (!device_)
+    TCanvasDevice* FDevice = c.FDevice;
+    if (!FDevice)
         return nullptr;
-    QPainter* p = device_->BeginPaint();
+    QPainter* p = FDevice->BeginPaint();
     if (!p) {
-        device_->Unavailable();
+        FDevice->Unavailable();
         return nullptr;
     }
     p->save();
     p->setRenderHint(QPainter::Antialiasing, false);
-    painters_.push_back(p);
+    c.FPainters->push_back(p);
     return p;
 }
 
 void TCanvas::End() const
 {
-    if (painters_.empty())
+    if (FPainters->empty())
         return;
-    painters_.back()->restore();
-    painters_.pop_back();
-    device_->EndPaint();
+    FPainters->back()->restore();
+    FPainters->pop_back();
+    FDevice->EndPaint();
 }
 
-bool TCanvas::HandleAllocated() const { return device_ && device_->CanPaint(); }
+bool TCanvas::HandleAllocated() const { return FDevice && FDevice->CanPaint(); }
 
-QImage* TCanvas::Image() const { return device_ ? device_->Image() : nullptr; }
-
-TRect TCanvas::ClipRect() const { return device_ ? device_->Bounds() : TRect{}; }
+TRect TCanvas::ClipRect() const { return FDevice ? FDevice->Bounds() : TRect{}; }
 
 int TCanvas::SetBkMode(int mode)
 {
-    int old = bkMode_;
-    bkMode_ = mode;
+    int old = FBkMode;
+    FBkMode = mode;
     return old;
 }
 
-void TCanvas::MoveTo(int x, int y) { penPos_ = {x, y}; }
+void TCanvas::MoveTo(int x, int y) { FPenPos = {x, y}; }
 
 void TCanvas::PlotPixels(const std::vector<TPoint>& pts, TColor c)
 {
     if (pts.empty())
         return;
-    QPainter* p = Begin();
+    QPainter* p = TGraphicsPeer::Begin(*this);
     if (!p)
         return;
-    ApplyPenMode(p, pen_->Mode());
+    ApplyPenMode(p, FPen->Mode());
     p->setPen(QPen(ToQColor(c), 1));
     std::vector<QPoint> qp;
     qp.reserve(pts.size());
@@ -449,22 +458,22 @@ void TCanvas::FillRectColor(const TRect& r, TColor c)
 {
     if (r.IsEmpty())
         return;
-    QPainter* p = Begin();
+    QPainter* p = TGraphicsPeer::Begin(*this);
     if (!p)
         return;
-    ApplyPenMode(p, pen_->Mode());
+    ApplyPenMode(p, FPen->Mode());
     p->fillRect(ToQRect(r), ToQColor(c));
     End();
 }
 
 void TCanvas::WidePenLine(TPoint a, TPoint b)
 {
-    QPainter* p = Begin();
+    QPainter* p = TGraphicsPeer::Begin(*this);
     if (!p)
         return;
-    ApplyPenMode(p, pen_->Mode());
-    int w = pen_->Width();
-    QPen pen(ToQColor(pen_->Color()), w, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    ApplyPenMode(p, FPen->Mode());
+    int w = FPen->Width();
+    QPen pen(ToQColor(FPen->Color()), w, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     p->setPen(pen);
     // A wide pen is centred on the line; pixel centres sit at +0.5.
     double off = (w % 2) ? 0.5 : 0.0;
@@ -474,12 +483,12 @@ void TCanvas::WidePenLine(TPoint a, TPoint b)
 
 void TCanvas::LineTo(int x, int y)
 {
-    TPoint from = penPos_, to{x, y};
-    penPos_ = to;
-    if (pen_->Style() == psClear)
+    TPoint from = FPenPos, to{x, y};
+    FPenPos = to;
+    if (FPen->Style() == psClear)
         return;
-    if (pen_->Width() <= 1 || pen_->Style() != psSolid) {
-        PlotPixels(ApplyPattern(LinePixels(from, to), pen_->Style()), pen_->Color());
+    if (FPen->Width() <= 1 || FPen->Style() != psSolid) {
+        PlotPixels(ApplyPattern(LinePixels(from, to), FPen->Style()), FPen->Color());
         return;
     }
     WidePenLine(from, to);
@@ -489,32 +498,34 @@ void TCanvas::Polyline(const std::vector<TPoint>& points)
 {
     if (points.empty())
         return;
-    TPoint keep = penPos_;
+    TPoint keep = FPenPos;
     MoveTo(points[0].X, points[0].Y);
     for (size_t i = 1; i < points.size(); ++i)
         LineTo(points[i].X, points[i].Y);
-    penPos_ = keep;
+    FPenPos = keep;
 }
 
 // Pen mode, brush and pen of the filled shapes; a 1-pixel pen is Qt's cosmetic pen.
-void TCanvas::ApplyShapeTools(QPainter* p) const
+void TGraphicsPeer::ApplyShapeTools(const TCanvas& c, QPainter* p)
 {
-    ApplyPenMode(p, pen_->Mode());
-    p->setBrush(ToQBrush(brush_.get()));
-    if (pen_->Style() == psClear)
+    const auto& FPen = c.FPen;
+    const auto& FBrush = c.FBrush;
+    ApplyPenMode(p, FPen->Mode());
+    p->setBrush(ToQBrush(FBrush.get()));
+    if (FPen->Style() == psClear)
         p->setPen(Qt::NoPen);
     else
-        p->setPen(QPen(ToQColor(pen_->Color()), pen_->Width() <= 1 ? 0 : pen_->Width()));
+        p->setPen(QPen(ToQColor(FPen->Color()), FPen->Width() <= 1 ? 0 : FPen->Width()));
 }
 
 void TCanvas::Polygon(const std::vector<TPoint>& points)
 {
     if (points.size() < 2)
         return;
-    QPainter* p = Begin();
+    QPainter* p = TGraphicsPeer::Begin(*this);
     if (!p)
         return;
-    ApplyShapeTools(p);
+    TGraphicsPeer::ApplyShapeTools(*this, p);
     std::vector<QPoint> qp;
     for (const auto& pt : points)
         qp.emplace_back(pt.X, pt.Y);
@@ -526,31 +537,31 @@ void TCanvas::Polygon(const std::vector<TPoint>& points)
 // t..b-1; a wide pen covers p - w/2 .. p + (w-1)/2 around each side.
 void TCanvas::OutlineRect(int l, int t, int r, int b)
 {
-    if (pen_->Style() == psClear)
+    if (FPen->Style() == psClear)
         return;
-    int w = std::max(1, pen_->Width());
-    if (w == 1 && pen_->Style() != psSolid && pen_->Style() != psInsideFrame) {
+    int w = std::max(1, FPen->Width());
+    if (w == 1 && FPen->Style() != psSolid && FPen->Style() != psInsideFrame) {
         std::vector<TPoint> path;
         for (auto seg : {LinePixels({l, t}, {r - 1, t}), LinePixels({r - 1, t}, {r - 1, b - 1}),
                          LinePixels({r - 1, b - 1}, {l, b - 1}), LinePixels({l, b - 1}, {l, t})})
             path.insert(path.end(), seg.begin(), seg.end());
-        PlotPixels(ApplyPattern(path, pen_->Style()), pen_->Color());
+        PlotPixels(ApplyPattern(path, FPen->Style()), FPen->Color());
         return;
     }
     int lo = w / 2, hi = (w - 1) / 2;
-    if (pen_->Style() == psInsideFrame) {
+    if (FPen->Style() == psInsideFrame) {
         lo = 0;
         hi = w - 1;
         // the frame stays inside l..r-1: shift the far sides inwards
         int L = l, T = t, R = r - w, B = b - w;
-        TColor c = pen_->Color();
+        TColor c = FPen->Color();
         FillRectColor({L, T, r, T + w}, c);
         FillRectColor({L, B, r, b}, c);
         FillRectColor({L, T, L + w, b}, c);
         FillRectColor({R, T, r, b}, c);
         return;
     }
-    TColor c = pen_->Color();
+    TColor c = FPen->Color();
     int L0 = l - lo, L1 = l + hi + 1, R0 = r - 1 - lo, R1 = r - 1 + hi + 1;
     int T0 = t - lo, T1 = t + hi + 1, B0 = b - 1 - lo, B1 = b - 1 + hi + 1;
     FillRectColor({L0, T0, R1, T1}, c); // top
@@ -565,12 +576,12 @@ void TCanvas::Rectangle(int l, int t, int r, int b)
         std::swap(l, r);
     if (b < t)
         std::swap(t, b);
-    if (brush_->Style() != bsClear) {
-        TRect inner = pen_->Style() == psClear ? TRect{l, t, r - 1, b - 1} : TRect{l, t, r, b};
-        QPainter* p = Begin();
+    if (FBrush->Style() != bsClear) {
+        TRect inner = FPen->Style() == psClear ? TRect{l, t, r - 1, b - 1} : TRect{l, t, r, b};
+        QPainter* p = TGraphicsPeer::Begin(*this);
         if (p) {
-            ApplyPenMode(p, pen_->Mode());
-            p->fillRect(ToQRect(inner), ToQBrush(brush_.get()));
+            ApplyPenMode(p, FPen->Mode());
+            p->fillRect(ToQRect(inner), ToQBrush(FBrush.get()));
             End();
         }
     }
@@ -579,32 +590,32 @@ void TCanvas::Rectangle(int l, int t, int r, int b)
 
 void TCanvas::Ellipse(int l, int t, int r, int b)
 {
-    QPainter* p = Begin();
+    QPainter* p = TGraphicsPeer::Begin(*this);
     if (!p)
         return;
-    ApplyShapeTools(p);
+    TGraphicsPeer::ApplyShapeTools(*this, p);
     p->drawEllipse(QRect(l, t, r - l - 1, b - t - 1));
     End();
 }
 
 void TCanvas::RoundRect(int l, int t, int r, int b, int w, int h)
 {
-    QPainter* p = Begin();
+    QPainter* p = TGraphicsPeer::Begin(*this);
     if (!p)
         return;
-    ApplyShapeTools(p);
+    TGraphicsPeer::ApplyShapeTools(*this, p);
     p->drawRoundedRect(QRect(l, t, r - l - 1, b - t - 1), w / 2.0, h / 2.0);
     End();
 }
 
 void TCanvas::FillRect(const TRect& r)
 {
-    if (brush_->Style() == bsClear || r.IsEmpty())
+    if (FBrush->Style() == bsClear || r.IsEmpty())
         return;
-    QPainter* p = Begin();
+    QPainter* p = TGraphicsPeer::Begin(*this);
     if (!p)
         return;
-    p->fillRect(ToQRect(r), ToQBrush(brush_.get()));
+    p->fillRect(ToQRect(r), ToQBrush(FBrush.get()));
     End();
 }
 
@@ -612,7 +623,7 @@ void TCanvas::FrameRect(const TRect& r)
 {
     if (r.IsEmpty())
         return;
-    TColor c = brush_->Color();
+    TColor c = FBrush->Color();
     FillRectColor({r.Left, r.Top, r.Right, r.Top + 1}, c);
     FillRectColor({r.Left, r.Bottom - 1, r.Right, r.Bottom}, c);
     FillRectColor({r.Left, r.Top, r.Left + 1, r.Bottom}, c);
@@ -633,15 +644,15 @@ void TCanvas::DrawFocusRect(const TRect& r)
         pts.push_back({r.Left, y});
         pts.push_back({r.Right - 1, y});
     }
-    TPenMode keep = pen_->Mode();
-    pen_->SetMode(pmXor);
+    TPenMode keep = FPen->Mode();
+    FPen->SetMode(pmXor);
     PlotPixels(pts, clWhite);
-    pen_->SetMode(keep);
+    FPen->SetMode(keep);
 }
 
 TColor TCanvas::Pixel(int x, int y) const
 {
-    QImage* img = Image();
+    QImage* img = CanvasImage(this);
     if (!img || !img->valid(x, y))
         return TColor(-1);
     return FromQRgb(img->pixel(x, y));
@@ -652,30 +663,30 @@ void TCanvas::SetPixel(int x, int y, TColor c) { FillRectColor({x, y, x + 1, y +
 void TCanvas::TextOut(int x, int y, const std::string& text)
 {
     TSize ext = TextExtent(text);
-    QPainter* p = Begin();
+    QPainter* p = TGraphicsPeer::Begin(*this);
     if (p) {
-        QFont f = font_->ToQFont();
+        QFont f = ToQFont(*FFont);
         p->setFont(f);
-        if (brush_->Style() != bsClear)
-            p->fillRect(QRect(x, y, ext.cx, ext.cy), ToQColor(brush_->Color()));
-        p->setPen(ToQColor(font_->Color()));
+        if (FBrush->Style() != bsClear)
+            p->fillRect(QRect(x, y, ext.cx, ext.cy), ToQColor(FBrush->Color()));
+        p->setPen(ToQColor(FFont->Color()));
         p->drawText(QPoint(x, y + QFontMetrics(f).ascent()), Q(text));
         End();
     }
-    penPos_ = {x + ext.cx, y};
+    FPenPos = {x + ext.cx, y};
 }
 
 void TCanvas::TextRect(const TRect& r, int x, int y, const std::string& text)
 {
-    QPainter* p = Begin();
+    QPainter* p = TGraphicsPeer::Begin(*this);
     if (!p)
         return;
-    QFont f = font_->ToQFont();
+    QFont f = ToQFont(*FFont);
     p->setFont(f);
     p->setClipRect(ToQRect(r));
-    if (brush_->Style() != bsClear)
-        p->fillRect(ToQRect(r), ToQColor(brush_->Color()));
-    p->setPen(ToQColor(font_->Color()));
+    if (FBrush->Style() != bsClear)
+        p->fillRect(ToQRect(r), ToQColor(FBrush->Color()));
+    p->setPen(ToQColor(FFont->Color()));
     p->drawText(QPoint(x, y + QFontMetrics(f).ascent()), Q(text));
     End();
 }
@@ -685,14 +696,14 @@ int TCanvas::TextHeight(const std::string& text) const { return TextExtent(text)
 
 TSize TCanvas::TextExtent(const std::string& text) const
 {
-    QFontMetrics fm(font_->ToQFont());
+    QFontMetrics fm(ToQFont(*FFont));
     return {fm.horizontalAdvance(Q(text)), fm.height()};
 }
 
 int TCanvas::DrawText(const std::string& text, TRect& r, unsigned flags)
 {
     std::string shown = (flags & DT_NOPREFIX) ? text : StripPrefix(text);
-    QFont f = font_->ToQFont();
+    QFont f = ToQFont(*FFont);
     QFontMetrics fm(f);
     QString qs = Q(shown);
     if (flags & DT_SINGLELINE)
@@ -721,18 +732,18 @@ int TCanvas::DrawText(const std::string& text, TRect& r, unsigned flags)
     int v = Qt::AlignTop;
     if (flags & DT_SINGLELINE)
         v = (flags & DT_VCENTER) ? Qt::AlignVCenter : (flags & DT_BOTTOM) ? Qt::AlignBottom : Qt::AlignTop;
-    QPainter* p = Begin();
+    QPainter* p = TGraphicsPeer::Begin(*this);
     if (!p)
         return textH;
     p->setFont(f);
     if (!(flags & DT_NOCLIP))
         p->setClipRect(ToQRect(r));
     QRect area = ToQRect(r);
-    if (bkMode_ == OPAQUE && brush_->Style() != bsClear) {
+    if (FBkMode == OPAQUE && FBrush->Style() != bsClear) {
         QRect used = fm.boundingRect(area, qtFlags | h | v, qs);
-        p->fillRect(used, ToQColor(brush_->Color()));
+        p->fillRect(used, ToQColor(FBrush->Color()));
     }
-    p->setPen(ToQColor(font_->Color()));
+    p->setPen(ToQColor(FFont->Color()));
     p->drawText(area, qtFlags | h | v, qs);
     End();
     return textH;
@@ -754,11 +765,11 @@ void TCanvas::StretchDraw(const TRect& r, TGraphic* g)
 
 void TCanvas::CopyRect(const TRect& dest, TCanvas* source, const TRect& src)
 {
-    QImage* from = source ? source->Image() : nullptr;
+    QImage* from = CanvasImage(source);
     if (!from)
         return;
     QImage copy = from->copy(ToQRect(src));
-    QPainter* p = Begin();
+    QPainter* p = TGraphicsPeer::Begin(*this);
     if (!p)
         return;
     p->drawImage(ToQRect(dest), copy);
@@ -857,9 +868,9 @@ void DrawFrameControl(TCanvas* canvas, const TRect& rect, unsigned kind, unsigne
 
 void TGraphic::SetTransparent(bool v)
 {
-    if (transparent_ == v)
+    if (FTransparent == v)
         return;
-    transparent_ = v;
+    FTransparent = v;
     Changed();
 }
 
@@ -871,49 +882,53 @@ void TGraphic::Changed()
 
 class TBitmapDevice : public TCanvasDevice {
 public:
-    explicit TBitmapDevice(TBitmap* owner, QImage* image) : owner_(owner), image_(image) {}
+    explicit TBitmapDevice(TBitmap* owner, QImage* image) : FOwner(owner), FImage(image) {}
     QPainter* BeginPaint() override
     {
-        if (image_->isNull())
+        if (FImage->isNull())
             return nullptr;
-        if (depth_++ == 0)
-            painter_.begin(image_);
-        return &painter_;
+        if (FDepth++ == 0)
+            FPainter.begin(FImage);
+        return &FPainter;
     }
     void EndPaint() override
     {
-        if (depth_ == 0)
+        if (FDepth == 0)
             return;
-        if (--depth_ == 0) {
-            painter_.end();
-            owner_->CanvasChanged();
+        if (--FDepth == 0) {
+            FPainter.end();
+            FOwner->CanvasChanged();
         }
     }
-    QImage* Image() override { return image_; }
-    TRect Bounds() const override { return {0, 0, image_->width(), image_->height()}; }
-    bool CanPaint() const override { return !image_->isNull(); }
+    QImage* Image() override { return FImage; }
+    TRect Bounds() const override { return {0, 0, FImage->width(), FImage->height()}; }
+    bool CanPaint() const override { return !FImage->isNull(); }
 private:
-    TBitmap* owner_;
-    QImage* image_;
-    QPainter painter_;
-    int depth_ = 0;
+    TBitmap* FOwner;
+    QImage* FImage;
+    QPainter FPainter;
+    int FDepth = 0;
+};
+
+struct TBitmap::TPixels : QImage {
+    using QImage::operator=;
 };
 
 TBitmap::TBitmap()
-    : image_(std::make_unique<QImage>()), device_(std::make_unique<TBitmapDevice>(this, image_.get())),
-      canvas_(std::make_unique<TCanvas>())
+    : FImage(std::make_unique<TPixels>()), FDevice(std::make_unique<TBitmapDevice>(this, FImage.get())),
+      FCanvas(std::make_unique<TCanvas>())
 {
-    canvas_->SetDevice(device_.get());
+    FCanvas->SetDevice(FDevice.get());
 }
 
 TBitmap::TBitmap(int width, int height) : TBitmap() { SetSize(width, height); }
 
 TBitmap::~TBitmap() = default;
 
-int TBitmap::Width() const { return image_->width(); }
-int TBitmap::Height() const { return image_->height(); }
-bool TBitmap::Empty() const { return image_->isNull() || image_->width() == 0 || image_->height() == 0; }
-const QImage& TBitmap::ImageData() const { return *image_; }
+int TBitmap::Width() const { return FImage->width(); }
+int TBitmap::Height() const { return FImage->height(); }
+bool TBitmap::Empty() const { return FImage->isNull() || FImage->width() == 0 || FImage->height() == 0; }
+const QImage& TGraphicsPeer::Image(const TBitmap& b) { return *b.FImage; }
 
 void TBitmap::SetWidth(int v) { SetSize(v, Height()); }
 void TBitmap::SetHeight(int v) { SetSize(Width(), v); }
@@ -928,12 +943,12 @@ void TBitmap::SetSize(int w, int h)
     if (w > 0 && h > 0) {
         next = QImage(w, h, QImage::Format_RGB32);
         next.fill(Qt::white);
-        if (!image_->isNull()) {
+        if (!FImage->isNull()) {
             QPainter p(&next);
-            p.drawImage(0, 0, *image_);
+            p.drawImage(0, 0, *FImage);
         }
     }
-    *image_ = next;
+    *FImage = next;
     Changed();
 }
 
@@ -942,17 +957,17 @@ void TBitmap::CanvasChanged() { Changed(); }
 void TBitmap::Assign(TPersistent* Source)
 {
     if (!Source) {
-        *image_ = QImage();
+        *FImage = QImage();
         Changed();
         return;
     }
     if (auto* b = dynamic_cast<TBitmap*>(Source)) {
         if (b == this)
             return;
-        *image_ = b->image_->copy();
-        transparent_ = b->transparent_;
-        transparentColor_ = b->transparentColor_;
-        transparentMode_ = b->transparentMode_;
+        *FImage = b->FImage->copy();
+        FTransparent = b->FTransparent;
+        FTransparentColor = b->FTransparentColor;
+        FTransparentMode = b->FTransparentMode;
         Changed();
         return;
     }
@@ -965,36 +980,36 @@ void TBitmap::Assign(TPersistent* Source)
 
 TColor TBitmap::TransparentColor() const
 {
-    if (transparentMode_ == tmFixed && transparentColor_ != clDefault)
-        return transparentColor_;
+    if (FTransparentMode == tmFixed && FTransparentColor != clDefault)
+        return FTransparentColor;
     if (Empty())
         return clDefault;
-    return FromQRgb(image_->pixel(0, image_->height() - 1));
+    return FromQRgb(FImage->pixel(0, FImage->height() - 1));
 }
 
 void TBitmap::SetTransparentColor(TColor c)
 {
-    if (c == transparentColor_)
+    if (c == FTransparentColor)
         return;
-    transparentColor_ = c;
-    transparentMode_ = c == clDefault ? tmAuto : tmFixed;
+    FTransparentColor = c;
+    FTransparentMode = c == clDefault ? tmAuto : tmFixed;
     Changed();
 }
 
 void TBitmap::SetTransparentMode(TTransparentMode m)
 {
-    if (m == transparentMode_)
+    if (m == FTransparentMode)
         return;
-    transparentMode_ = m;
+    FTransparentMode = m;
     if (m == tmAuto)
-        transparentColor_ = clDefault;
+        FTransparentColor = clDefault;
     Changed();
 }
 
-void TBitmap::LoadFromImage(const QImage& image)
+void TGraphicsPeer::SetImage(TBitmap& b, const QImage& image)
 {
-    *image_ = image.convertToFormat(QImage::Format_RGB32);
-    Changed();
+    *b.FImage = image.convertToFormat(QImage::Format_RGB32);
+    b.Changed();
 }
 
 void TBitmap::LoadFromFile(const std::string& path)
@@ -1003,7 +1018,7 @@ void TBitmap::LoadFromFile(const std::string& path)
     QImage img = reader.read();
     if (img.isNull())
         throw EInvalidGraphic("Bitmap image is not valid: " + path);
-    LoadFromImage(img);
+    LoadBitmapImage(*this, img);
 }
 
 void TBitmap::SaveToFile(const std::string& path) const
@@ -1011,7 +1026,7 @@ void TBitmap::SaveToFile(const std::string& path) const
     QString qpath = Q(path);
     QString suffix = qpath.section(QLatin1Char('.'), -1).toLower();
     bool bmp = suffix == QLatin1String("bmp") || !qpath.contains(QLatin1Char('.'));
-    QImage out = image_->convertToFormat(QImage::Format_RGB888);
+    QImage out = FImage->convertToFormat(QImage::Format_RGB888);
     if (!out.save(qpath, bmp ? "BMP" : nullptr))
         throw EInvalidGraphic("Cannot create file \"" + path + "\"");
 }
@@ -1021,8 +1036,8 @@ void TBitmap::DrawOn(TCanvas* canvas, const TRect& dest)
     if (Empty())
         return;
     // Drawing a bitmap onto itself copies first.
-    QImage src = (canvas->Image() == image_.get()) ? image_->copy() : *image_;
-    if (transparent_) {
+    QImage src = (CanvasImage(canvas) == FImage.get()) ? FImage->copy() : *FImage;
+    if (FTransparent) {
         QRgb key = ToQColor(TransparentColor()).rgb() & 0xFFFFFF;
         QImage masked = src.convertToFormat(QImage::Format_ARGB32);
         for (int y = 0; y < masked.height(); ++y) {
@@ -1033,7 +1048,7 @@ void TBitmap::DrawOn(TCanvas* canvas, const TRect& dest)
         }
         src = masked;
     }
-    QPainter* p = canvas->Begin();
+    QPainter* p = TGraphicsPeer::Begin(*canvas);
     if (!p)
         return;
     p->setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -1043,9 +1058,9 @@ void TBitmap::DrawOn(TCanvas* canvas, const TRect& dest)
 
 // ---------------------------------------------------------------- picture
 
-TPicture::TPicture() : bitmap_(std::make_unique<TBitmap>())
+TPicture::TPicture() : FBitmap(std::make_unique<TBitmap>())
 {
-    bitmap_->OnChange = [this](TObject*) {
+    FBitmap->OnChange = [this](TObject*) {
         if (OnChange)
             OnChange(this);
     };
@@ -1056,15 +1071,15 @@ TPicture::~TPicture() = default;
 void TPicture::Assign(TPersistent* Source)
 {
     if (!Source) {
-        bitmap_->Assign(nullptr);
+        FBitmap->Assign(nullptr);
         return;
     }
     if (auto* p = dynamic_cast<TPicture*>(Source)) {
-        bitmap_->Assign(p->bitmap_.get());
+        FBitmap->Assign(p->FBitmap.get());
         return;
     }
     if (auto* b = dynamic_cast<TBitmap*>(Source)) {
-        bitmap_->Assign(b);
+        FBitmap->Assign(b);
         return;
     }
     TPersistent::Assign(Source);

@@ -11,9 +11,7 @@
 #include <string>
 #include <vector>
 
-class QPainter;
-class QImage;
-class QFont;
+class TGraphicsPeer;
 
 using TColor = int32_t;
 
@@ -94,38 +92,36 @@ public:
     std::string ClassName() const override { return "TFont"; }
     void Assign(TPersistent* Source) override;
 
-    const std::string& Name() const { return name_; }
+    const std::string& Name() const { return FName; }
     void SetName(const std::string& v);
     int Size() const;
     void SetSize(int points);
     // Negative: character height in pixels at 96 pixels per inch.
-    int Height() const { return height_; }
+    int Height() const { return FHeight; }
     void SetHeight(int v);
-    TColor Color() const { return color_; }
+    TColor Color() const { return FColor; }
     void SetColor(TColor v);
-    int Charset() const { return charset_; }
+    int Charset() const { return FCharset; }
     void SetCharset(int v);
-    TFontPitch Pitch() const { return pitch_; }
+    TFontPitch Pitch() const { return FPitch; }
     void SetPitch(TFontPitch v);
-    TFontStyles Style() const { return style_; }
+    TFontStyles Style() const { return FStyle; }
     void SetStyle(TFontStyles v);
     bool operator==(const TFont& o) const;
 
     static constexpr int PixelsPerInch = 96;
-    // The Qt font that renders this font; "굴림" and the other Korean faces of the
-    // original system map to the Korean fonts the project installs.
-    QFont ToQFont() const;
     ~TFont() override;
 private:
-    std::string name_;
-    int height_;
-    TColor color_;
-    int charset_;
-    TFontPitch pitch_;
-    TFontStyles style_;
-    // The Qt font of the last ToQFont, kept while name, height, pitch and style stay.
+    friend class TGraphicsPeer;
+    std::string FName;
+    int FHeight;
+    TColor FColor;
+    int FCharset;
+    TFontPitch FPitch;
+    TFontStyles FStyle;
+    // The native font last made for it, kept while name, height, pitch and style stay.
     struct Cache;
-    mutable std::unique_ptr<Cache> cache_;
+    mutable std::unique_ptr<Cache> FCache;
 };
 
 // The installed face that stands in for a font name ("굴림" -> a NanumGothic face).
@@ -135,32 +131,32 @@ class TPen : public TGraphicsObject {
 public:
     std::string ClassName() const override { return "TPen"; }
     void Assign(TPersistent* Source) override;
-    TColor Color() const { return color_; }
+    TColor Color() const { return FColor; }
     void SetColor(TColor v);
-    int Width() const { return width_; }
+    int Width() const { return FWidth; }
     void SetWidth(int v);
-    TPenStyle Style() const { return style_; }
+    TPenStyle Style() const { return FStyle; }
     void SetStyle(TPenStyle v);
-    TPenMode Mode() const { return mode_; }
+    TPenMode Mode() const { return FMode; }
     void SetMode(TPenMode v);
 private:
-    TColor color_ = clBlack;
-    int width_ = 1;
-    TPenStyle style_ = psSolid;
-    TPenMode mode_ = pmCopy;
+    TColor FColor = clBlack;
+    int FWidth = 1;
+    TPenStyle FStyle = psSolid;
+    TPenMode FMode = pmCopy;
 };
 
 class TBrush : public TGraphicsObject {
 public:
     std::string ClassName() const override { return "TBrush"; }
     void Assign(TPersistent* Source) override;
-    TColor Color() const { return color_; }
+    TColor Color() const { return FColor; }
     void SetColor(TColor v);
-    TBrushStyle Style() const { return style_; }
+    TBrushStyle Style() const { return FStyle; }
     void SetStyle(TBrushStyle v);
 private:
-    TColor color_ = clWhite;
-    TBrushStyle style_ = bsSolid;
+    TColor FColor = clWhite;
+    TBrushStyle FStyle = bsSolid;
 };
 
 // DrawText flags.
@@ -197,15 +193,15 @@ public:
     ~TCanvas() override;
     std::string ClassName() const override { return "TCanvas"; }
 
-    TPen* Pen() const { return pen_.get(); }
-    TBrush* Brush() const { return brush_.get(); }
-    TFont* Font() const { return font_.get(); }
-    void SetPen(TPen* v) { pen_->Assign(v); }
-    void SetBrush(TBrush* v) { brush_->Assign(v); }
-    void SetFont(TFont* v) { font_->Assign(v); }
-    TPoint PenPos() const { return penPos_; }
-    void SetPenPos(TPoint p) { penPos_ = p; }
-    int BkMode() const { return bkMode_; }
+    TPen* Pen() const { return FPen.get(); }
+    TBrush* Brush() const { return FBrush.get(); }
+    TFont* Font() const { return FFont.get(); }
+    void SetPen(TPen* v) { FPen->Assign(v); }
+    void SetBrush(TBrush* v) { FBrush->Assign(v); }
+    void SetFont(TFont* v) { FFont->Assign(v); }
+    TPoint PenPos() const { return FPenPos; }
+    void SetPenPos(TPoint p) { FPenPos = p; }
+    int BkMode() const { return FBkMode; }
     int SetBkMode(int mode);
 
     void MoveTo(int x, int y);
@@ -244,10 +240,8 @@ public:
     TRect ClipRect() const;
 
     // Platform use: the surface this canvas draws on (not owned).
-    void SetDevice(TCanvasDevice* d) { device_ = d; }
-    TCanvasDevice* Device() const { return device_; }
-    // The image behind the canvas, or null for a control canvas.
-    QImage* Image() const;
+    void SetDevice(TCanvasDevice* d) { FDevice = d; }
+    TCanvasDevice* Device() const { return FDevice; }
 
     TNotifyEvent OnChange;
     TNotifyEvent OnChanging;
@@ -255,34 +249,21 @@ protected:
     virtual void RequiredState() {}
 private:
     friend class TBitmap;
-    QPainter* Begin() const;
+    friend class TGraphicsPeer;
+    struct TPainterStack;
     void End() const;
     void PlotPixels(const std::vector<TPoint>& pts, TColor c);
     void FillRectColor(const TRect& r, TColor c);
     void WidePenLine(TPoint a, TPoint b);
     void OutlineRect(int l, int t, int r, int b);
-    void ApplyShapeTools(QPainter* p) const;
 
-    std::unique_ptr<TPen> pen_;
-    std::unique_ptr<TBrush> brush_;
-    std::unique_ptr<TFont> font_;
-    TPoint penPos_;
-    int bkMode_ = OPAQUE;
-    TCanvasDevice* device_ = nullptr;
-    mutable std::vector<QPainter*> painters_;
-};
-
-// What a canvas draws on: a painter that is valid between Begin and End.
-class TCanvasDevice {
-public:
-    virtual ~TCanvasDevice() = default;
-    virtual QPainter* BeginPaint() = 0;
-    virtual void EndPaint() = 0;
-    virtual QImage* Image() { return nullptr; }
-    virtual TRect Bounds() const = 0;
-    virtual bool CanPaint() const = 0;
-    // Called when a drawing call arrives while the surface cannot take it.
-    virtual void Unavailable() {}
+    std::unique_ptr<TPen> FPen;
+    std::unique_ptr<TBrush> FBrush;
+    std::unique_ptr<TFont> FFont;
+    TPoint FPenPos;
+    int FBkMode = OPAQUE;
+    TCanvasDevice* FDevice = nullptr;
+    mutable std::unique_ptr<TPainterStack> FPainters;
 };
 
 // Frame and edge helpers of the platform, on a canvas.
@@ -298,7 +279,7 @@ public:
     virtual void SetWidth(int v) = 0;
     virtual void SetHeight(int v) = 0;
     virtual bool Empty() const = 0;
-    bool Transparent() const { return transparent_; }
+    bool Transparent() const { return FTransparent; }
     virtual void SetTransparent(bool v);
     virtual void LoadFromFile(const std::string& path) = 0;
     virtual void SaveToFile(const std::string& path) const = 0;
@@ -307,7 +288,7 @@ protected:
     friend class TCanvas;
     virtual void DrawOn(TCanvas* canvas, const TRect& dest) = 0;
     virtual void Changed();
-    bool transparent_ = false;
+    bool FTransparent = false;
 };
 
 enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit };
@@ -331,30 +312,30 @@ public:
     void SetHeight(int v) override;
     void SetSize(int w, int h);
     bool Empty() const override;
-    TCanvas* Canvas() const { return canvas_.get(); }
+    TCanvas* Canvas() const { return FCanvas.get(); }
     TPixelFormat PixelFormat() const { return pf24bit; }
     void SetPixelFormat(TPixelFormat) {}
     TColor TransparentColor() const;
     void SetTransparentColor(TColor c);
-    TTransparentMode TransparentMode() const { return transparentMode_; }
+    TTransparentMode TransparentMode() const { return FTransparentMode; }
     void SetTransparentMode(TTransparentMode m);
 
     // BMP, PNG, JPEG and the other formats Qt reads; raises EInvalidGraphic on failure.
     void LoadFromFile(const std::string& path) override;
     // Written as a 24-bit BMP, or by the file extension when it names another format.
     void SaveToFile(const std::string& path) const override;
-    void LoadFromImage(const QImage& image);
-    const QImage& ImageData() const;
     // Called by the canvas after it drew into the bitmap.
     void CanvasChanged();
 protected:
     void DrawOn(TCanvas* canvas, const TRect& dest) override;
 private:
-    std::unique_ptr<QImage> image_;
-    std::unique_ptr<TBitmapDevice> device_;
-    std::unique_ptr<TCanvas> canvas_;
-    TColor transparentColor_ = clDefault;
-    TTransparentMode transparentMode_ = tmAuto;
+    friend class TGraphicsPeer;
+    struct TPixels;
+    std::unique_ptr<TPixels> FImage;
+    std::unique_ptr<TBitmapDevice> FDevice;
+    std::unique_ptr<TCanvas> FCanvas;
+    TColor FTransparentColor = clDefault;
+    TTransparentMode FTransparentMode = tmAuto;
 };
 
 ZQ_EXCEPTION_CLASS(EInvalidGraphic, Exception);
@@ -366,13 +347,13 @@ public:
     ~TPicture() override;
     std::string ClassName() const override { return "TPicture"; }
     void Assign(TPersistent* Source) override;
-    TBitmap* Bitmap() const { return bitmap_.get(); }
-    void SetBitmap(TBitmap* b) { bitmap_->Assign(b); }
-    TGraphic* Graphic() const { return bitmap_->Empty() ? nullptr : bitmap_.get(); }
-    int Width() const { return bitmap_->Width(); }
-    int Height() const { return bitmap_->Height(); }
-    void LoadFromFile(const std::string& path) { bitmap_->LoadFromFile(path); }
+    TBitmap* Bitmap() const { return FBitmap.get(); }
+    void SetBitmap(TBitmap* b) { FBitmap->Assign(b); }
+    TGraphic* Graphic() const { return FBitmap->Empty() ? nullptr : FBitmap.get(); }
+    int Width() const { return FBitmap->Width(); }
+    int Height() const { return FBitmap->Height(); }
+    void LoadFromFile(const std::string& path) { FBitmap->LoadFromFile(path); }
     TNotifyEvent OnChange;
 private:
-    std::unique_ptr<TBitmap> bitmap_;
+    std::unique_ptr<TBitmap> FBitmap;
 };

@@ -4,27 +4,27 @@ TCustomImageList::~TCustomImageList() = default;
 
 void TCustomImageList::SetWidth(int v)
 {
-    if (v == width_ || v <= 0)
+    if (v == FWidth || v <= 0)
         return;
-    width_ = v;
+    FWidth = v;
     Clear();
 }
 
 void TCustomImageList::SetHeight(int v)
 {
-    if (v == height_ || v <= 0)
+    if (v == FHeight || v <= 0)
         return;
-    height_ = v;
+    FHeight = v;
     Clear();
 }
 
 int TCustomImageList::Add(TBitmap* Image)
 {
-    auto copy = std::make_unique<TBitmap>(width_, height_);
-    FillRect(copy->Canvas(), Rect(0, 0, width_, height_), clWhite);
+    auto copy = std::make_unique<TBitmap>(FWidth, FHeight);
+    FillRect(copy->Canvas(), Rect(0, 0, FWidth, FHeight), clWhite);
     if (Image && !Image->Empty())
         copy->Canvas()->Draw(0, 0, Image);
-    images_.push_back(std::move(copy));
+    FImages.push_back(std::move(copy));
     Change();
     return Count() - 1;
 }
@@ -33,15 +33,15 @@ void TCustomImageList::Delete(int Index)
 {
     if (Index < 0 || Index >= Count())
         return;
-    images_.erase(images_.begin() + Index);
+    FImages.erase(FImages.begin() + Index);
     Change();
 }
 
 void TCustomImageList::Clear()
 {
-    if (images_.empty())
+    if (FImages.empty())
         return;
-    images_.clear();
+    FImages.clear();
     Change();
 }
 
@@ -49,8 +49,8 @@ bool TCustomImageList::GetBitmap(int Index, TBitmap* Target) const
 {
     if (!Target || Index < 0 || Index >= Count())
         return false;
-    Target->SetSize(width_, height_);
-    Target->Canvas()->Draw(0, 0, images_[size_t(Index)].get());
+    Target->SetSize(FWidth, FHeight);
+    Target->Canvas()->Draw(0, 0, FImages[size_t(Index)].get());
     return true;
 }
 

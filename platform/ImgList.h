@@ -13,12 +13,12 @@ public:
     ~TCustomImageList() override;
     std::string ClassName() const override { return "TCustomImageList"; }
 
-    int Width() const { return width_; }
-    int Height() const { return height_; }
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
     // A new size clears the list, as the pictures no longer fit.
     void SetWidth(int v);
     void SetHeight(int v);
-    int Count() const { return int(images_.size()); }
+    int Count() const { return int(FImages.size()); }
     // Adds a copy of the picture, cut or padded to the list's size; returns its index.
     int Add(TBitmap* Image);
     void Delete(int Index);
@@ -31,8 +31,8 @@ public:
 
 private:
     void Change();
-    int width_ = 16, height_ = 16;
-    std::vector<std::unique_ptr<TBitmap>> images_;
+    int FWidth = 16, FHeight = 16;
+    std::vector<std::unique_ptr<TBitmap>> FImages;
 };
 
 class TImageList : public TCustomImageList {

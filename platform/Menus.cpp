@@ -1,6 +1,6 @@
 #include "platform/Menus.h"
 
-#include "platform/ControlPeer.h"
+#include "platform/qt/ControlPeer.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -47,8 +47,8 @@ TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner) {}
 TMenuItem::~TMenuItem()
 {
     Clear();
-    if (parent_)
-        parent_->Remove(this);
+    if (FParent)
+        FParent->Remove(this);
 }
 
 void TMenuItem::Add(TMenuItem* item) { Insert(Count(), item); }
@@ -57,36 +57,36 @@ void TMenuItem::Insert(int index, TMenuItem* item)
 {
     if (!item)
         return;
-    if (item->parent_)
+    if (item->FParent)
         throw Exception("Menu inserted twice");
     index = std::clamp(index, 0, Count());
-    items_.insert(items_.begin() + index, item);
-    item->parent_ = this;
+    FItems.insert(FItems.begin() + index, item);
+    item->FParent = this;
 }
 
 void TMenuItem::Remove(TMenuItem* item)
 {
-    auto it = std::find(items_.begin(), items_.end(), item);
-    if (it == items_.end())
+    auto it = std::find(FItems.begin(), FItems.end(), item);
+    if (it == FItems.end())
         return;
-    items_.erase(it);
-    item->parent_ = nullptr;
+    FItems.erase(it);
+    item->FParent = nullptr;
 }
 
 void TMenuItem::Delete(int index)
 {
     if (index < 0 || index >= Count())
         throw Exception("Menu index out of range");
-    TMenuItem* item = items_[size_t(index)];
+    TMenuItem* item = FItems[size_t(index)];
     Remove(item);
 }
 
 void TMenuItem::Clear()
 {
-    while (!items_.empty()) {
-        TMenuItem* item = items_.back();
-        items_.pop_back();
-        item->parent_ = nullptr;
+    while (!FItems.empty()) {
+        TMenuItem* item = FItems.back();
+        FItems.pop_back();
+        item->FParent = nullptr;
         if (!item->Owner())
             delete item;
     }
@@ -94,19 +94,19 @@ void TMenuItem::Clear()
 
 int TMenuItem::IndexOf(const TMenuItem* item) const
 {
-    auto it = std::find(items_.begin(), items_.end(), item);
-    return it == items_.end() ? -1 : int(it - items_.begin());
+    auto it = std::find(FItems.begin(), FItems.end(), item);
+    return it == FItems.end() ? -1 : int(it - FItems.begin());
 }
 
 void TMenuItem::Click()
 {
-    if (!enabled_)
+    if (!FEnabled)
         return;
     if (OnClick)
         OnClick(this);
 }
 
-TPopupMenu::TPopupMenu(TComponent* AOwner) : TComponent(AOwner), items_(std::make_unique<TMenuItem>(nullptr)) {}
+TPopupMenu::TPopupMenu(TComponent* AOwner) : TComponent(AOwner), FItems(std::make_unique<TMenuItem>(nullptr)) {}
 TPopupMenu::~TPopupMenu() = default;
 
 void TPopupMenu::SetPopupHook(PopupHook hook) { Hook() = std::move(hook); }
@@ -122,11 +122,11 @@ void TPopupMenu::Popup(int X, int Y)
     EnsureGuiApplication();
     QMenu menu;
     std::vector<std::pair<QAction*, TMenuItem*>> map;
-    Fill(&menu, items_.get(), map);
+    Fill(&menu, FItems.get(), map);
     QPoint at(X, Y);
-    if (alignment_ != paLeft) {
+    if (FAlignment != paLeft) {
         int w = menu.sizeHint().width();
-        at.rx() -= alignment_ == paRight ? w : w / 2;
+        at.rx() -= FAlignment == paRight ? w : w / 2;
     }
     QAction* chosen = menu.exec(at);
     for (auto& [a, item] : map)

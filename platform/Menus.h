@@ -15,21 +15,21 @@ public:
     ~TMenuItem() override;
     std::string ClassName() const override { return "TMenuItem"; }
 
-    const std::string& Caption() const { return caption_; }
-    void SetCaption(const std::string& v) { caption_ = v; }
-    bool Checked() const { return checked_; }
-    void SetChecked(bool v) { checked_ = v; }
-    bool Enabled() const { return enabled_; }
-    void SetEnabled(bool v) { enabled_ = v; }
-    bool Visible() const { return visible_; }
-    void SetVisible(bool v) { visible_ = v; }
-    bool RadioItem() const { return radioItem_; }
-    void SetRadioItem(bool v) { radioItem_ = v; }
-    int GroupIndex() const { return groupIndex_; }
-    void SetGroupIndex(int v) { groupIndex_ = v; }
+    const std::string& Caption() const { return FCaption; }
+    void SetCaption(const std::string& v) { FCaption = v; }
+    bool Checked() const { return FChecked; }
+    void SetChecked(bool v) { FChecked = v; }
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool v) { FEnabled = v; }
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool v) { FVisible = v; }
+    bool RadioItem() const { return FRadioItem; }
+    void SetRadioItem(bool v) { FRadioItem = v; }
+    int GroupIndex() const { return FGroupIndex; }
+    void SetGroupIndex(int v) { FGroupIndex = v; }
 
-    int Count() const { return int(items_.size()); }
-    TMenuItem* Items(int i) const { return items_.at(size_t(i)); }
+    int Count() const { return int(FItems.size()); }
+    TMenuItem* Items(int i) const { return FItems.at(size_t(i)); }
     // Takes the item; it is freed with this one.
     void Add(TMenuItem* item);
     void Insert(int index, TMenuItem* item);
@@ -37,17 +37,17 @@ public:
     void Delete(int index);
     void Clear();
     int IndexOf(const TMenuItem* item) const;
-    TMenuItem* Parent() const { return parent_; }
-    bool IsLine() const { return caption_ == "-"; }
+    TMenuItem* Parent() const { return FParent; }
+    bool IsLine() const { return FCaption == "-"; }
 
     virtual void Click();
     TNotifyEvent OnClick;
 private:
-    std::string caption_;
-    bool checked_ = false, enabled_ = true, visible_ = true, radioItem_ = false;
-    int groupIndex_ = 0;
-    std::vector<TMenuItem*> items_;
-    TMenuItem* parent_ = nullptr;
+    std::string FCaption;
+    bool FChecked = false, FEnabled = true, FVisible = true, FRadioItem = false;
+    int FGroupIndex = 0;
+    std::vector<TMenuItem*> FItems;
+    TMenuItem* FParent = nullptr;
 };
 
 // Which side of the menu the pop-up point marks.
@@ -59,13 +59,13 @@ public:
     ~TPopupMenu() override;
     std::string ClassName() const override { return "TPopupMenu"; }
 
-    TMenuItem* Items() const { return items_.get(); }
-    bool AutoPopup() const { return autoPopup_; }
-    void SetAutoPopup(bool v) { autoPopup_ = v; }
-    TPopupAlignment Alignment() const { return alignment_; }
-    void SetAlignment(TPopupAlignment v) { alignment_ = v; }
-    TComponent* PopupComponent() const { return popupComponent_; }
-    void SetPopupComponent(TComponent* c) { popupComponent_ = c; }
+    TMenuItem* Items() const { return FItems.get(); }
+    bool AutoPopup() const { return FAutoPopup; }
+    void SetAutoPopup(bool v) { FAutoPopup = v; }
+    TPopupAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TPopupAlignment v) { FAlignment = v; }
+    TComponent* PopupComponent() const { return FPopupComponent; }
+    void SetPopupComponent(TComponent* c) { FPopupComponent = c; }
     // Opens the menu at a screen point and waits until an item is chosen or the menu
     // is dismissed; the chosen item's Click runs.
     virtual void Popup(int X, int Y);
@@ -76,8 +76,8 @@ public:
     using PopupHook = std::function<void(TPopupMenu* Menu, int X, int Y)>;
     static void SetPopupHook(PopupHook hook);
 private:
-    std::unique_ptr<TMenuItem> items_;
-    bool autoPopup_ = true;
-    TPopupAlignment alignment_ = paLeft;
-    TComponent* popupComponent_ = nullptr;
+    std::unique_ptr<TMenuItem> FItems;
+    bool FAutoPopup = true;
+    TPopupAlignment FAlignment = paLeft;
+    TComponent* FPopupComponent = nullptr;
 };

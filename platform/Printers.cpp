@@ -1,4 +1,5 @@
 #include "platform/Printers.h"
+#include "platform/qt/Graphics.h"
 
 #include <QDir>
 #include <QPageLayout>
@@ -14,45 +15,45 @@ constexpr int PRINT_DPI = 96;
 
 class TPrinterDevice : public TCanvasDevice {
 public:
-    TPrinterDevice() : printer_(QPrinter::HighResolution)
+    TPrinterDevice() : FPrinter(QPrinter::HighResolution)
     {
-        printer_.setOutputFormat(QPrinter::PdfFormat);
-        printer_.setResolution(PRINT_DPI);
-        printer_.setPageSize(QPageSize(QPageSize::A4));
+        FPrinter.setOutputFormat(QPrinter::PdfFormat);
+        FPrinter.setResolution(PRINT_DPI);
+        FPrinter.setPageSize(QPageSize(QPageSize::A4));
     }
-    QPainter* BeginPaint() override { return painter_.isActive() ? &painter_ : nullptr; }
+    QPainter* BeginPaint() override { return FPainter.isActive() ? &FPainter : nullptr; }
     void EndPaint() override {}
     TRect Bounds() const override
     {
-        QRect r = printer_.pageLayout().paintRectPixels(PRINT_DPI);
+        QRect r = FPrinter.pageLayout().paintRectPixels(PRINT_DPI);
         return {0, 0, r.width(), r.height()};
     }
-    bool CanPaint() const override { return painter_.isActive(); }
+    bool CanPaint() const override { return FPainter.isActive(); }
 
-    QPrinter printer_;
-    QPainter painter_;
+    QPrinter FPrinter;
+    QPainter FPainter;
 };
 
-TPrinter::TPrinter() : device_(std::make_unique<TPrinterDevice>()), canvas_(std::make_unique<TCanvas>())
+TPrinter::TPrinter() : FDevice(std::make_unique<TPrinterDevice>()), FCanvas(std::make_unique<TCanvas>())
 {
-    canvas_->SetDevice(device_.get());
+    FCanvas->SetDevice(FDevice.get());
 }
 
 TPrinter::~TPrinter()
 {
-    if (printing_)
+    if (FPrinting)
         Abort();
 }
 
-int TPrinter::PageWidth() const { return device_->Bounds().Width(); }
-int TPrinter::PageHeight() const { return device_->Bounds().Height(); }
+int TPrinter::PageWidth() const { return FDevice->Bounds().Width(); }
+int TPrinter::PageHeight() const { return FDevice->Bounds().Height(); }
 
 void TPrinter::SetOrientation(TPrinterOrientation v)
 {
-    if (printing_)
+    if (FPrinting)
         throw EPrinter("Cannot change the orientation while printing");
-    orientation_ = v;
-    device_->printer_.setPageOrientation(v == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    FOrientation = v;
+    FDevice->FPrinter.setPageOrientation(v == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
 std::string TPrinter::DefaultFileName() const
@@ -61,7 +62,7 @@ std::string TPrinter::DefaultFileName() const
     if (folder.isEmpty())
         folder = QDir::homePath();
     // The title becomes one file name, never a path.
-    std::string name = title_.empty() ? "Dovantrix" : title_;
+    std::string name = FTitle.empty() ? "Dovantrix" : FTitle;
     for (char& c : name)
         if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20)
             c = '_';
@@ -72,45 +73,45 @@ std::string TPrinter::DefaultFileName() const
 
 void TPrinter::BeginDoc()
 {
-    if (printing_)
+    if (FPrinting)
         throw EPrinter("Printing in progress");
-    std::string file = fileName_.empty() ? DefaultFileName() : fileName_;
-    device_->printer_.setOutputFileName(QString::fromStdString(file));
-    device_->printer_.setDocName(QString::fromStdString(title_));
-    if (!device_->painter_.begin(&device_->printer_))
+    std::string file = FFileName.empty() ? DefaultFileName() : FFileName;
+    FDevice->FPrinter.setOutputFileName(QString::fromStdString(file));
+    FDevice->FPrinter.setDocName(QString::fromStdString(FTitle));
+    if (!FDevice->FPainter.begin(&FDevice->FPrinter))
         throw EPrinter("Cannot print to " + file);
-    printing_ = true;
-    aborted_ = false;
-    pageNumber_ = 1;
-    lastFileName_ = file;
+    FPrinting = true;
+    FAborted = false;
+    FPageNumber = 1;
+    FLastFileName = file;
 }
 
 void TPrinter::NewPage()
 {
-    if (!printing_)
+    if (!FPrinting)
         throw EPrinter("Printer is not currently printing");
-    device_->printer_.newPage();
-    ++pageNumber_;
+    FDevice->FPrinter.newPage();
+    ++FPageNumber;
 }
 
 void TPrinter::EndDoc()
 {
-    if (!printing_)
+    if (!FPrinting)
         throw EPrinter("Printer is not currently printing");
-    printing_ = false;
-    device_->painter_.end();
+    FPrinting = false;
+    FDevice->FPainter.end();
 }
 
 void TPrinter::Abort()
 {
-    if (!printing_)
+    if (!FPrinting)
         return;
-    printing_ = false;
-    aborted_ = true;
-    device_->printer_.abort();
-    device_->painter_.end();
+    FPrinting = false;
+    FAborted = true;
+    FDevice->FPrinter.abort();
+    FDevice->FPainter.end();
     std::error_code ec;
-    std::filesystem::remove(lastFileName_, ec);
+    std::filesystem::remove(FLastFileName, ec);
 }
 
 TPrinter* Printer()

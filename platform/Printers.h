@@ -27,38 +27,38 @@ public:
     // Drops the document being printed.
     void Abort();
     void NewPage();
-    bool Printing() const { return printing_; }
-    bool Aborted() const { return aborted_; }
-    int PageNumber() const { return pageNumber_; }
+    bool Printing() const { return FPrinting; }
+    bool Aborted() const { return FAborted; }
+    int PageNumber() const { return FPageNumber; }
 
     // Draws on the current page while printing; coordinates are at 96 pixels per inch,
     // the resolution canvas fonts are sized for.
-    TCanvas* Canvas() const { return canvas_.get(); }
+    TCanvas* Canvas() const { return FCanvas.get(); }
     int PageWidth() const;
     int PageHeight() const;
 
-    const std::string& Title() const { return title_; }
-    void SetTitle(const std::string& v) { title_ = v; }
-    TPrinterOrientation Orientation() const { return orientation_; }
+    const std::string& Title() const { return FTitle; }
+    void SetTitle(const std::string& v) { FTitle = v; }
+    TPrinterOrientation Orientation() const { return FOrientation; }
     void SetOrientation(TPrinterOrientation v);
     // The PDF file of the next document; empty picks the default.
-    const std::string& FileName() const { return fileName_; }
-    void SetFileName(const std::string& v) { fileName_ = v; }
+    const std::string& FileName() const { return FFileName; }
+    void SetFileName(const std::string& v) { FFileName = v; }
     // The file the last document went to.
-    const std::string& LastFileName() const { return lastFileName_; }
+    const std::string& LastFileName() const { return FLastFileName; }
 
 private:
     std::string DefaultFileName() const;
 
-    std::unique_ptr<TPrinterDevice> device_;
-    std::unique_ptr<TCanvas> canvas_;
-    std::string title_;
-    std::string fileName_;
-    std::string lastFileName_;
-    TPrinterOrientation orientation_ = poPortrait;
-    bool printing_ = false;
-    bool aborted_ = false;
-    int pageNumber_ = 0;
+    std::unique_ptr<TPrinterDevice> FDevice;
+    std::unique_ptr<TCanvas> FCanvas;
+    std::string FTitle;
+    std::string FFileName;
+    std::string FLastFileName;
+    TPrinterOrientation FOrientation = poPortrait;
+    bool FPrinting = false;
+    bool FAborted = false;
+    int FPageNumber = 0;
 };
 
 // The process's printer, created on first use.

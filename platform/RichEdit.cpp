@@ -16,22 +16,22 @@ TCanvas* Measure(const TFont* f)
 
 TColor TTextAttributes::Color() const
 {
-    const TCustomRichEdit* e = owner_;
-    int i = e->selLength_ > 0 ? e->selStart_ : e->selStart_ - 1;
-    return i >= 0 && i < e->TextLength() ? e->colors_[size_t(i)] : e->Font()->Color();
+    const TCustomRichEdit* e = FOwner;
+    int i = e->FSelLength > 0 ? e->FSelStart : e->FSelStart - 1;
+    return i >= 0 && i < e->TextLength() ? e->FColors[size_t(i)] : e->Font()->Color();
 }
 
 void TTextAttributes::SetColor(TColor c)
 {
-    TCustomRichEdit* e = owner_;
-    int end = std::min(e->selStart_ + e->selLength_, e->TextLength());
-    for (int i = e->selStart_; i < end; ++i)
-        e->colors_[size_t(i)] = c;
+    TCustomRichEdit* e = FOwner;
+    int end = std::min(e->FSelStart + e->FSelLength, e->TextLength());
+    for (int i = e->FSelStart; i < end; ++i)
+        e->FColors[size_t(i)] = c;
     e->Invalidate();
 }
 
 TCustomRichEdit::TCustomRichEdit(TComponent* AOwner)
-    : TCustomControl(AOwner), selAttributes_(std::make_unique<TTextAttributes>(this))
+    : TCustomControl(AOwner), FSelAttributes(std::make_unique<TTextAttributes>(this))
 {
     SetBounds(0, 0, 185, 89);
     SetTabStop(true);
@@ -43,12 +43,12 @@ TCustomRichEdit::TCustomRichEdit(TComponent* AOwner)
 
 TCustomRichEdit::~TCustomRichEdit() = default;
 
-std::string TCustomRichEdit::GetText() const { return Utf32ToUtf8(chars_); }
+std::string TCustomRichEdit::GetText() const { return Utf32ToUtf8(FChars); }
 
 void TCustomRichEdit::TextStored()
 {
-    chars_ = Utf8ToUtf32(text_);
-    colors_.assign(chars_.size(), Font()->Color());
+    FChars = Utf8ToUtf32(FText);
+    FColors.assign(FChars.size(), Font()->Color());
     Select(0, 0);
     Invalidate();
     DoChange();
@@ -62,7 +62,7 @@ void TCustomRichEdit::DoChange()
 
 TColor TCustomRichEdit::CharColor(int Index) const
 {
-    return Index >= 0 && Index < TextLength() ? colors_[size_t(Index)] : Font()->Color();
+    return Index >= 0 && Index < TextLength() ? FColors[size_t(Index)] : Font()->Color();
 }
 
 void TCustomRichEdit::Select(int anchor, int caret)
@@ -70,12 +70,12 @@ void TCustomRichEdit::Select(int anchor, int caret)
     int n = TextLength();
     anchor = std::clamp(anchor, 0, n);
     caret = std::clamp(caret, 0, n);
-    anchor_ = anchor;
+    FAnchor = anchor;
     int start = std::min(anchor, caret), length = std::abs(caret - anchor);
-    if (start == selStart_ && length == selLength_)
+    if (start == FSelStart && length == FSelLength)
         return;
-    selStart_ = start;
-    selLength_ = length;
+    FSelStart = start;
+    FSelLength = length;
     Invalidate();
     if (OnSelectionChange)
         OnSelectionChange(this);
@@ -89,14 +89,14 @@ void TCustomRichEdit::SetSelStart(int v)
 
 void TCustomRichEdit::SetSelLength(int v)
 {
-    int end = v < 0 ? std::max(0, selStart_ + v) : selStart_ + v;
-    Select(selStart_, end);
-    anchor_ = selStart_;
+    int end = v < 0 ? std::max(0, FSelStart + v) : FSelStart + v;
+    Select(FSelStart, end);
+    FAnchor = FSelStart;
 }
 
 std::string TCustomRichEdit::SelText() const
 {
-    return Utf32ToUtf8(std::u32string_view(chars_).substr(size_t(selStart_), size_t(selLength_)));
+    return Utf32ToUtf8(std::u32string_view(FChars).substr(size_t(FSelStart), size_t(FSelLength)));
 }
 
 void TCustomRichEdit::SelectAll() { Select(0, TextLength()); }
@@ -104,7 +104,7 @@ void TCustomRichEdit::SelectAll() { Select(0, TextLength()); }
 int TCustomRichEdit::CharPos(int Index) const
 {
     Index = std::clamp(Index, 0, TextLength());
-    return TextLeft() + Measure(Font())->TextWidth(Utf32ToUtf8(std::u32string_view(chars_).substr(0, size_t(Index))));
+    return TextLeft() + Measure(Font())->TextWidth(Utf32ToUtf8(std::u32string_view(FChars).substr(0, size_t(Index))));
 }
 
 int TCustomRichEdit::CharFromPos(TPoint p) const
@@ -113,7 +113,7 @@ int TCustomRichEdit::CharFromPos(TPoint p) const
     TCanvas* c = Measure(Font());
     int x = TextLeft();
     for (int i = 0; i < n; ++i) {
-        int w = c->TextWidth(Utf32ToUtf8(std::u32string_view(chars_).substr(size_t(i), 1)));
+        int w = c->TextWidth(Utf32ToUtf8(std::u32string_view(FChars).substr(size_t(i), 1)));
         if (p.X < x + w)
             return i;
         x += w;
@@ -123,12 +123,12 @@ int TCustomRichEdit::CharFromPos(TPoint p) const
 
 void TCustomRichEdit::ReplaceSelection(const std::u32string& s)
 {
-    chars_.replace(size_t(selStart_), size_t(selLength_), s);
-    colors_.erase(colors_.begin() + selStart_, colors_.begin() + selStart_ + selLength_);
-    colors_.insert(colors_.begin() + selStart_, s.size(), Font()->Color());
-    text_ = Utf32ToUtf8(chars_);
-    int caret = selStart_ + int(s.size());
-    selLength_ = 0;
+    FChars.replace(size_t(FSelStart), size_t(FSelLength), s);
+    FColors.erase(FColors.begin() + FSelStart, FColors.begin() + FSelStart + FSelLength);
+    FColors.insert(FColors.begin() + FSelStart, s.size(), Font()->Color());
+    FText = Utf32ToUtf8(FChars);
+    int caret = FSelStart + int(s.size());
+    FSelLength = 0;
     Select(caret, caret);
     Invalidate();
     DoChange();
@@ -137,11 +137,11 @@ void TCustomRichEdit::ReplaceSelection(const std::u32string& s)
 void TCustomRichEdit::KeyDown(uint16_t& Key, TShiftState Shift)
 {
     TCustomControl::KeyDown(Key, Shift);
-    int caret = anchor_ == selStart_ ? selStart_ + selLength_ : selStart_;
+    int caret = FAnchor == FSelStart ? FSelStart + FSelLength : FSelStart;
     auto move = [&](int to) {
-        Select(Shift.Contains(ssShift) ? anchor_ : to, to);
+        Select(Shift.Contains(ssShift) ? FAnchor : to, to);
         if (!Shift.Contains(ssShift))
-            anchor_ = std::clamp(to, 0, TextLength());
+            FAnchor = std::clamp(to, 0, TextLength());
         Key = 0;
     };
     switch (Key) {
@@ -150,10 +150,10 @@ void TCustomRichEdit::KeyDown(uint16_t& Key, TShiftState Shift)
     case VK_HOME: move(0); break;
     case VK_END: move(TextLength()); break;
     case VK_DELETE:
-        if (readOnly_)
+        if (FReadOnly)
             break;
-        if (selLength_ == 0 && selStart_ < TextLength())
-            Select(selStart_, selStart_ + 1);
+        if (FSelLength == 0 && FSelStart < TextLength())
+            Select(FSelStart, FSelStart + 1);
         ReplaceSelection({});
         Key = 0;
         break;
@@ -164,11 +164,11 @@ void TCustomRichEdit::KeyDown(uint16_t& Key, TShiftState Shift)
 void TCustomRichEdit::KeyPress(char32_t& Key)
 {
     TCustomControl::KeyPress(Key);
-    if (readOnly_ || Key == 0)
+    if (FReadOnly || Key == 0)
         return;
     if (Key == U'\b') {
-        if (selLength_ == 0 && selStart_ > 0)
-            Select(selStart_ - 1, selStart_);
+        if (FSelLength == 0 && FSelStart > 0)
+            Select(FSelStart - 1, FSelStart);
         ReplaceSelection({});
     } else if (Key >= 0x20) {
         ReplaceSelection(std::u32string(1, Key));
@@ -184,23 +184,23 @@ void TCustomRichEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
     if (CanFocus())
         SetFocus();
     int i = CharFromPos({X, Y});
-    Select(Shift.Contains(ssShift) ? anchor_ : i, i);
-    dragging_ = true;
+    Select(Shift.Contains(ssShift) ? FAnchor : i, i);
+    FDragging = true;
 }
 
 void TCustomRichEdit::MouseMove(TShiftState Shift, int X, int Y)
 {
     TCustomControl::MouseMove(Shift, X, Y);
-    if (dragging_ && Shift.Contains(ssLeft))
-        Select(anchor_, CharFromPos({X, Y}));
+    if (FDragging && Shift.Contains(ssLeft))
+        Select(FAnchor, CharFromPos({X, Y}));
     else
-        dragging_ = false;
+        FDragging = false;
 }
 
 void TCustomRichEdit::WndProc(TMessage& Message)
 {
     if (Message.Msg == WM_LBUTTONUP)
-        dragging_ = false;
+        FDragging = false;
     if (Message.Msg == WM_ERASEBKGND) {
         Message.Result = 1;
         return;
@@ -222,17 +222,17 @@ void TCustomRichEdit::Paint()
     int x = TextLeft();
     c->SetBkMode(TRANSPARENT);
     for (int i = 0; i < TextLength(); ++i) {
-        std::string ch = Utf32ToUtf8(std::u32string_view(chars_).substr(size_t(i), 1));
+        std::string ch = Utf32ToUtf8(std::u32string_view(FChars).substr(size_t(i), 1));
         int w = c->TextWidth(ch);
-        bool selected = i >= selStart_ && i < selStart_ + selLength_;
+        bool selected = i >= FSelStart && i < FSelStart + FSelLength;
         if (selected)
             FillRect(c, TRect{x, y, x + w, y + th}, clHighlight);
-        c->Font()->SetColor(selected ? clHighlightText : colors_[size_t(i)]);
+        c->Font()->SetColor(selected ? clHighlightText : FColors[size_t(i)]);
         c->TextOut(x, y, ch);
         x += w;
     }
-    if (Focused() && selLength_ == 0) {
-        int cx = CharPos(selStart_);
+    if (Focused() && FSelLength == 0) {
+        int cx = CharPos(FSelStart);
         c->Pen()->SetColor(clWindowText);
         c->MoveTo(cx, y);
         c->LineTo(cx, y + th);

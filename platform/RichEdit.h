@@ -13,13 +13,13 @@ class TCustomRichEdit;
 // The attributes of the selected characters (only the colour is kept per character).
 class TTextAttributes : public TPersistent {
 public:
-    explicit TTextAttributes(TCustomRichEdit* Owner) : owner_(Owner) {}
+    explicit TTextAttributes(TCustomRichEdit* Owner) : FOwner(Owner) {}
     std::string ClassName() const override { return "TTextAttributes"; }
     // The colour of the first selected character (or of the one before the caret).
     TColor Color() const;
     void SetColor(TColor c);
 private:
-    TCustomRichEdit* owner_;
+    TCustomRichEdit* FOwner;
 };
 
 class TCustomRichEdit : public TCustomControl {
@@ -28,20 +28,20 @@ public:
     ~TCustomRichEdit() override;
     std::string ClassName() const override { return "TCustomRichEdit"; }
 
-    bool ReadOnly() const { return readOnly_; }
-    void SetReadOnly(bool v) { readOnly_ = v; }
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool v) { FReadOnly = v; }
 
     // Caret and selection, in characters.
-    int SelStart() const { return selStart_; }
+    int SelStart() const { return FSelStart; }
     void SetSelStart(int v);
-    int SelLength() const { return selLength_; }
+    int SelLength() const { return FSelLength; }
     void SetSelLength(int v);
     std::string SelText() const;
     void SelectAll();
-    TTextAttributes* SelAttributes() const { return selAttributes_.get(); }
+    TTextAttributes* SelAttributes() const { return FSelAttributes.get(); }
     // The colour of one character, and the number of characters.
     TColor CharColor(int Index) const;
-    int TextLength() const { return int(chars_.size()); }
+    int TextLength() const { return int(FChars.size()); }
 
     // The character nearest to a client point (EM_CHARFROMPOS), and the line of a
     // character (always 0: the text is one line).
@@ -71,14 +71,14 @@ private:
     void DoChange();
     int TextLeft() const { return 3; }
 
-    std::u32string chars_;
-    std::vector<TColor> colors_;
-    int selStart_ = 0;
-    int selLength_ = 0;
-    int anchor_ = 0;
-    bool readOnly_ = false;
-    bool dragging_ = false;
-    std::unique_ptr<TTextAttributes> selAttributes_;
+    std::u32string FChars;
+    std::vector<TColor> FColors;
+    int FSelStart = 0;
+    int FSelLength = 0;
+    int FAnchor = 0;
+    bool FReadOnly = false;
+    bool FDragging = false;
+    std::unique_ptr<TTextAttributes> FSelAttributes;
 };
 
 class TRichEdit : public TCustomRichEdit {

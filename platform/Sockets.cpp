@@ -19,7 +19,7 @@
 
 #include "platform/Application.h"
 #include "platform/Clock.h"
-#include "platform/Loop/Loop.h"
+#include "platform/qt/Loop.h"
 #include "platform/SocketsSend.h"
 
 namespace {
@@ -271,13 +271,12 @@ int TCustomWinSocket::LocalPort() const
 // ---- TClientSocket ----
 
 TClientSocket::TClientSocket(TComponent* AOwner)
-    : TComponent(AOwner), FSocket(new TCustomWinSocket(this)), FAlive(std::make_shared<bool>(true))
+    : TComponent(AOwner), FSocket(new TCustomWinSocket(this))
 {
 }
 
 TClientSocket::~TClientSocket()
 {
-    *FAlive = false;
     Release();
 }
 
@@ -348,13 +347,13 @@ void TClientSocket::Event(TSocketEvent SocketEvent)
 void TClientSocket::Error(TErrorEvent ErrorEvent, int ErrorCode, const char* Api, bool CloseAfter)
 {
     int code = ErrorCode;
-    std::shared_ptr<bool> alive = FAlive;
+    auto alive = LifeToken();
     int fd = FSocket->FFd;
     TSocketErrorEvent handler = OnError;
     if (handler)
         handler(this, FSocket.get(), ErrorEvent, code);
     // Unless the handler closed or opened again itself.
-    if (*alive && FSocket->FFd == fd && fd >= 0) {
+    if (!alive.expired() && FSocket->FFd == fd && fd >= 0) {
         if (CloseAfter)
             Disconnect();
         else if (!FActive)
@@ -391,15 +390,15 @@ void TClientSocket::Disconnect()
     FActive = false;
     // The descriptor goes before the event, so the handler may open again at once.
     Release();
-    std::shared_ptr<bool> alive = FAlive;
+    auto alive = LifeToken();
     try {
         Event(seDisconnect);
     } catch (...) {
-        if (*alive)
+        if (!alive.expired())
             FClosing = false;
         throw;
     }
-    if (*alive)
+    if (!alive.expired())
         FClosing = false;
 }
 
@@ -410,9 +409,9 @@ void TClientSocket::Open()
     if (FActive)
         return;
     Release();   // a connect under way gives way to the new one
-    std::shared_ptr<bool> alive = FAlive;
+    auto alive = LifeToken();
     Event(seLookup);
-    if (!*alive)
+    if (alive.expired())
         return;
 
     addrinfo hints{};
@@ -449,7 +448,7 @@ void TClientSocket::Open()
         FSocket->FRemotePort = FPort;
     }
     Event(seConnecting);
-    if (!*alive || FSocket->FFd != fd)
+    if (alive.expired() || FSocket->FFd != fd)
         return;
 
     int rc;
@@ -475,7 +474,7 @@ void TClientSocket::Open()
     if (err != 0 && err != EINPROGRESS) {
         // Reported from the loop, as a connect that fails later would be.
         QTimer::singleShot(0, zqloop::Dispatcher(), [this, alive, fd, err] {
-            if (*alive && FSocket->FFd == fd && !FActive)
+            if (!alive.expired() && FSocket->FFd == fd && !FActive)
                 CallProtected(this, [&] { Error(eeConnect, err, "connect", false); });
         });
         return;
@@ -486,13 +485,13 @@ void TClientSocket::Open()
     FWatch->Read->setEnabled(false);
     QObject::connect(FWatch->Write, &QSocketNotifier::activated, [this, alive] {
         InNotifier([&] {
-            if (*alive)
+            if (!alive.expired())
                 CallProtected(this, [this] { OnWritable(); });
         });
     });
     QObject::connect(FWatch->Read, &QSocketNotifier::activated, [this, alive] {
         InNotifier([&] {
-            if (*alive)
+            if (!alive.expired())
                 CallProtected(this, [this] { OnReadable(); });
         });
     });
@@ -519,12 +518,12 @@ void TClientSocket::WantWrite(bool Value)
     if (!Value)
         return;
     // A thread queued bytes: the application's thread watches for room.
-    std::shared_ptr<bool> alive = FAlive;
+    auto alive = LifeToken();
     int fd = FSocket->SocketHandle();
     QMetaObject::invokeMethod(
         zqloop::Dispatcher(),
         [this, alive, fd] {
-            if (*alive && FSocket->FFd == fd && FSocket->SendQueued() > 0)
+            if (!alive.expired() && FSocket->FFd == fd && FSocket->SendQueued() > 0)
                 WantWrite(true);
         },
         Qt::QueuedConnection);
@@ -539,7 +538,7 @@ void TClientSocket::WantRead(bool Value)
 void TClientSocket::OnWritable()
 {
     WantWrite(false);
-    std::shared_ptr<bool> alive = FAlive;
+    auto alive = LifeToken();
     if (!FActive) {
         int fd = FSocket->FFd;
         int err = PendingError(fd);
@@ -550,7 +549,7 @@ void TClientSocket::OnWritable()
         WantRead(true);
         ConnectDone();
         // The system signals room to write right after a connect, too.
-        if (*alive && FActive && FSocket->FFd == fd)
+        if (!alive.expired() && FActive && FSocket->FFd == fd)
             Event(seWrite);
         return;
     }
@@ -566,12 +565,12 @@ void TClientSocket::OnReadable()
     int fd = FSocket->FFd;
     int waiting = 0;
     if (::ioctl(fd, FIONREAD, &waiting) == 0 && waiting > 0) {
-        std::shared_ptr<bool> alive = FAlive;
+        auto alive = LifeToken();
         FReadTaken = false;
         Event(seRead);
         // A handler that read nothing is not asked again until it reads (the system
         // too signals new bytes only after a read), so an idle socket costs nothing.
-        if (*alive && FSocket->FFd == fd && !FReadTaken)
+        if (!alive.expired() && FSocket->FFd == fd && !FReadTaken)
             WantRead(false);
         return;
     }

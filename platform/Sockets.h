@@ -163,7 +163,6 @@ private:
     int FConnectTimeout = 10000;
     std::unique_ptr<TCustomWinSocket> FSocket;
     std::unique_ptr<Watch> FWatch;
-    std::shared_ptr<bool> FAlive;
     bool FActive = false;
     bool FClosing = false;
     bool FReadTaken = false;

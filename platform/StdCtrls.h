@@ -28,22 +28,22 @@ public:
 
     // The longest text, in code page 949 bytes (the size of the field the text goes to);
     // 0 for no limit. Typed and committed characters that would pass it are refused.
-    int MaxLength() const { return maxLength_; }
+    int MaxLength() const { return FMaxLength; }
     void SetMaxLength(int v);
-    bool ReadOnly() const { return readOnly_; }
+    bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool v);
-    char32_t PasswordChar() const { return passwordChar_; }
+    char32_t PasswordChar() const { return FPasswordChar; }
     void SetPasswordChar(char32_t v);
-    TEditCharCase CharCase() const { return charCase_; }
+    TEditCharCase CharCase() const { return FCharCase; }
     void SetCharCase(TEditCharCase v);
-    bool AutoSelect() const { return autoSelect_; }
-    void SetAutoSelect(bool v) { autoSelect_ = v; }
-    bool HideSelection() const { return hideSelection_; }
-    void SetHideSelection(bool v) { hideSelection_ = v; }
-    TBorderStyle BorderStyle() const { return borderStyle_; }
+    bool AutoSelect() const { return FAutoSelect; }
+    void SetAutoSelect(bool v) { FAutoSelect = v; }
+    bool HideSelection() const { return FHideSelection; }
+    void SetHideSelection(bool v) { FHideSelection = v; }
+    TBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TBorderStyle v);
-    bool Modified() const { return modified_; }
-    void SetModified(bool v) { modified_ = v; }
+    bool Modified() const { return FModified; }
+    void SetModified(bool v) { FModified = v; }
 
     // Caret and selection, in characters.
     int SelStart() const;
@@ -58,7 +58,7 @@ public:
 
 protected:
     void CreateParams(TCreateParams& Params) override;
-    TControlPeer* CreatePeer(QWidget* parentWidget, const TCreateParams& params) override;
+    TControlPeer* CreatePeer(TControlPeer* parentPeer, const TCreateParams& params) override;
     void InitializePeer() override;
     std::string GetText() const override;
     void TextStored() override;
@@ -72,17 +72,17 @@ protected:
 private:
     friend class TEditPeer;
     void ApplyFrame();
-    int maxLength_ = 0;
-    bool readOnly_ = false;
-    char32_t passwordChar_ = 0;
-    TEditCharCase charCase_ = ecNormal;
-    bool autoSelect_ = true;
-    bool hideSelection_ = true;
-    TBorderStyle borderStyle_ = bsSingle;
-    bool modified_ = false;
-    int selStart_ = 0;
-    int selLength_ = 0;
-    bool settingText_ = false;
+    int FMaxLength = 0;
+    bool FReadOnly = false;
+    char32_t FPasswordChar = 0;
+    TEditCharCase FCharCase = ecNormal;
+    bool FAutoSelect = true;
+    bool FHideSelection = true;
+    TBorderStyle FBorderStyle = bsSingle;
+    bool FModified = false;
+    int FSelStart = 0;
+    int FSelLength = 0;
+    bool FSettingText = false;
 };
 
 class TEdit : public TCustomEdit {
@@ -101,7 +101,7 @@ public:
     virtual void NativeClicked() {}
 protected:
     // Clicks raised by state changes are suppressed while this is set.
-    bool clicksDisabled_ = false;
+    bool FClicksDisabled = false;
 };
 
 // Check box and radio button: a caption beside a box, on either side.
@@ -109,31 +109,31 @@ class TCheckableButton : public TButtonControl {
 public:
     explicit TCheckableButton(TComponent* AOwner);
     std::string ClassName() const override { return "TCheckableButton"; }
-    TLeftRight Alignment() const { return alignment_; }
+    TLeftRight Alignment() const { return FAlignment; }
     void SetAlignment(TLeftRight v);
 protected:
     void CreateButtonParams(TCreateParams& Params, uint32_t Style);
     void InitializePeer() override;
     void TextStored() override;
 private:
-    TLeftRight alignment_ = lrRight;
+    TLeftRight FAlignment = lrRight;
 };
 
 class TCustomButton : public TButtonControl {
 public:
     explicit TCustomButton(TComponent* AOwner);
     std::string ClassName() const override { return "TCustomButton"; }
-    bool Default() const { return default_; }
+    bool Default() const { return FDefault; }
     void SetDefault(bool v);
-    bool Cancel() const { return cancel_; }
-    void SetCancel(bool v) { cancel_ = v; }
-    int ModalResult() const { return modalResult_; }
-    void SetModalResult(int v) { modalResult_ = v; }
+    bool Cancel() const { return FCancel; }
+    void SetCancel(bool v) { FCancel = v; }
+    int ModalResult() const { return FModalResult; }
+    void SetModalResult(int v) { FModalResult = v; }
     void Click() override;
     void NativeClicked() override { Perform(CN_COMMAND); }
 protected:
     void CreateParams(TCreateParams& Params) override;
-    TControlPeer* CreatePeer(QWidget* parentWidget, const TCreateParams& params) override;
+    TControlPeer* CreatePeer(TControlPeer* parentPeer, const TCreateParams& params) override;
     void InitializePeer() override;
     void WndProc(TMessage& Message) override;
     void TextStored() override;
@@ -141,9 +141,9 @@ protected:
     virtual void SetButtonStyle(bool ADefault);
     bool OwnerDrawn() const;
 private:
-    bool default_ = false;
-    bool cancel_ = false;
-    int modalResult_ = 0;
+    bool FDefault = false;
+    bool FCancel = false;
+    int FModalResult = 0;
 };
 
 class TButton : public TCustomButton {
@@ -156,23 +156,23 @@ class TCustomCheckBox : public TCheckableButton {
 public:
     explicit TCustomCheckBox(TComponent* AOwner);
     std::string ClassName() const override { return "TCustomCheckBox"; }
-    bool AllowGrayed() const { return allowGrayed_; }
+    bool AllowGrayed() const { return FAllowGrayed; }
     void SetAllowGrayed(bool v);
-    TCheckBoxState State() const { return state_; }
+    TCheckBoxState State() const { return FState; }
     void SetState(TCheckBoxState v);
-    bool Checked() const { return state_ == cbChecked; }
+    bool Checked() const { return FState == cbChecked; }
     void SetChecked(bool v) { SetState(v ? cbChecked : cbUnchecked); }
 protected:
     void CreateParams(TCreateParams& Params) override;
-    TControlPeer* CreatePeer(QWidget* parentWidget, const TCreateParams& params) override;
+    TControlPeer* CreatePeer(TControlPeer* parentPeer, const TCreateParams& params) override;
     void InitializePeer() override;
     void DefaultHandler(TMessage& Message) override;
     virtual void Toggle();
 public:
     void NativeClicked() override;
 private:
-    bool allowGrayed_ = false;
-    TCheckBoxState state_ = cbUnchecked;
+    bool FAllowGrayed = false;
+    TCheckBoxState FState = cbUnchecked;
 };
 
 class TCheckBox : public TCustomCheckBox {
@@ -185,18 +185,18 @@ class TRadioButton : public TCheckableButton {
 public:
     explicit TRadioButton(TComponent* AOwner);
     std::string ClassName() const override { return "TRadioButton"; }
-    bool Checked() const { return checked_; }
+    bool Checked() const { return FChecked; }
     // Checking one turns its siblings off and raises OnClick.
     void SetChecked(bool v);
 protected:
     void CreateParams(TCreateParams& Params) override;
-    TControlPeer* CreatePeer(QWidget* parentWidget, const TCreateParams& params) override;
+    TControlPeer* CreatePeer(TControlPeer* parentPeer, const TCreateParams& params) override;
     void InitializePeer() override;
     void DefaultHandler(TMessage& Message) override;
 public:
     void NativeClicked() override;
 private:
-    bool checked_ = false;
+    bool FChecked = false;
 };
 
 // ---------------------------------------------------------------- list controls
@@ -209,13 +209,13 @@ public:
     ~TCustomListControl() override;
     std::string ClassName() const override { return "TCustomListControl"; }
 
-    TStringList* Items() const { return items_.get(); }
+    TStringList* Items() const { return FItems.get(); }
     void SetItems(TStringList* v);
-    int ItemIndex() const { return itemIndex_; }
-    int ItemHeight() const { return itemHeight_; }
-    bool Sorted() const { return sorted_; }
+    int ItemIndex() const { return FItemIndex; }
+    int ItemHeight() const { return FItemHeight; }
+    bool Sorted() const { return FSorted; }
     void SetSorted(bool v);
-    TCanvas* Canvas() const { return canvas_.get(); }
+    TCanvas* Canvas() const { return FCanvas.get(); }
 
     TDrawItemEvent OnDrawItem;
     TMeasureItemEvent OnMeasureItem;
@@ -230,12 +230,12 @@ protected:
     // Sorts the items (when Sorted) before they are shown.
     void SortIfNeeded();
 
-    std::unique_ptr<TStringList> items_;
-    std::unique_ptr<TControlCanvas> canvas_;
-    int itemIndex_ = -1;
-    int itemHeight_ = 16;
-    bool sorted_ = false;
-    bool syncing_ = false;
+    std::unique_ptr<TStringList> FItems;
+    std::unique_ptr<TControlCanvas> FCanvas;
+    int FItemIndex = -1;
+    int FItemHeight = 16;
+    bool FSorted = false;
+    bool FSyncing = false;
 
 private:
     template <class> friend class TItemDelegate;
@@ -253,15 +253,15 @@ public:
     void SetItemIndex(int v);
     int Count() const;
     void SetItemHeight(int v);
-    TListBoxStyle Style() const { return style_; }
+    TListBoxStyle Style() const { return FStyle; }
     void SetStyle(TListBoxStyle v);
-    bool MultiSelect() const { return multiSelect_; }
+    bool MultiSelect() const { return FMultiSelect; }
     void SetMultiSelect(bool v);
     bool Selected(int index) const;
     void SetSelected(int index, bool v);
-    int Columns() const { return columns_; }
-    void SetColumns(int v) { columns_ = v; }
-    TBorderStyle BorderStyle() const { return borderStyle_; }
+    int Columns() const { return FColumns; }
+    void SetColumns(int v) { FColumns = v; }
+    TBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TBorderStyle v);
     int TopIndex() const;
     TRect ItemRect(int index) const;
@@ -270,20 +270,20 @@ public:
 
 protected:
     void CreateParams(TCreateParams& Params) override;
-    TControlPeer* CreatePeer(QWidget* parentWidget, const TCreateParams& params) override;
+    TControlPeer* CreatePeer(TControlPeer* parentPeer, const TCreateParams& params) override;
     void InitializePeer() override;
     void WndProc(TMessage& Message) override;
     void SyncItems() override;
-    bool OwnerDrawn() const override { return style_ != lbStandard; }
-    bool VariableHeight() const override { return style_ == lbOwnerDrawVariable; }
+    bool OwnerDrawn() const override { return FStyle != lbStandard; }
+    bool VariableHeight() const override { return FStyle == lbOwnerDrawVariable; }
 
 private:
     friend class TListPeer;
     void NativeSelectionChanged();
-    TListBoxStyle style_ = lbStandard;
-    bool multiSelect_ = false;
-    int columns_ = 0;
-    TBorderStyle borderStyle_ = bsSingle;
+    TListBoxStyle FStyle = lbStandard;
+    bool FMultiSelect = false;
+    int FColumns = 0;
+    TBorderStyle FBorderStyle = bsSingle;
 };
 
 class TListBox : public TCustomListBox {
@@ -302,23 +302,23 @@ public:
     std::string ClassName() const override { return "TCustomComboBox"; }
 
     void SetItemIndex(int v);
-    TComboBoxStyle Style() const { return style_; }
+    TComboBoxStyle Style() const { return FStyle; }
     void SetStyle(TComboBoxStyle v);
     void SetItemHeight(int v);
-    int DropDownCount() const { return dropDownCount_; }
+    int DropDownCount() const { return FDropDownCount; }
     void SetDropDownCount(int v);
-    int MaxLength() const { return maxLength_; }
-    void SetMaxLength(int v) { maxLength_ = v; }
-    TEditCharCase CharCase() const { return charCase_; }
-    void SetCharCase(TEditCharCase v) { charCase_ = v; }
-    bool AutoComplete() const { return autoComplete_; }
-    void SetAutoComplete(bool v) { autoComplete_ = v; }
-    bool AutoDropDown() const { return autoDropDown_; }
-    void SetAutoDropDown(bool v) { autoDropDown_ = v; }
+    int MaxLength() const { return FMaxLength; }
+    void SetMaxLength(int v) { FMaxLength = v; }
+    TEditCharCase CharCase() const { return FCharCase; }
+    void SetCharCase(TEditCharCase v) { FCharCase = v; }
+    bool AutoComplete() const { return FAutoComplete; }
+    void SetAutoComplete(bool v) { FAutoComplete = v; }
+    bool AutoDropDown() const { return FAutoDropDown; }
+    void SetAutoDropDown(bool v) { FAutoDropDown = v; }
     bool DroppedDown() const;
     void SetDroppedDown(bool v);
     // The width of the dropped list (CB_SETDROPPEDWIDTH); never narrower than the box.
-    int DroppedWidth() const { return droppedWidth_; }
+    int DroppedWidth() const { return FDroppedWidth; }
     // The width of the list while it is dropped down, else 0.
     int DroppedListWidth() const;
     void Clear();
@@ -330,7 +330,7 @@ public:
 
 protected:
     void CreateParams(TCreateParams& Params) override;
-    TControlPeer* CreatePeer(QWidget* parentWidget, const TCreateParams& params) override;
+    TControlPeer* CreatePeer(TControlPeer* parentPeer, const TCreateParams& params) override;
     void InitializePeer() override;
     void DefaultHandler(TMessage& Message) override;
     std::string GetText() const override;
@@ -340,19 +340,19 @@ protected:
     virtual void Select();
     virtual void Change();
     void SyncItems() override;
-    bool OwnerDrawn() const override { return style_ == csOwnerDrawFixed || style_ == csOwnerDrawVariable; }
-    bool VariableHeight() const override { return style_ == csOwnerDrawVariable; }
+    bool OwnerDrawn() const override { return FStyle == csOwnerDrawFixed || FStyle == csOwnerDrawVariable; }
+    bool VariableHeight() const override { return FStyle == csOwnerDrawVariable; }
 
 private:
     friend class TComboPeer;
     friend class TComboWidgetHooks;
-    TComboBoxStyle style_ = csDropDown;
-    int dropDownCount_ = 8;
-    int maxLength_ = 0;
-    TEditCharCase charCase_ = ecNormal;
-    bool autoComplete_ = true;
-    bool autoDropDown_ = false;
-    int droppedWidth_ = 0;
+    TComboBoxStyle FStyle = csDropDown;
+    int FDropDownCount = 8;
+    int FMaxLength = 0;
+    TEditCharCase FCharCase = ecNormal;
+    bool FAutoComplete = true;
+    bool FAutoDropDown = false;
+    int FDroppedWidth = 0;
 };
 
 class TComboBox : public TCustomComboBox {

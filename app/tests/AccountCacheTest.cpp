@@ -8,7 +8,7 @@
 #include <sstream>
 #include <sys/stat.h>
 
-#include "core/tests/Peers.h"
+#include "core/testing/Peers.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ int Mode(const std::string& path)
 }
 
 struct CacheFixture : ::testing::Test {
-    testpeers::TempDir dir;
+    TempDir dir;
     std::string file;
     std::string keyFile;
     TZQAccountCache cache;

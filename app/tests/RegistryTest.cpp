@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/tests/Peers.h"
+#include "core/testing/Peers.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ protected:
 };
 
 struct ScratchRegistry {
-    testpeers::TempDir dir;
+    TempDir dir;
     ScratchRegistry() { SetRegistryFile(dir.Path() + "/registry.reg"); }
     ~ScratchRegistry() { SetRegistryFile(""); }
 };

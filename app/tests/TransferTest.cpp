@@ -8,7 +8,7 @@
 #include <sstream>
 #include <thread>
 
-#include "core/tests/Peers.h"
+#include "core/testing/Peers.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/Codec.h"
@@ -203,7 +203,7 @@ TEST(PatchRecords, ServerFileNames)
 
 TEST(OxunFTP, ListGetAndPutRoundTripWithTheStandInServer)
 {
-    testpeers::TempDir root, local;
+    TempDir root, local;
     fs::create_directories(root.Path() + "/a/b");
     std::string data;
     for (int i = 0; i < 20000; ++i)
@@ -261,7 +261,7 @@ TEST(OxunFTP, ListGetAndPutRoundTripWithTheStandInServer)
 
 TEST(OxunFTP, PatchServiceSharesTheLoginPort)
 {
-    testpeers::TempDir root, local;
+    TempDir root, local;
     root.Write("master.zip", "PK master");
     testpeers::StandInServer server("[login]\nhost = 127.0.0.1\n[account dev]\npassword = x\n"
                                     "[patch]\nport = login\nroot = " + root.Path() + "\n");
@@ -277,7 +277,7 @@ TEST(OxunFTP, CommandAndUploadBytesOnTheWire)
 {
     auto clock = std::make_shared<TManualClock>(EncodeDate(2017, 7, 7) + EncodeTime(9, 5, 3, 45));
     SetClock(clock);
-    testpeers::TempDir local;
+    TempDir local;
     std::string upload = local.Write("log.zip", "PK-bytes");
     {
         ScriptedPeer peer(528 + 536 + 8 + 8, {});
@@ -303,7 +303,7 @@ TEST(OxunFTP, CommandAndUploadBytesOnTheWire)
 
 TEST(OxunFTP, RepliesSplitOverReadsAndSeveralInOneRead)
 {
-    testpeers::TempDir local;
+    TempDir local;
     std::string data(6000, 'd');
     Bytes file = FileReply("srv/f.bin", data);
     PATCH_ERROR e;
@@ -327,7 +327,7 @@ TEST(OxunFTP, RepliesSplitOverReadsAndSeveralInOneRead)
 
 TEST(OxunFTP, BadRecordsFromTheServer)
 {
-    testpeers::TempDir local;
+    TempDir local;
     fs::create_directories(local.Path() + "/in");
     struct Case {
         const char* what;
@@ -387,7 +387,7 @@ TEST(OxunFTP, UnknownRecordStaysUntilTheNextCommand)
 
 TEST(OxunFTP, NoReplyWithinThreeSecondsFailsOnce)
 {
-    testpeers::TempDir root;
+    TempDir root;
     root.Write("master.zip", "PK");
     testpeers::StandInServer server("[patch]\nroot = " + root.Path() + "\nsilent = yes\n");
     auto clock = std::make_shared<TManualClock>();
@@ -411,7 +411,7 @@ TEST(OxunFTP, NoReplyWithinThreeSecondsFailsOnce)
 
 TEST(OxunFTP, ServerClosingMidTransferWritesNothing)
 {
-    testpeers::TempDir root, local;
+    TempDir root, local;
     root.Write("big.zip", std::string(5000, 'b'));
     testpeers::StandInServer server("[patch]\nhost = 127.0.0.1\nroot = " + root.Path() + "\ncut_after = 1500\n");
     Connected c(server.Port("patch"));

@@ -1,17 +1,16 @@
 // A chart screen of its own: logs in at the servers, opens a mini chart of one symbol
 // with its history from the query server and keeps it live from the real-time feed.
 //
-//   minichart_demo [--code N] [--minute] [--seconds N] [--screenshot FILE]
+//   minichart_demo [--code N] [--minute] [--seconds N] [--screenshot FILE]   < account lines
 //
-// The account is the developer account of the stand-in servers' settings file (the file
-// named by DOVANTRIX_SERVER_SETTINGS, else outside/servers/servers.ini), never an
-// argument; DOVANTRIX_LOGIN_HOST and DOVANTRIX_LOGIN_PORT override the login server.
-// With --seconds the demo ends after that time (saving FILE first when asked); without
-// it, when the window closes.
+// The account comes on standard input as the program's check takes it (user=, password=,
+// site= lines), never as an argument; the login server is DOVANTRIX_LOGIN_HOST and
+// DOVANTRIX_LOGIN_PORT (127.0.0.1:14000 by default). With --seconds the demo ends after
+// that time (saving FILE first when asked); without it, when the window closes.
+#include "app/QueryCheck.h"
 #include "chart/Zqminichartunit.h"
 #include "chart/demo/LiveChart.h"
 #include "core/Zqcom.h"
-#include "outside/servers/Settings.h"
 #include "platform/Forms.h"
 #include "platform/SysUtils.h"
 
@@ -27,36 +26,6 @@ std::string Env(const char* name, const std::string& fallback)
 {
     const char* v = std::getenv(name);
     return v && *v ? std::string(v) : fallback;
-}
-
-struct TAccount {
-    std::string user, password, host;
-    int port = 0, site = 0;
-};
-
-bool ReadAccount(TAccount& a)
-{
-    std::string path = Env("DOVANTRIX_SERVER_SETTINGS", "outside/servers/servers.ini");
-    try {
-        standin::Settings settings = standin::Settings::Load(path);
-        for (const std::string& section : settings.Sections("account "))
-            if (settings.GetBool(section, "developer", false)) {
-                a.user = section.substr(std::strlen("account "));
-                a.password = settings.Get(section, "password");
-                break;
-            }
-        a.host = Env("DOVANTRIX_LOGIN_HOST", settings.Get("login", "host", "127.0.0.1"));
-        a.port = StrToIntDef(Env("DOVANTRIX_LOGIN_PORT", std::to_string(settings.GetInt("login", "port", 14000))), -1);
-        a.site = static_cast<int>(settings.GetInt("login", "site", 100));
-    } catch (const std::exception& e) {
-        std::cerr << "minichart_demo: " << e.what() << "\n";
-        return false;
-    }
-    if (a.user.empty() || a.port <= 0 || a.port > 65535) {
-        std::cerr << "minichart_demo: " << path << " names no developer account or login port\n";
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -81,21 +50,28 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    TAccount account;
-    if (!ReadAccount(account))
+    querycheck::TCheckLogin account;
+    if (std::string wrong = querycheck::ReadLogin(std::cin, account); !wrong.empty()) {
+        std::cerr << "minichart_demo: " << wrong << "\n";
         return 1;
+    }
+    std::string host = Env("DOVANTRIX_LOGIN_HOST", "127.0.0.1");
+    int port = StrToIntDef(Env("DOVANTRIX_LOGIN_PORT", "14000"), -1);
+    if (port <= 0 || port > 65535) {
+        std::cerr << "minichart_demo: not a login port\n";
+        return 1;
+    }
 
     TApplication app(argc, argv);
     Application->Initialize();
     TZQLoginCom login;
-    login.SetHost(account.host);
-    login.SetPort(account.port);
-    login.SetSite(account.site);
-    int result = login.Login(account.user, account.password, false, 0);
-    account.password.assign(account.password.size(), '\0');
+    login.SetHost(host);
+    login.SetPort(port);
+    login.SetSite(account.Site);
+    int result = login.Login(account.User, account.Password, false, 0);
+    account.Password.assign(account.Password.size(), '\0');
     if (result != LOGIN_OK) {
-        std::cerr << "minichart_demo: login at " << account.host << ":" << account.port << " failed (" << result
-                  << ")\n";
+        std::cerr << "minichart_demo: login at " << host << ":" << port << " failed (" << result << ")\n";
         return 1;
     }
     const ZQCommon::CLIENT_INFO_CLIENT& info = *login.ClientInfo;

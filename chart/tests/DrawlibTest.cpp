@@ -3,6 +3,7 @@
 
 #include "platform/Forms.h"
 #include "platform/Printers.h"
+#include "platform/testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -402,9 +403,10 @@ TEST(MultiChart, ChartWindowsAreLaidOutWithTitleStrips)
 
 TEST(MultiChart, TwoChartWindowsPrintOnOnePage)
 {
-    auto file = std::filesystem::temp_directory_path() / ("zqchart-" + std::to_string(::getpid()) + ".pdf");
+    TempDir dir;
+    std::string file = dir.File("print.pdf");
     TFrame f;
-    Printer()->SetFileName(file.string());
+    Printer()->SetFileName(file);
     MultiChartPrint(&f.frame, Rect(0, 0, 400, 200));
     EXPECT_FALSE(Printer()->Printing());
     std::ifstream in(file, std::ios::binary);
@@ -416,7 +418,7 @@ TEST(MultiChart, TwoChartWindowsPrintOnOnePage)
     std::filesystem::remove(file);
 
     // Nothing to print: no document.
-    Printer()->SetFileName(file.string());
+    Printer()->SetFileName(file);
     MultiChartPrint(&f.frame, Rect(0, 0, 0, 10));
     EXPECT_FALSE(std::filesystem::exists(file));
     Printer()->SetFileName("");

@@ -6,13 +6,14 @@
 #include "chart/demo/ChartFeed.h"
 #include "chart/demo/LiveChart.h"
 #include "core/Zqcom.h"
-#include "core/tests/Peers.h"
+#include "core/testing/Peers.h"
 #include "outside/servers/MarketFeed.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
-#include "platform/InputSim.h"
 #include "platform/SysUtils.h"
+#include "platform/testing/InputSim.h"
 #include "platform/testing/Pump.h"
+#include "platform/testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -389,7 +390,7 @@ TEST_F(MiniChart, EveryMethodIsInertWithoutAChartForm)
 
 TEST_F(MiniChart, EachBrokenModuleGivesItsMessageAndNoCrash)
 {
-    testpeers::TempDir empty;
+    TempDir empty;
     struct Case {
         std::string folder;
         const char* message;

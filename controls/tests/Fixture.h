@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/Forms.h"
-#include "platform/InputSim.h"
+#include "platform/testing/InputSim.h"
 
 #include <gtest/gtest.h>
 

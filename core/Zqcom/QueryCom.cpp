@@ -96,7 +96,6 @@ TZQQueryCom::TZQQueryCom(TComponent* AOwner)
 
 TZQQueryCom::~TZQQueryCom()
 {
-    *FAlive = false;
     Destroying();
     FCloseTimer->SetEnabled(false);
     FCloseTimer->OnTimer = nullptr;
@@ -245,9 +244,9 @@ void TZQQueryCom::RecreateSocket(TClientSocket* Socket)
     }
     TLock lock(FLock);
     FCloseTimer->SetEnabled(false);
-    const std::shared_ptr<bool> alive = FAlive;
+    const auto alive = LifeToken();
     Disconnect(false);
-    if (!*alive)
+    if (alive.expired())
         return; // OnAfterDisconnect freed the link
     FBackupSocket = std::move(FSocket);
     // The old socket says nothing more to this link, and a connect it still had under way
@@ -373,14 +372,14 @@ void TZQQueryCom::HandOutReplies()
         return;
     struct BusyMark {
         bool& busy;
-        std::shared_ptr<bool> alive;
-        BusyMark(bool& b, std::shared_ptr<bool> a) : busy(b), alive(std::move(a)) { busy = true; }
+        std::weak_ptr<void> alive;
+        BusyMark(bool& b, std::weak_ptr<void> a) : busy(b), alive(std::move(a)) { busy = true; }
         ~BusyMark()
         {
-            if (*alive)
+            if (!alive.expired())
                 busy = false;
         }
-    } mark(FBusy, FAlive);
+    } mark(FBusy, LifeToken());
 
     // A receiver that raises does not keep the replies behind its own from their
     // receivers, nor its reply from being counted; the first exception goes on after.
@@ -410,7 +409,7 @@ void TZQQueryCom::HandOutReplies()
                         firstError = std::current_exception();
                 }
                 reply.reset();
-                if (!*mark.alive)
+                if (mark.alive.expired())
                     break; // the receiver freed the link
                 DecQuery();
                 continue;
@@ -502,7 +501,7 @@ void TZQQueryCom::SocketError(TObject* Sender, TCustomWinSocket* Socket, TErrorE
     int code = ErrorCode;
     ErrorCode = 0; // reported here and through OnError; the socket raises nothing
     Log(Format("차트소켓 오류. ECode: %d, QCount: %d", code, FQueryCount));
-    const std::shared_ptr<bool> alive = FAlive;
+    const auto alive = LifeToken();
     {
         TLock lock(FLock);
         SetQueryCount(0);
@@ -514,7 +513,7 @@ void TZQQueryCom::SocketError(TObject* Sender, TCustomWinSocket* Socket, TErrorE
             }
         }
     }
-    if (*alive && OnError) {
+    if (!alive.expired() && OnError) {
         try {
             OnError(Sender, Socket, ErrorEvent, code);
         } catch (...) {

@@ -117,7 +117,6 @@ private:
     int FSite = 0;
     int FQueryCount = 0;
     bool FBusy = false;
-    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true); // a receiver may free the link
     bool FKeepConnection = false;
     std::string FVersion = "1.0.0.1.";
     std::string FHosts[2];

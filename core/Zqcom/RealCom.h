@@ -12,6 +12,7 @@
 // step that gets no answer within HelloTimeout ends the link the same way.
 #include "core/Zqclasses.h"
 #include "core/Zqcommon/ClientInfo.h"
+#include "core/Zqcommon/PacketCollector.h"
 #include "core/Zqcommon/SockQueue.h"
 #include "platform/Codec.h"
 #include "platform/Endian.h"
@@ -60,61 +61,6 @@ struct CLIENT_LINKINFO {
 };
 
 } // namespace ZQCommon
-
-// Cuts a byte stream into frames: a 16-byte header, the body and the trailer FF 0D 0A. A
-// frame is whole when the trailer ends exactly at the header's total length. Trailer bytes
-// earlier in a frame (an integer such as 0x000A0DFF holds them) are kept as body while the
-// header is sound (CheckTRHeader, total length 19 to BufferSize); when the total length is
-// reached without a trailer there, the length was wrong: the frame is dropped and the bytes
-// after its first trailer are read again as new frames, so no good frame behind it is lost.
-// A frame with an unsound header, or one without any trailer, is dropped up to the next
-// trailer.
-class TZQPacketCollector {
-public:
-    static constexpr int BufferSize = 102400;
-    // A whole frame; the bytes (in the fed bytes or the collector) are valid during the call
-    // only, and Feed must not be called again from inside it.
-    using TSink = std::function<void(const uint8_t* Packet, int Length)>;
-
-    TZQPacketCollector();
-    ~TZQPacketCollector() { *FAlive = false; }
-    TZQPacketCollector(const TZQPacketCollector&) = delete;
-    TZQPacketCollector& operator=(const TZQPacketCollector&) = delete;
-
-    // Hands every frame completed by these bytes to Sink, in order. A Reset from inside
-    // Sink drops the rest of the bytes (they belonged to the connection just closed).
-    void Feed(const uint8_t* Bytes, size_t Count, const TSink& Sink);
-    // Forgets the frame under way.
-    void Reset();
-    // Bytes of the frame under way.
-    int Count() const { return static_cast<int>(FCount); }
-    // Frames dropped since creation (wrong length, unsound header, no trailer).
-    uint64_t Dropped() const { return FDropped; }
-
-private:
-    // Takes bytes into the frame under way until it is whole or dropped; answers the
-    // bytes used. Failed is set when the frame was dropped with bytes to read again (from
-    // FTailAt in FBuffer).
-    size_t Step(const uint8_t* Bytes, size_t Count, const TSink& Sink, bool& Failed);
-    // Drops the frame under way; the bytes after its first trailer are to be read again
-    // (answers true), or, without a trailer in it, everything up to the next one is skipped.
-    bool DropFrame();
-    // Reads the dropped frame's bytes after its first trailer again, through FRetry.
-    void Rescan(const TSink& Sink);
-    size_t Skip(const uint8_t* Bytes, size_t Count);
-
-    std::unique_ptr<uint8_t[]> FBuffer;
-    std::unique_ptr<uint8_t[]> FRetry;  // bytes read again after a dropped frame
-    size_t FCount = 0;
-    size_t FTotal = 0;                  // the header's total length, once 16 bytes are in
-    size_t FTailAt = 0;                 // where the bytes to read again start in FBuffer
-    bool FSkipping = false;             // dropping bytes up to the next trailer
-    uint8_t FWindow[2] = {};            // the last two bytes seen while skipping
-    size_t FWindowCount = 0;
-    uint64_t FResets = 0;
-    uint64_t FDropped = 0;
-    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true); // a sink may free the owner
-};
 
 using TPacketEvent = std::function<void(TSockQueueData* Packet)>;
 using TCaptureEvent = std::function<void(uint16_t Channel, uint16_t Kind, const uint8_t* Bytes, int Length)>;
@@ -225,7 +171,6 @@ private:
     bool FReadAgain[3] = {};
     bool FRepointing = false; // UserSock moves to a new address: no disconnect chain
     bool FDestroying = false;
-    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true); // a handler may free the link
     std::string FVersion = "1.0.0.1.";
     int FSite = 0;
     int FHelloTimeout = 10000;

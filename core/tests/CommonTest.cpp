@@ -12,31 +12,12 @@
 
 #include "platform/FileOps.h"
 #include "platform/FormState.h"
+#include "platform/testing/TempDir.h"
 
 namespace fs = std::filesystem;
 using namespace ZQCommon;
 
 namespace {
-
-struct TempDir {
-    fs::path Path;
-    TempDir()
-    {
-        char p[] = "/tmp/common-XXXXXX";
-        Path = ::mkdtemp(p);
-    }
-    ~TempDir() { fs::remove_all(Path); }
-    void Write(const fs::path& rel, const std::string& text)
-    {
-        fs::create_directories((Path / rel).parent_path());
-        std::ofstream(Path / rel, std::ios::binary) << text;
-    }
-    std::string Read(const fs::path& rel) const
-    {
-        std::ifstream in(Path / rel, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-};
 
 std::vector<std::string> Lines(const TStrings& s)
 {
@@ -131,7 +112,7 @@ TEST(Common, FindFilesAndTrees)
     t.Write("sub1/c.dat", "1");
     t.Write("sub1/deep/d.dat", "1");
     t.Write("sub2/e.dat", "1");
-    std::string root = t.Path.string() + "\\"; // callers pass folders with '\'
+    std::string root = t.Path() + "\\"; // callers pass folders with '\'
     TStringList list;
     list.Add("old");
     ZQFindFiles(&list, root, "*.dat", false, false, faArchive);
@@ -144,11 +125,11 @@ TEST(Common, FindFilesAndTrees)
     EXPECT_EQ(list.Count(), 0);
 
     ZQFindFileTrees(&list, root, "*.dat", false, true, faArchive);
-    std::string p = t.Path.string() + "/";
+    std::string p = t.Path() + "/";
     // Sub-folders are walked from the last listed to the first.
     EXPECT_EQ(Lines(list), (std::vector<std::string>{p + "a.dat", p + "sub2/e.dat", p + "sub1/c.dat",
                                                      p + "sub1/deep/d.dat"}));
-    fs::create_directory_symlink(t.Path, t.Path / "sub2" / "loop");
+    fs::create_directory_symlink(t.Root(), t.Root() / "sub2" / "loop");
     ZQFindFileTrees(&list, root, "*.dat", false, false, faArchive);
     EXPECT_EQ(list.Count(), 4); // a link back up the tree is not walked again
 
@@ -160,37 +141,37 @@ TEST(Common, BackupGenerations)
 {
     TempDir t;
     const std::string folder = "과거자료보관";
-    std::string file = (t.Path / "Favorite.lst").string();
+    std::string file = (t.Root() / "Favorite.lst").string();
     BackupFile(file, folder, 10); // no file: nothing
-    EXPECT_FALSE(fs::exists(t.Path / folder));
+    EXPECT_FALSE(fs::exists(t.Root() / folder));
     t.Write("Favorite.lst", "");
     BackupFile(file, folder, 10); // empty: nothing
-    EXPECT_FALSE(fs::exists(t.Path / folder));
+    EXPECT_FALSE(fs::exists(t.Root() / folder));
 
-    fs::path b = t.Path / folder / "Favorite.lst";
+    fs::path b = t.Root() / folder / "Favorite.lst";
     auto gen = [&](int d) { return fs::path(b.string() + "_" + std::to_string(d)); };
     for (int v = 1; v <= 3; ++v) {
         t.Write("Favorite.lst", "v" + std::to_string(v));
         BackupFile(file, folder, 10);
     }
-    EXPECT_EQ(t.Read(b.lexically_relative(t.Path)), "v3");
-    EXPECT_EQ(t.Read(gen(0).lexically_relative(t.Path)), "v2");
-    EXPECT_EQ(t.Read(gen(1).lexically_relative(t.Path)), "v1");
+    EXPECT_EQ(t.Read(b.lexically_relative(t.Root())), "v3");
+    EXPECT_EQ(t.Read(gen(0).lexically_relative(t.Root())), "v2");
+    EXPECT_EQ(t.Read(gen(1).lexically_relative(t.Root())), "v1");
     EXPECT_FALSE(fs::exists(gen(2)));
 
     // With all ten generations there, the oldest goes and the rest move up.
     for (int d = 0; d < 10; ++d)
-        t.Write(gen(d).lexically_relative(t.Path), "g" + std::to_string(d));
+        t.Write(gen(d).lexically_relative(t.Root()), "g" + std::to_string(d));
     fs::permissions(gen(9), fs::perms::owner_read); // a read-only oldest copy still goes
     t.Write("Favorite.lst", "new");
     BackupFile(file, folder, 10);
-    EXPECT_EQ(t.Read(b.lexically_relative(t.Path)), "new");
-    EXPECT_EQ(t.Read(gen(0).lexically_relative(t.Path)), "v3");
-    EXPECT_EQ(t.Read(gen(1).lexically_relative(t.Path)), "g0");
-    EXPECT_EQ(t.Read(gen(9).lexically_relative(t.Path)), "g8");
+    EXPECT_EQ(t.Read(b.lexically_relative(t.Root())), "new");
+    EXPECT_EQ(t.Read(gen(0).lexically_relative(t.Root())), "v3");
+    EXPECT_EQ(t.Read(gen(1).lexically_relative(t.Root())), "g0");
+    EXPECT_EQ(t.Read(gen(9).lexically_relative(t.Root())), "g8");
     EXPECT_FALSE(fs::exists(gen(10)));
 
-    fs::permissions(t.Path / folder, fs::perms::owner_read | fs::perms::owner_exec);
+    fs::permissions(t.Root() / folder, fs::perms::owner_read | fs::perms::owner_exec);
     if (::geteuid() != 0) {
         try {
             BackupFile(file, folder, 10);
@@ -199,7 +180,7 @@ TEST(Common, BackupGenerations)
             EXPECT_TRUE(e.Message.starts_with("관심역사 기록 실패 (Code: ")) << e.Message;
         }
     }
-    fs::permissions(t.Path / folder, fs::perms::owner_all);
+    fs::permissions(t.Root() / folder, fs::perms::owner_all);
 }
 
 TEST(Common, AccountListOwnsItsRecords)

@@ -6,7 +6,7 @@
 
 #include "core/Zqclasses.h"
 #include "core/Zqcommon.h"
-#include "core/tests/RuntimeFixtures.h"
+#include "core/testing/RuntimeFixtures.h"
 
 using namespace RuntimeFixtures;
 

@@ -1,6 +1,6 @@
 #include "core/Zqcom.h"
 
-#include "Peers.h"
+#include "core/testing/Peers.h"
 #include "platform/Clock.h"
 #include "platform/Codec.h"
 #include "platform/Endian.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/tests/RuntimeFixtures.h"
+#include "core/testing/RuntimeFixtures.h"
 
 using namespace RuntimeFixtures;
 using namespace ZQGlobalMenu;

@@ -11,8 +11,8 @@
 #include "platform/Endian.h"
 #include "platform/Registry.h"
 #include "platform/WindowStation.h"
-#include "platform/tests/PeerProcess.h"
-#include "platform/tests/TestUtil.h"
+#include "platform/testing/PeerProcess.h"
+#include "platform/testing/TempDir.h"
 
 using ZQDebug::TZQTRMonitor;
 

@@ -1,6 +1,7 @@
 #include "core/Zqclasses.h"
 
 #include "platform/SysUtils.h"
+#include "platform/testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -248,15 +249,14 @@ TEST(ZQPack, AssignCopiesOnlyTheUserIndex)
 TEST(ZQPack, FileErrorsSurfaceAsStreamExceptions)
 {
     TZQPack p;
-    auto dir = std::filesystem::temp_directory_path() / ("zqpack-" + std::to_string(p.LowID()));
-    std::filesystem::create_directories(dir);
+    TempDir tmp;
+    const std::filesystem::path& dir = tmp.Root();
     std::string file = (dir / "empty.dat").string();
     p.SaveToFile(file); // the base class writes nothing, but creates the file
     EXPECT_TRUE(std::filesystem::exists(file));
     p.LoadFromFile(file);
     EXPECT_THROW(p.LoadFromFile((dir / "missing.dat").string()), Exception);
     EXPECT_THROW(p.SaveToFile((dir / "no" / "such" / "x.dat").string()), Exception);
-    std::filesystem::remove_all(dir);
 }
 
 namespace {

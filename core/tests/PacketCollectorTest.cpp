@@ -1,6 +1,6 @@
 #include "core/Zqcom.h"
 
-#include "Frames.h"
+#include "core/testing/Frames.h"
 
 #include <gtest/gtest.h>
 

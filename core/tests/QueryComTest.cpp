@@ -2,7 +2,7 @@
 #include "core/Zqcommon.h"
 #include "core/Zqlogmanager.h"
 
-#include "Peers.h"
+#include "core/testing/Peers.h"
 #include "platform/Clock.h"
 #include "platform/Endian.h"
 #include "platform/Forms.h"

@@ -2,7 +2,7 @@
 #include "core/Zqcom.h"
 #include "core/Zqlogmanager.h"
 
-#include "Peers.h"
+#include "core/testing/Peers.h"
 #include "outside/servers/MarketFeed.h"
 #include "platform/Endian.h"
 #include "platform/Forms.h"

@@ -1,7 +1,7 @@
 #include "core/Zqcom.h"
 
-#include "Frames.h"
-#include "Peers.h"
+#include "core/testing/Frames.h"
+#include "core/testing/Peers.h"
 #include "core/Zqcommon/Packet.h"
 #include "platform/Codec.h"
 #include "platform/Endian.h"

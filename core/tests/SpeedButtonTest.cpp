@@ -1,6 +1,6 @@
 #include "core/Zqmainctrls.h"
 #include "platform/Forms.h"
-#include "platform/InputSim.h"
+#include "platform/testing/InputSim.h"
 
 #include <gtest/gtest.h>
 

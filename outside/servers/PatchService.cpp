@@ -57,6 +57,8 @@ PatchService::PatchService(const Settings& settings, const Loop&)
       site_(settings.GetInt("patch", "site", 0)),
       silent_(settings.GetBool("patch", "silent", false)),
       cutAfter_(settings.GetInt("patch", "cut_after", -1)),
+      stallAfter_(settings.GetInt("patch", "stall_after", -1)),
+      cutPath_(settings.Get("patch", "cut_path")),
       maxUpload_(settings.GetInt("patch", "max_upload", 64L << 20))
 {
     if (root_.empty())
@@ -94,8 +96,18 @@ fs::path PatchService::Inside(const fs::path& root, const std::string& remote)
     return any ? result : fs::path();
 }
 
-void PatchService::Reply(Connection& c, std::vector<uint8_t> bytes)
+void PatchService::Reply(Connection& c, std::vector<uint8_t> bytes, const std::string& remote)
 {
+    if (!cutPath_.empty() && remote != cutPath_) {
+        c.Send(bytes);
+        return;
+    }
+    if (stallAfter_ >= 0) {
+        if (bytes.size() > static_cast<size_t>(stallAfter_))
+            bytes.resize(static_cast<size_t>(stallAfter_));
+        c.Send(bytes);
+        return;
+    }
     if (cutAfter_ >= 0) {
         if (bytes.size() > static_cast<size_t>(cutAfter_))
             bytes.resize(static_cast<size_t>(cutAfter_));
@@ -217,7 +229,7 @@ void PatchService::HandleCommand(Connection& c, const uint8_t* p)
         r.insert(r.end(), data.begin(), data.end());
         std::vector<uint8_t> foot = Short(kTransferFooter);
         r.insert(r.end(), foot.begin(), foot.end());
-        return Reply(c, std::move(r));
+        return Reply(c, std::move(r), remote);
     }
     if (command == 3) { // remove
         if (local.empty() || !fs::is_regular_file(local, ec) || !fs::remove(local, ec))

@@ -10,6 +10,8 @@
 //   site      site number written into replies
 //   silent    yes: read commands and never answer (the client's reply time-out)
 //   cut_after N: close the connection after N bytes of a reply (a server dying mid-transfer)
+//   stall_after N: send N bytes of a reply, then nothing more, keeping the connection open
+//   cut_path  the remote path whose reply alone is cut or stalled (default: every reply)
 //   max_upload largest accepted upload in bytes (default 64 MiB)
 //   port      a number, or the name of the service whose port it shares ("login"), as the
 //             real server serves the patch protocol on the login port
@@ -43,7 +45,7 @@ public:
     static std::filesystem::path Inside(const std::filesystem::path& root, const std::string& remote);
 
 private:
-    void Reply(Connection& c, std::vector<uint8_t> bytes);
+    void Reply(Connection& c, std::vector<uint8_t> bytes, const std::string& remote = "");
     void Error(Connection& c, const std::string& utf8Text);
     void HandleCommand(Connection& c, const uint8_t* p);
     void HandleUpload(Connection& c, const uint8_t* header, const uint8_t* data, size_t length);
@@ -53,6 +55,8 @@ private:
     long site_;
     bool silent_;
     long cutAfter_;
+    long stallAfter_;
+    std::string cutPath_;
     long maxUpload_;
 };
 

@@ -33,6 +33,9 @@ TComponent::TComponent(TComponent* AOwner)
 
 TComponent::~TComponent()
 {
+    // What is left of the component is its base: the token expires before the owned
+    // components go, so one that reaches back into its owner while it dies finds it gone.
+    FLife.reset();
     Destroying();
     // Tell everyone who asked; a receiver may remove links while we walk.
     while (!FFreeNotifies.empty()) {

@@ -3,8 +3,9 @@
 // protocol.
 //
 // Conventions of the whole class library: a property X is read with X() and written
-// with SetX(...); events are public std::function members (OnChange) that fire only
-// when assigned.
+// with SetX(...) and kept in a field FX (private and protected fields are F and their
+// name, never name_ or m_name); events are public std::function members (OnChange) that fire
+// only when assigned. More in docs/STYLE.md.
 //
 // Destruction: the base destructor frees the owned components last first. Virtual
 // calls made from there reach TComponent's own versions only (C++ rules), so a class
@@ -17,6 +18,8 @@
 //     auto alive = LifeToken();
 //     if (OnChange) OnChange(this);
 //     if (alive.expired()) return;
+// This is the one guard of its kind: a helper object that raises events for a component
+// (a packet collector inside a link) takes its owner's token instead of keeping a flag.
 
 #include <memory>
 #include <string>
@@ -71,7 +74,8 @@ public:
     void FreeNotification(TComponent* AComponent);
     void RemoveFreeNotification(TComponent* AComponent);
 
-    // Expires when the component is freed (see Lifetime above).
+    // Expires when the component is freed (see Lifetime above): once its destruction
+    // reaches TComponent's destructor, before the owned components are freed.
     std::weak_ptr<void> LifeToken() const { return FLife; }
 
 protected:

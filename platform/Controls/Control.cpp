@@ -1,7 +1,8 @@
 #include "platform/Controls.h"
+#include "platform/qt/Graphics.h"
 
 #include "platform/Application.h"
-#include "platform/ControlPeer.h"
+#include "platform/qt/ControlPeer.h"
 #include "platform/Controls/Shared.h"
 #include "platform/FormsCtl.h"
 #include "platform/Menus.h"
@@ -219,35 +220,35 @@ TCustomForm* GetParentForm(const TControl* c)
 
 class TControlDevice : public TCanvasDevice {
 public:
-    explicit TControlDevice(TControlCanvas* canvas) : canvas_(canvas) {}
+    explicit TControlDevice(TControlCanvas* canvas) : FCanvas(canvas) {}
     QPainter* BeginPaint() override
     {
         QPainter* p = Painter();
         if (p)
-            ++depth_;
+            ++FDepth;
         return p;
     }
     void EndPaint() override
     {
-        if (depth_ > 0)
-            --depth_;
+        if (FDepth > 0)
+            --FDepth;
     }
     TRect Bounds() const override
     {
-        TControl* c = canvas_->Control();
+        TControl* c = FCanvas->Control();
         return c ? c->ClientRect() : TRect{};
     }
     bool CanPaint() const override { return const_cast<TControlDevice*>(this)->Painter() != nullptr; }
     void Unavailable() override
     {
         // Drawn outside a paint cycle: the next paint replays the drawing.
-        if (TControl* c = canvas_->Control())
+        if (TControl* c = FCanvas->Control())
             c->Invalidate();
     }
 private:
     QPainter* Painter()
     {
-        TControl* c = canvas_->Control();
+        TControl* c = FCanvas->Control();
         if (!c)
             return nullptr;
         if (auto* w = dynamic_cast<TWinControl*>(c)) {
@@ -260,24 +261,24 @@ private:
         TControlPeer* peer = parent ? parent->Peer() : nullptr;
         return peer && peer->InPaint() && peer->PaintingChild() == c ? peer->OverlayPainter() : nullptr;
     }
-    TControlCanvas* canvas_;
-    int depth_ = 0;
+    TControlCanvas* FCanvas;
+    int FDepth = 0;
 };
 
-TControlCanvas::TControlCanvas() : device_(std::make_unique<TControlDevice>(this)) { SetDevice(device_.get()); }
+TControlCanvas::TControlCanvas() : FDevice(std::make_unique<TControlDevice>(this)) { SetDevice(FDevice.get()); }
 TControlCanvas::~TControlCanvas() = default;
-void TControlCanvas::SetControl(TControl* c) { control_ = c; }
+void TControlCanvas::SetControl(TControl* c) { FControl = c; }
 
 // ---------------------------------------------------------------- TControl
 
-TControl::TControl(TComponent* AOwner) : TComponent(AOwner), font_(std::make_unique<TFont>())
+TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_unique<TFont>())
 {
     WindowProc = [this](TMessage& m) { WndProc(m); };
     // A control placed on a form being designed is designed too.
     if (AOwner && IsDesigning(AOwner))
         SetDesigning(true);
-    font_->OnChange = [this](TObject*) { FontObjectChanged(); };
-    controlStyle_ << csCaptureMouse << csClickEvents << csSetCaption << csDoubleClicks;
+    FFont->OnChange = [this](TObject*) { FontObjectChanged(); };
+    FControlStyle << csCaptureMouse << csClickEvents << csSetCaption << csDoubleClicks;
 }
 
 TControl::~TControl()
@@ -286,8 +287,8 @@ TControl::~TControl()
         gMouseControl = nullptr;
     if (gCaptureControl == this)
         gCaptureControl = nullptr;
-    if (parent_)
-        parent_->RemoveControl(this);
+    if (FParent)
+        FParent->RemoveControl(this);
 }
 
 LRESULT TControl::Perform(uint32_t Msg, WPARAM WParam, LPARAM LParam)
@@ -311,10 +312,10 @@ void TControl::HandleMouse(TMessage& m, TMouseButton b, bool down, bool dbl)
         shift << ssDouble;
     int x = SignedLo(uintptr_t(m.LParam)), y = SignedHi(uintptr_t(m.LParam));
     if (down) {
-        if (b == mbLeft && controlStyle_.Contains(csClickEvents))
-            controlState_ << csClicked;
+        if (b == mbLeft && FControlStyle.Contains(csClickEvents))
+            FControlState << csClicked;
         if (b == mbLeft)
-            controlState_ << csLButtonDown;
+            FControlState << csLButtonDown;
         if (dbl && b == mbLeft)
             DblClick();
         MouseDown(b, shift, x, y);
@@ -326,9 +327,9 @@ void TControl::HandleMouse(TMessage& m, TMouseButton b, bool down, bool dbl)
     if (life.expired())
         return;
     if (b == mbLeft) {
-        controlState_ >> csLButtonDown;
-        if (controlState_.Contains(csClicked)) {
-            controlState_ >> csClicked;
+        FControlState >> csLButtonDown;
+        if (FControlState.Contains(csClicked)) {
+            FControlState >> csClicked;
             if (ClientRect().Contains({x, y})) {
                 Click();
                 if (life.expired())
@@ -397,7 +398,7 @@ void TControl::DefaultHandler(TMessage& m)
 {
     switch (m.Msg) {
     case WM_SETTEXT:
-        text_ = m.LParam ? reinterpret_cast<const char*>(m.LParam) : "";
+        FText = m.LParam ? reinterpret_cast<const char*>(m.LParam) : "";
         TextStored();
         m.Result = 1;
         break;
@@ -412,12 +413,12 @@ void TControl::DefaultHandler(TMessage& m)
 
 void TControl::SetParent(TWinControl* AParent)
 {
-    if (parent_ == AParent)
+    if (FParent == AParent)
         return;
     if (AParent == this)
         throw Exception("A control cannot have itself as its parent");
-    if (parent_)
-        parent_->RemoveControl(this);
+    if (FParent)
+        FParent->RemoveControl(this);
     if (AParent)
         AParent->InsertControl(this);
 }
@@ -426,23 +427,23 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
     AWidth = std::max(0, AWidth);
     AHeight = std::max(0, AHeight);
-    if (ALeft == left_ && ATop == top_ && AWidth == width_ && AHeight == height_)
+    if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight)
         return;
     InvalidateParentArea();
-    bool resized = AWidth != width_ || AHeight != height_;
-    left_ = ALeft;
-    top_ = ATop;
-    width_ = AWidth;
-    height_ = AHeight;
+    bool resized = AWidth != FWidth || AHeight != FHeight;
+    FLeft = ALeft;
+    FTop = ATop;
+    FWidth = AWidth;
+    FHeight = AHeight;
     BoundsChanged();
     InvalidateParentArea();
     Perform(WM_WINDOWPOSCHANGED, 0, 0);
     if (resized) {
-        Perform(WM_SIZE, 0, MakeLParam(width_, height_));
+        Perform(WM_SIZE, 0, MakeLParam(FWidth, FHeight));
         Resize();
     }
-    if (parent_ && align_ != alNone)
-        parent_->Realign();
+    if (FParent && FAlign != alNone)
+        FParent->Realign();
 }
 
 void TControl::Resize()
@@ -453,13 +454,13 @@ void TControl::Resize()
 
 TPoint TControl::ClientToScreen(TPoint p) const
 {
-    if (auto* w = dynamic_cast<const TWinControl*>(this); w && w->Widget()) {
-        QPoint q = w->Widget()->mapToGlobal(QPoint(p.X, p.Y));
+    if (auto* w = dynamic_cast<const TWinControl*>(this); w && WidgetOf(w)) {
+        QPoint q = WidgetOf(w)->mapToGlobal(QPoint(p.X, p.Y));
         return {q.x(), q.y()};
     }
-    if (parent_)
-        return parent_->ClientToScreen({p.X + left_, p.Y + top_});
-    return {p.X + left_, p.Y + top_};
+    if (FParent)
+        return FParent->ClientToScreen({p.X + FLeft, p.Y + FTop});
+    return {p.X + FLeft, p.Y + FTop};
 }
 
 TPoint TControl::ScreenToClient(TPoint p) const
@@ -470,102 +471,102 @@ TPoint TControl::ScreenToClient(TPoint p) const
 
 void TControl::SetAlign(TAlign v)
 {
-    if (align_ == v)
+    if (FAlign == v)
         return;
-    align_ = v;
-    if (parent_)
-        parent_->Realign();
+    FAlign = v;
+    if (FParent)
+        FParent->Realign();
 }
 
 void TControl::SetAutoSize(bool v)
 {
-    if (autoSize_ == v)
+    if (FAutoSize == v)
         return;
-    autoSize_ = v;
+    FAutoSize = v;
     if (v)
         AdjustSize();
 }
 
 void TControl::SetVisible(bool v)
 {
-    if (visible_ == v)
+    if (FVisible == v)
         return;
     InvalidateParentArea();
-    visible_ = v;
+    FVisible = v;
     InvalidateParentArea();
     Perform(CM_VISIBLECHANGED, WPARAM(v), 0);
-    if (parent_)
-        parent_->Realign();
+    if (FParent)
+        FParent->Realign();
 }
 
 bool TControl::Showing() const
 {
-    if (!visible_)
+    if (!FVisible)
         return false;
-    if (!parent_) {
+    if (!FParent) {
         auto* w = dynamic_cast<const TWinControl*>(this);
-        return w && w->Widget() && w->Widget()->isVisible();
+        return w && WidgetOf(w) && WidgetOf(w)->isVisible();
     }
-    return parent_->Showing();
+    return FParent->Showing();
 }
 
 void TControl::SetEnabled(bool v)
 {
-    if (enabled_ == v)
+    if (FEnabled == v)
         return;
-    enabled_ = v;
+    FEnabled = v;
     Perform(CM_ENABLEDCHANGED, 0, 0);
 }
 
 void TControl::SetColor(TColor v)
 {
-    if (color_ == v)
+    if (FColor == v)
         return;
-    color_ = v;
-    parentColor_ = false;
+    FColor = v;
+    FParentColor = false;
     Perform(CM_COLORCHANGED, 0, 0);
 }
 
 void TControl::SetParentColor(bool v)
 {
-    if (parentColor_ == v)
+    if (FParentColor == v)
         return;
-    parentColor_ = v;
+    FParentColor = v;
     if (v)
         UpdateParentColor();
 }
 
 void TControl::UpdateParentColor()
 {
-    if (!parentColor_ || !parent_ || color_ == parent_->Color())
+    if (!FParentColor || !FParent || FColor == FParent->Color())
         return;
-    color_ = parent_->Color();
+    FColor = FParent->Color();
     Perform(CM_COLORCHANGED, 0, 0);
-    parentColor_ = true;
+    FParentColor = true;
 }
 
 void TControl::SetParentFont(bool v)
 {
-    if (parentFont_ == v)
+    if (FParentFont == v)
         return;
-    parentFont_ = v;
+    FParentFont = v;
     if (v)
         UpdateParentFont();
 }
 
 void TControl::UpdateParentFont()
 {
-    if (!parentFont_ || !parent_)
+    if (!FParentFont || !FParent)
         return;
-    updatingFont_ = true;
-    font_->Assign(parent_->Font());
-    updatingFont_ = false;
+    FUpdatingFont = true;
+    FFont->Assign(FParent->Font());
+    FUpdatingFont = false;
 }
 
 void TControl::FontObjectChanged()
 {
-    if (!updatingFont_)
-        parentFont_ = false;
+    if (!FUpdatingFont)
+        FParentFont = false;
     Perform(CM_FONTCHANGED, 0, 0);
 }
 
@@ -582,79 +583,79 @@ void TControl::SetText(const std::string& v)
         Perform(CM_TEXTCHANGED, 0, 0);
 }
 
-void TControl::SetHint(const std::string& v) { hint_ = v; }
-void TControl::SetShowHint(bool v) { showHint_ = v; }
+void TControl::SetHint(const std::string& v) { FHint = v; }
+void TControl::SetShowHint(bool v) { FShowHint = v; }
 
 void TControl::SetPopupMenu(TPopupMenu* v)
 {
-    if (popupMenu_ == v)
+    if (FPopupMenu == v)
         return;
-    if (popupMenu_)
-        popupMenu_->RemoveFreeNotification(this);
-    popupMenu_ = v;
+    if (FPopupMenu)
+        FPopupMenu->RemoveFreeNotification(this);
+    FPopupMenu = v;
     if (v)
         v->FreeNotification(this);
 }
 
-void TControl::SetCursor(TCursor v) { cursor_ = v; }
+void TControl::SetCursor(TCursor v) { FCursor = v; }
 
 void TControl::Notification(TComponent* AComponent, TOperation Operation)
 {
     TComponent::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == popupMenu_)
-        popupMenu_ = nullptr;
+    if (Operation == opRemove && AComponent == FPopupMenu)
+        FPopupMenu = nullptr;
 }
 
 void TControl::Loaded()
 {
     TComponent::Loaded();
-    if (parentFont_)
+    if (FParentFont)
         UpdateParentFont();
-    if (parentColor_)
+    if (FParentColor)
         UpdateParentColor();
 }
 
 bool TControl::DoContextPopup(TPoint p)
 {
-    if (!popupMenu_ || !popupMenu_->AutoPopup())
+    if (!FPopupMenu || !FPopupMenu->AutoPopup())
         return false;
     TPoint s = ClientToScreen(p);
-    popupMenu_->SetPopupComponent(this);
-    popupMenu_->Popup(s.X, s.Y);
+    FPopupMenu->SetPopupComponent(this);
+    FPopupMenu->Popup(s.X, s.Y);
     return true;
 }
 
 void TControl::InvalidateParentArea()
 {
-    if (parent_ && parent_->HandleAllocated() && !dynamic_cast<TWinControl*>(this))
-        parent_->InvalidateRect(BoundsRect());
+    if (FParent && FParent->HandleAllocated() && !dynamic_cast<TWinControl*>(this))
+        FParent->InvalidateRect(BoundsRect());
 }
 
 void TControl::Invalidate() { InvalidateParentArea(); }
 
 void TControl::Update()
 {
-    if (parent_)
-        parent_->Update();
+    if (FParent)
+        FParent->Update();
 }
 
 void TControl::Repaint()
 {
-    if (parent_ && parent_->Widget() && visible_) {
-        QWidget* w = parent_->PaintWidget();
+    if (FParent && WidgetOf(FParent) && FVisible) {
+        QWidget* w = PaintWidgetOf(FParent);
         w->repaint(ToQtRect(BoundsRect()));
     }
 }
 
 void TControl::BringToFront()
 {
-    if (!parent_)
+    if (!FParent)
         return;
-    auto& v = parent_->controls_;
+    auto& v = FParent->FControls;
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
     v.push_back(this);
-    if (auto* w = dynamic_cast<TWinControl*>(this); w && w->Widget())
-        w->Widget()->raise();
+    if (auto* w = dynamic_cast<TWinControl*>(this); w && WidgetOf(w))
+        WidgetOf(w)->raise();
     Invalidate();
 }
 

@@ -1,6 +1,6 @@
 #include "platform/Controls.h"
 
-#include "platform/ControlPeer.h"
+#include "platform/qt/ControlPeer.h"
 #include "platform/Controls/Shared.h"
 
 #include <QApplication>
@@ -15,7 +15,7 @@ TWinControl* FindFocusedControl()
 {
     for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
         for (const auto& [handle, control] : HandleTable())
-            if (control->Widget() == w)
+            if (WidgetOf(control) == w)
                 return control;
     return nullptr;
 }

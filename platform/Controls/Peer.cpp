@@ -1,7 +1,7 @@
 #include "platform/Controls.h"
 
 #include "platform/Application.h"
-#include "platform/ControlPeer.h"
+#include "platform/qt/ControlPeer.h"
 #include "platform/Controls/Shared.h"
 #include "platform/FormsCtl.h"
 #include "platform/Menus.h"
@@ -21,47 +21,47 @@ using namespace zqctl;
 
 TControlPeer::~TControlPeer()
 {
-    if (control_) {
-        control_->peer_ = nullptr;
-        control_->DestroyWnd();
+    if (FControl) {
+        FControl->FPeer = nullptr;
+        FControl->DestroyWnd();
     }
-    overlay_.reset();
+    FOverlay.reset();
 }
 
 void TControlPeer::Detach()
 {
-    control_ = nullptr;
-    overlay_.reset();
-    if (widget_->hasFocus())
-        widget_->clearFocus(); // so that hiding does not hand the focus around
-    widget_->hide();
-    if (gDelivering > 0 || inPaint_) {
+    FControl = nullptr;
+    FOverlay.reset();
+    if (FWidget->hasFocus())
+        FWidget->clearFocus(); // so that hiding does not hand the focus around
+    FWidget->hide();
+    if (gDelivering > 0 || FInPaint) {
         // Deleted by the loop once the events on the stack are done (a zero timer, so
         // that every loop that handles messages also frees these).
-        widget_->setParent(nullptr);
-        QTimer::singleShot(0, qApp, [w = QPointer<QWidget>(widget_)] { delete w.data(); });
+        FWidget->setParent(nullptr);
+        QTimer::singleShot(0, qApp, [w = QPointer<QWidget>(FWidget)] { delete w.data(); });
     } else {
-        delete widget_; // deletes this peer too
+        delete FWidget; // deletes this peer too
     }
 }
 
 void TControlPeer::Deliver(TMessage& m, Native native)
 {
-    if (!control_)
+    if (!FControl)
         return;
-    pending_.push_back({m.Msg, std::move(native), false});
-    ++depth_;
+    FPending.push_back({m.Msg, std::move(native), false});
+    ++FDepth;
     ++gDelivering;
-    TWinControl* c = control_;
+    TWinControl* c = FControl;
     CallProtected(c, [&] { c->WindowProc(m); });
     --gDelivering;
-    --depth_;
-    pending_.pop_back();
+    --FDepth;
+    FPending.pop_back();
 }
 
 bool TControlPeer::RunDefault(TMessage& m)
 {
-    for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) {
+    for (auto it = FPending.rbegin(); it != FPending.rend(); ++it) {
         if (it->msg != m.Msg)
             continue;
         if (it->ran || !it->native)
@@ -69,9 +69,9 @@ bool TControlPeer::RunDefault(TMessage& m)
         it->ran = true;
         if (m.Msg == WM_PAINT) {
             EndOverlay();
-            nativePainting_ = true;
+            FNativePainting = true;
             it->native(m);
-            nativePainting_ = false;
+            FNativePainting = false;
         } else {
             it->native(m);
         }
@@ -82,65 +82,65 @@ bool TControlPeer::RunDefault(TMessage& m)
 
 bool TControlPeer::Delivering(uint32_t msg) const
 {
-    return std::any_of(pending_.begin(), pending_.end(), [msg](const Pending& p) { return p.msg == msg; });
+    return std::any_of(FPending.begin(), FPending.end(), [msg](const Pending& p) { return p.msg == msg; });
 }
 
 QPainter* TControlPeer::OverlayPainter()
 {
-    if (!inPaint_ || nativePainting_)
+    if (!FInPaint || FNativePainting)
         return nullptr;
-    if (!overlay_) {
-        overlay_.emplace();
-        if (!overlay_->begin(PaintWidget())) {
-            overlay_.reset();
+    if (!FOverlay) {
+        FOverlay.emplace();
+        if (!FOverlay->begin(PaintWidget())) {
+            FOverlay.reset();
             return nullptr;
         }
     }
-    return &*overlay_;
+    return &*FOverlay;
 }
 
 void TControlPeer::EndOverlay()
 {
-    if (overlay_) {
-        if (overlay_->isActive())
-            overlay_->end();
-        overlay_.reset();
+    if (FOverlay) {
+        if (FOverlay->isActive())
+            FOverlay->end();
+        FOverlay.reset();
     }
 }
 
 void TControlPeer::PaintEvent(QPaintEvent* e, std::function<void()> native)
 {
     BeforePaint();
-    bool outer = !inPaint_;
-    inPaint_ = true;
-    QPointer<QWidget> alive(widget_);
+    bool outer = !FInPaint;
+    FInPaint = true;
+    QPointer<QWidget> alive(FWidget);
     TMessage erase{};
     erase.Msg = WM_ERASEBKGND;
     Deliver(erase, [&](TMessage& m) {
-        if (!control_->LastParams().WinClassName.empty())
+        if (!FControl->LastParams().WinClassName.empty())
             return; // a native widget erases in its own painting
         QPainter p(PaintWidget());
-        p.fillRect(PaintWidget()->rect(), ToQtColor(control_->Color()));
+        p.fillRect(PaintWidget()->rect(), ToQtColor(FControl->Color()));
         m.Result = 1;
     });
-    if (!alive || !control_)
+    if (!alive || !FControl)
         return;
     TMessage paint{};
     paint.Msg = WM_PAINT;
     Deliver(paint, [&](TMessage&) { native(); });
     if (!alive)
         return;
-    if (control_)
+    if (FControl)
         PaintGraphicChildren(e);
     EndOverlay();
     if (outer)
-        inPaint_ = false;
+        FInPaint = false;
 }
 
 void TControlPeer::PaintGraphicChildren(QPaintEvent* e)
 {
-    for (int i = 0; i < control_->ControlCount(); ++i) {
-        TControl* c = control_->Controls(i);
+    for (int i = 0; i < FControl->ControlCount(); ++i) {
+        TControl* c = FControl->Controls(i);
         if (dynamic_cast<TWinControl*>(c) || !c->Visible() || c->Width() <= 0 || c->Height() <= 0)
             continue;
         QRect r = ToQtRect(c->BoundsRect());
@@ -152,29 +152,29 @@ void TControlPeer::PaintGraphicChildren(QPaintEvent* e)
         p->save();
         p->translate(c->Left(), c->Top());
         p->setClipRect(QRect(0, 0, c->Width(), c->Height()));
-        paintingChild_ = c;
+        FPaintingChild = c;
         CallProtected(c, [c] { c->Perform(WM_PAINT, 0, 0); });
-        paintingChild_ = nullptr;
-        if (overlay_)
-            overlay_->restore();
+        FPaintingChild = nullptr;
+        if (FOverlay)
+            FOverlay->restore();
     }
 }
 
 TControl* TControlPeer::MouseTarget(QPoint pos) const
 {
-    if (gCaptureControl && gCaptureControl->Parent() == control_)
+    if (gCaptureControl && gCaptureControl->Parent() == FControl)
         return gCaptureControl;
-    TControl* c = control_->ControlAtPos({pos.x(), pos.y()});
+    TControl* c = FControl->ControlAtPos({pos.x(), pos.y()});
     if (c && !dynamic_cast<TWinControl*>(c))
         return c;
-    return control_;
+    return FControl;
 }
 
 void TControlPeer::MouseEvent(QMouseEvent* e, std::function<void()> native)
 {
     QPoint pos = e->position().toPoint();
     TControl* target = MouseTarget(pos);
-    bool graphic = target != control_;
+    bool graphic = target != FControl;
     uint32_t msg = WM_MOUSEMOVE;
     Qt::MouseButton b = e->button();
     switch (e->type()) {
@@ -199,19 +199,19 @@ void TControlPeer::MouseEvent(QMouseEvent* e, std::function<void()> native)
     }
     if (msg == WM_MOUSEMOVE) {
         // The control under the mouse may change while a button is held.
-        TControl* under = control_->ControlAtPos({pos.x(), pos.y()});
+        TControl* under = FControl->ControlAtPos({pos.x(), pos.y()});
         if (!under || dynamic_cast<TWinControl*>(under))
-            under = control_;
+            under = FControl;
         if (QRect(QPoint(0, 0), PaintWidget()->size()).contains(pos)) {
             if (under != gMouseControl) {
                 // A windowless control's hint and cursor show on its parent's window.
-                const TControl* shown = under->ShowHint() ? under : control_;
+                const TControl* shown = under->ShowHint() ? under : FControl;
                 PaintWidget()->setToolTip(shown->ShowHint() ? ToQString(shown->Hint()) : QString());
-                PaintWidget()->setCursor(CursorShape(under->Cursor() != crDefault ? under->Cursor() : control_->Cursor()));
+                PaintWidget()->setCursor(CursorShape(under->Cursor() != crDefault ? under->Cursor() : FControl->Cursor()));
             }
             SetMouseControl(under);
         }
-        else if (gMouseControl == control_ || (gMouseControl && gMouseControl->Parent() == control_))
+        else if (gMouseControl == FControl || (gMouseControl && gMouseControl->Parent() == FControl))
             SetMouseControl(nullptr);
     }
     Qt::MouseButtons held = e->buttons();
@@ -221,7 +221,7 @@ void TControlPeer::MouseEvent(QMouseEvent* e, std::function<void()> native)
     m.Msg = msg;
     m.WParam = keys;
     m.LParam = MakeLParam(pos.x() - (graphic ? target->Left() : 0), pos.y() - (graphic ? target->Top() : 0));
-    QPointer<QWidget> alive(widget_);
+    QPointer<QWidget> alive(FWidget);
     if (graphic) {
         if ((msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) && target->ControlStyle().Contains(csCaptureMouse))
             gCaptureControl = target;
@@ -235,7 +235,7 @@ void TControlPeer::MouseEvent(QMouseEvent* e, std::function<void()> native)
         }
         if (msg == WM_LBUTTONUP && gCaptureControl == target)
             gCaptureControl = nullptr;
-        if (msg == WM_RBUTTONUP && alive && control_ && target->PopupMenu()) {
+        if (msg == WM_RBUTTONUP && alive && FControl && target->PopupMenu()) {
             TPoint p{SignedLo(uintptr_t(m.LParam)), SignedHi(uintptr_t(m.LParam))};
             target->DoContextPopup(p);
         }
@@ -274,14 +274,14 @@ void TControlPeer::KeyEvent(QKeyEvent* e, bool press, std::function<void(QKeyEve
     m.Msg = press ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
     m.WParam = vk;
     m.LParam = LPARAM(e->modifiers());
-    QPointer<QWidget> alive(widget_);
+    QPointer<QWidget> alive(FWidget);
     bool hasChars = press && !text.isEmpty();
-    swallowChars_ = false;
+    FSwallowChars = false;
     Deliver(m, [&](TMessage&) {
         if (!hasChars)
             native(e);
     });
-    if (!hasChars || !alive || !control_ || swallowChars_)
+    if (!hasChars || !alive || !FControl || FSwallowChars)
         return;
     // The characters of the key, each through WM_CHAR, where a handler may replace
     // it or swallow it (zero).
@@ -302,7 +302,7 @@ void TControlPeer::KeyEvent(QKeyEvent* e, bool press, std::function<void(QKeyEve
             QKeyEvent synth(QEvent::KeyPress, key, e->modifiers(), QString::fromUcs4(&out, 1));
             native(&synth);
         });
-        if (!alive || !control_)
+        if (!alive || !FControl)
             return;
     }
 }
@@ -312,7 +312,7 @@ void TControlPeer::InputMethodEvent(QInputMethodEvent* e, std::function<void(QIn
     QString commit = e->commitString();
     if (commit.isEmpty())
         return native(e);
-    commit_.clear();
+    FCommit.clear();
     for (char32_t ch : commit.toUcs4()) {
         TMessage c{};
         c.Msg = WM_CHAR;
@@ -320,13 +320,13 @@ void TControlPeer::InputMethodEvent(QInputMethodEvent* e, std::function<void(QIn
         Deliver(c, [&](TMessage& cm) {
             char32_t out = char32_t(cm.WParam);
             if (out != 0)
-                commit_ += QString::fromUcs4(&out, 1);
+                FCommit += QString::fromUcs4(&out, 1);
         });
-        if (!control_)
+        if (!FControl)
             return;
     }
-    QString accepted = commit_;
-    commit_.clear();
+    QString accepted = FCommit;
+    FCommit.clear();
     if (accepted == commit)
         return native(e);
     QInputMethodEvent filtered(e->preeditString(), e->attributes());
@@ -340,17 +340,17 @@ void TControlPeer::FocusEvent(bool in, std::function<void()> native)
     m.Msg = in ? WM_SETFOCUS : WM_KILLFOCUS;
     if (!in) {
         TWinControl* next = FindFocusedControl();
-        if (next == control_) {
+        if (next == FControl) {
             // Its own drop-down list took the focus: the control keeps it, as far as
             // anyone can tell, and hears nothing when the list gives it back.
-            focusInside_ = true;
+            FFocusInside = true;
             native();
             return;
         }
         if (next)
             m.WParam = WPARAM(next->Handle()); // the window that takes the focus, as the platform tells it
-    } else if (focusInside_) {
-        focusInside_ = false;
+    } else if (FFocusInside) {
+        FFocusInside = false;
         native();
         return;
     }
@@ -360,22 +360,22 @@ void TControlPeer::FocusEvent(bool in, std::function<void()> native)
 void TControlPeer::EnterLeave(bool enter)
 {
     if (enter)
-        SetMouseControl(control_);
-    else if (gMouseControl == control_ || (gMouseControl && gMouseControl->Parent() == control_))
+        SetMouseControl(FControl);
+    else if (gMouseControl == FControl || (gMouseControl && gMouseControl->Parent() == FControl))
         SetMouseControl(nullptr);
 }
 
 void TControlPeer::ResizeEvent(std::function<void()> native)
 {
     native();
-    if (!control_ || !widget_->isWindow())
+    if (!FControl || !FWidget->isWindow())
         return;
     // A window resized by the user or the window manager: take its size.
-    QSize s = widget_->size();
-    if (s.width() != control_->width_ || s.height() != control_->height_) {
-        TWinControl* c = control_;
-        c->width_ = s.width();
-        c->height_ = s.height();
+    QSize s = FWidget->size();
+    if (s.width() != FControl->FWidth || s.height() != FControl->FHeight) {
+        TWinControl* c = FControl;
+        c->FWidth = s.width();
+        c->FHeight = s.height();
         CallProtected(c, [c, s] {
             c->Perform(WM_SIZE, 0, MakeLParam(s.width(), s.height()));
             c->Resize();
@@ -388,14 +388,14 @@ void TControlPeer::ContextMenu(QPoint, QPoint globalPos, std::function<void()> n
 {
     TMessage m{};
     m.Msg = WM_CONTEXTMENU;
-    m.WParam = control_->Handle();
+    m.WParam = FControl->Handle();
     m.LParam = MakeLParam(globalPos.x(), globalPos.y());
     Deliver(m, [&](TMessage&) { native(); });
 }
 
 bool TControlPeer::CloseRequested()
 {
-    auto* form = dynamic_cast<TCustomForm*>(control_);
+    auto* form = dynamic_cast<TCustomForm*>(FControl);
     if (!form)
         return true;
     CallProtected(form, [form] { form->Close(); });

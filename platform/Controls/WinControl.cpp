@@ -1,7 +1,8 @@
 #include "platform/Controls.h"
+#include "platform/qt/Graphics.h"
 
 #include "platform/Application.h"
-#include "platform/ControlPeer.h"
+#include "platform/qt/ControlPeer.h"
 #include "platform/Controls/Shared.h"
 #include "platform/FormsCtl.h"
 #include "platform/Menus.h"
@@ -24,8 +25,8 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
 TWinControl::~TWinControl()
 {
     // Child controls go with their parent, last first.
-    while (!controls_.empty()) {
-        TControl* c = controls_.back();
+    while (!FControls.empty()) {
+        TControl* c = FControls.back();
         RemoveControl(c);
         delete c;
     }
@@ -35,13 +36,13 @@ TWinControl::~TWinControl()
 void TWinControl::CreateParams(TCreateParams& p)
 {
     p = TCreateParams{};
-    p.Caption = text_;
+    p.Caption = FText;
     p.Style = WS_CHILD;
     if (Visible())
         p.Style |= WS_VISIBLE;
     if (!Enabled())
         p.Style |= WS_DISABLED;
-    if (tabStop_)
+    if (FTabStop)
         p.Style |= WS_TABSTOP;
     p.X = Left();
     p.Y = Top();
@@ -49,95 +50,94 @@ void TWinControl::CreateParams(TCreateParams& p)
     p.Height = Height();
 }
 
-TControlPeer* TWinControl::CreatePeer(QWidget* parentWidget, const TCreateParams&)
+TControlPeer* TWinControl::CreatePeer(TControlPeer* parentPeer, const TCreateParams&)
 {
-    return MakePeer<QWidget>(this, parentWidget);
+    return MakePeer<QWidget>(this, parentPeer);
 }
 
 void TWinControl::HandleNeeded()
 {
-    if (handle_)
+    if (FHandle)
         return;
-    if (parent_)
-        parent_->HandleNeeded(); // which may have made ours already
-    if (!handle_)
+    if (FParent)
+        FParent->HandleNeeded(); // which may have made ours already
+    if (!FHandle)
         CreateWnd();
 }
 
 HWND TWinControl::Handle()
 {
     HandleNeeded();
-    return handle_;
+    return FHandle;
 }
 
 void TWinControl::CreateWnd()
 {
-    if (handle_)
+    if (FHandle)
         return;
     EnsureGuiApplication();
     EnsureStyle();
-    controlState_ << csCreating;
-    CreateParams(params_);
-    QWidget* parentWidget = parent_ ? parent_->Widget() : nullptr;
-    peer_ = CreatePeer(parentWidget, params_);
-    QWidget* w = peer_->Widget();
-    if (params_.Style & WS_POPUP) {
-        Qt::WindowFlags f = Qt::FramelessWindowHint | (params_.ExStyle & WS_EX_TOOLWINDOW ? Qt::Tool : Qt::Window);
-        if (params_.ExStyle & WS_EX_TOPMOST)
+    FControlState << csCreating;
+    CreateParams(FParams);
+    FPeer = CreatePeer(FParent ? FParent->Peer() : nullptr, FParams);
+    QWidget* w = WidgetOf(FPeer);
+    if (FParams.Style & WS_POPUP) {
+        Qt::WindowFlags f = Qt::FramelessWindowHint | (FParams.ExStyle & WS_EX_TOOLWINDOW ? Qt::Tool : Qt::Window);
+        if (FParams.ExStyle & WS_EX_TOPMOST)
             f |= Qt::WindowStaysOnTopHint;
         w->setWindowFlags(f);
     }
     w->setAttribute(Qt::WA_Hover, true);
     w->setMouseTracking(true);
-    if (PaintWidget() != w)
-        PaintWidget()->setMouseTracking(true);
-    if (parent_)
+    if (PaintWidgetOf(this) != w)
+        PaintWidgetOf(this)->setMouseTracking(true);
+    if (FParent)
         w->setGeometry(Left(), Top(), Width(), Height());
     else
         w->resize(std::max(1, Width()), std::max(1, Height()));
     w->setEnabled(Enabled());
-    w->setFocusPolicy(tabStop_ ? Qt::StrongFocus : (w->focusPolicy() == Qt::NoFocus ? Qt::NoFocus : Qt::ClickFocus));
-    handle_ = AllocateHWnd([this](TMessage& m) { WindowProc(m); });
-    HandleTable()[handle_] = this;
+    w->setFocusPolicy(FTabStop ? Qt::StrongFocus : (w->focusPolicy() == Qt::NoFocus ? Qt::NoFocus : Qt::ClickFocus));
+    FHandle = AllocateHWnd([this](TMessage& m) { WindowProc(m); });
+    HandleTable()[FHandle] = this;
     ApplyPeerAppearance();
-    if (cursor_ != crDefault)
-        w->setCursor(CursorShape(cursor_));
-    if (showHint_)
-        w->setToolTip(ToQString(hint_));
+    if (FCursor != crDefault)
+        w->setCursor(CursorShape(FCursor));
+    if (FShowHint)
+        w->setToolTip(ToQString(FHint));
     InitializePeer();
-    controlState_ >> csCreating;
+    FControlState >> csCreating;
     // Children that existed before this window get theirs now.
-    for (TControl* c : controls_)
-        if (auto* wc = dynamic_cast<TWinControl*>(c); wc && !wc->handle_)
+    for (TControl* c : FControls)
+        if (auto* wc = dynamic_cast<TWinControl*>(c); wc && !wc->FHandle)
             wc->CreateWnd();
     UpdateTabOrder();
-    if (parent_)
+    if (FParent)
         w->setVisible(Visible());
     Perform(WM_CREATE, 0, 0);
 }
 
 void TWinControl::DestroyWnd()
 {
-    if (!handle_)
+    if (!FHandle)
         return;
-    controlState_ << csDestroyingHandle;
-    for (TControl* c : controls_)
+    FControlState << csDestroyingHandle;
+    for (TControl* c : FControls)
         if (auto* wc = dynamic_cast<TWinControl*>(c))
             wc->DestroyWnd();
-    HandleTable().erase(handle_);
-    DeallocateHWnd(handle_);
-    handle_ = 0;
-    if (peer_) {
-        TControlPeer* p = peer_;
-        peer_ = nullptr;
+    HandleTable().erase(FHandle);
+    DeallocateHWnd(FHandle);
+    FHandle = 0;
+    if (FPeer) {
+        TControlPeer* p = FPeer;
+        FPeer = nullptr;
         p->Detach();
     }
-    controlState_ >> csDestroyingHandle;
+    FControlState >> csDestroyingHandle;
 }
 
 void TWinControl::RecreateWnd()
 {
-    if (!handle_)
+    if (!FHandle)
         return;
     bool hadFocus = Focused();
     DestroyWnd();
@@ -146,15 +146,12 @@ void TWinControl::RecreateWnd()
         SetFocus();
 }
 
-QWidget* TWinControl::Widget() const { return peer_ ? peer_->Widget() : nullptr; }
-QWidget* TWinControl::PaintWidget() const { return peer_ ? peer_->PaintWidget() : nullptr; }
-
 void TWinControl::ApplyPeerAppearance()
 {
-    QWidget* w = Widget();
+    QWidget* w = WidgetOf(this);
     if (!w)
         return;
-    w->setFont(Font()->ToQFont());
+    w->setFont(ToQFont(*Font()));
     QPalette pal = w->palette();
     QColor back = ToQtColor(Color()), fore = ToQtColor(Font()->Color());
     pal.setColor(QPalette::Base, back);
@@ -182,21 +179,21 @@ void TWinControl::ColorChanged()
 
 void TWinControl::NotifyControls(uint32_t msg)
 {
-    for (TControl* c : std::vector<TControl*>(controls_))
+    for (TControl* c : std::vector<TControl*>(FControls))
         c->Perform(msg, 0, 0);
 }
 
 void TWinControl::InsertControl(TControl* c)
 {
-    controls_.push_back(c);
-    c->parent_ = this;
+    FControls.push_back(c);
+    c->FParent = this;
     if (auto* w = dynamic_cast<TWinControl*>(c)) {
-        tabList_.push_back(w);
-        if (handle_) {
-            if (w->handle_)
+        FTabList.push_back(w);
+        if (FHandle) {
+            if (w->FHandle)
                 w->DestroyWnd(); // its window moves under this one: made again here
             w->CreateWnd();
-        } else if (w->handle_) {
+        } else if (w->FHandle) {
             w->DestroyWnd(); // made again when this parent gets its window
         }
     }
@@ -209,17 +206,17 @@ void TWinControl::InsertControl(TControl* c)
 
 void TWinControl::RemoveControl(TControl* c)
 {
-    auto it = std::find(controls_.begin(), controls_.end(), c);
-    if (it == controls_.end())
+    auto it = std::find(FControls.begin(), FControls.end(), c);
+    if (it == FControls.end())
         return;
     c->InvalidateParentArea();
-    controls_.erase(it);
-    tabList_.erase(std::remove(tabList_.begin(), tabList_.end(), c), tabList_.end());
+    FControls.erase(it);
+    FTabList.erase(std::remove(FTabList.begin(), FTabList.end(), c), FTabList.end());
     if (gCaptureControl == c)
         gCaptureControl = nullptr;
     if (gMouseControl == c)
         gMouseControl = nullptr;
-    c->parent_ = nullptr;
+    c->FParent = nullptr;
     if (auto* w = dynamic_cast<TWinControl*>(c))
         w->DestroyWnd();
     if (c->Align() != alNone && !IsDestroying(this))
@@ -228,10 +225,10 @@ void TWinControl::RemoveControl(TControl* c)
 
 TControl* TWinControl::ControlAtPos(TPoint p, bool allowDisabled) const
 {
-    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+    for (auto it = FControls.rbegin(); it != FControls.rend(); ++it) {
         TControl* c = *it;
         auto* wc = dynamic_cast<TWinControl*>(c);
-        if (wc && wc->Widget() && wc->Widget()->isWindow())
+        if (wc && WidgetOf(wc) && WidgetOf(wc)->isWindow())
             continue; // a pop-up window is not in its parent's client area
         if ((c->Visible() || IsDesigning(c)) && (c->Enabled() || allowDisabled) && c->BoundsRect().Contains(p))
             return c;
@@ -241,38 +238,38 @@ TControl* TWinControl::ControlAtPos(TPoint p, bool allowDisabled) const
 
 void TWinControl::SetTabStop(bool v)
 {
-    if (tabStop_ == v)
+    if (FTabStop == v)
         return;
-    tabStop_ = v;
-    if (QWidget* w = Widget())
+    FTabStop = v;
+    if (QWidget* w = WidgetOf(this))
         w->setFocusPolicy(v ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 int TWinControl::TabOrder() const
 {
-    if (!parent_)
+    if (!FParent)
         return -1;
-    const auto& l = parent_->tabList_;
+    const auto& l = FParent->FTabList;
     auto it = std::find(l.begin(), l.end(), this);
     return it == l.end() ? -1 : int(it - l.begin());
 }
 
 void TWinControl::SetTabOrder(int v)
 {
-    if (!parent_)
+    if (!FParent)
         return;
-    auto& l = parent_->tabList_;
+    auto& l = FParent->FTabList;
     l.erase(std::remove(l.begin(), l.end(), this), l.end());
     v = std::clamp(v, 0, int(l.size()));
     l.insert(l.begin() + v, this);
-    parent_->UpdateTabOrder();
+    FParent->UpdateTabOrder();
 }
 
 void TWinControl::UpdateTabOrder()
 {
     QWidget* prev = nullptr;
-    for (TWinControl* c : tabList_) {
-        QWidget* w = c->Widget();
+    for (TWinControl* c : FTabList) {
+        QWidget* w = WidgetOf(c);
         if (!w)
             continue;
         if (prev)
@@ -281,7 +278,7 @@ void TWinControl::UpdateTabOrder()
     }
 }
 
-bool TWinControl::Focused() const { return Widget() && Widget()->hasFocus(); }
+bool TWinControl::Focused() const { return WidgetOf(this) && WidgetOf(this)->hasFocus(); }
 
 bool TWinControl::CanFocus() const
 {
@@ -297,13 +294,13 @@ void TWinControl::SetFocus()
     if (!CanFocus())
         throw Exception("Cannot focus a disabled or invisible window");
     // Focusing a control of an inactive window activates the window, as the platform does.
-    QWidget* top = Widget()->window();
+    QWidget* top = WidgetOf(this)->window();
     if (!top->isActiveWindow()) {
         top->activateWindow();
         QApplication::setActiveWindow(top);
     }
-    Widget()->setFocus(Qt::OtherFocusReason);
-    if (!Widget()->hasFocus()) {
+    WidgetOf(this)->setFocus(Qt::OtherFocusReason);
+    if (!WidgetOf(this)->hasFocus()) {
         // A window system that keeps the focus elsewhere: tell the control anyway.
         Perform(WM_SETFOCUS, 0, 0);
     }
@@ -311,10 +308,10 @@ void TWinControl::SetFocus()
 
 void TWinControl::SetCtl3D(bool v)
 {
-    if (ctl3D_ == v)
+    if (FCtl3D == v)
         return;
-    ctl3D_ = v;
-    parentCtl3D_ = false;
+    FCtl3D = v;
+    FParentCtl3D = false;
     Perform(CM_CTL3DCHANGED, 0, 0);
     Invalidate();
 }
@@ -323,8 +320,8 @@ void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
     bool resized = AWidth != Width() || AHeight != Height();
     TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
-    if (QWidget* w = Widget()) {
-        if (parent_)
+    if (QWidget* w = WidgetOf(this)) {
+        if (FParent)
             w->setGeometry(Left(), Top(), Width(), Height());
         else
             w->setGeometry(Left(), Top(), std::max(1, Width()), std::max(1, Height()));
@@ -338,13 +335,13 @@ void TWinControl::SetParent(TWinControl* AParent) { TControl::SetParent(AParent)
 void TWinControl::SetVisible(bool v)
 {
     TControl::SetVisible(v);
-    if (QWidget* w = Widget(); w && parent_)
+    if (QWidget* w = WidgetOf(this); w && FParent)
         w->setVisible(v);
 }
 
 void TWinControl::SetEnabled(bool v)
 {
-    if (QWidget* w = Widget())
+    if (QWidget* w = WidgetOf(this))
         w->setEnabled(v);
     TControl::SetEnabled(v);
 }
@@ -352,42 +349,42 @@ void TWinControl::SetEnabled(bool v)
 void TWinControl::SetCursor(TCursor v)
 {
     TControl::SetCursor(v);
-    if (QWidget* w = Widget())
+    if (QWidget* w = WidgetOf(this))
         w->setCursor(CursorShape(v));
 }
 
 void TWinControl::SetHint(const std::string& v)
 {
     TControl::SetHint(v);
-    if (QWidget* w = Widget())
+    if (QWidget* w = WidgetOf(this))
         w->setToolTip(ShowHint() ? ToQString(v) : QString());
 }
 
 void TWinControl::SetShowHint(bool v)
 {
     TControl::SetShowHint(v);
-    if (QWidget* w = Widget())
+    if (QWidget* w = WidgetOf(this))
         w->setToolTip(v ? ToQString(Hint()) : QString());
 }
 
 void TWinControl::Invalidate()
 {
-    if (QWidget* w = PaintWidget())
+    if (QWidget* w = PaintWidgetOf(this))
         w->update();
-    if (Widget() && Widget() != PaintWidget())
-        Widget()->update();
+    if (WidgetOf(this) && WidgetOf(this) != PaintWidgetOf(this))
+        WidgetOf(this)->update();
 }
 
 void TWinControl::InvalidateRect(const TRect& r, bool)
 {
-    if (QWidget* w = PaintWidget())
+    if (QWidget* w = PaintWidgetOf(this))
         w->update(ToQtRect(r));
 }
 
 void TWinControl::Update()
 {
     // Pending paints of this window run now.
-    if (QWidget* w = PaintWidget(); w && w->isVisible())
+    if (QWidget* w = PaintWidgetOf(this); w && w->isVisible())
         w->repaint();
 }
 
@@ -400,27 +397,27 @@ void TWinControl::Repaint()
 void TWinControl::PaintTo(TBitmap* target)
 {
     HandleNeeded();
-    QWidget* w = Widget();
+    QWidget* w = WidgetOf(this);
     QImage img(std::max(1, Width()), std::max(1, Height()), QImage::Format_RGB32);
     img.fill(ToQtColor(Color()));
     w->render(&img, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    target->LoadFromImage(img);
+    LoadBitmapImage(*target, img);
 }
 
 void TWinControl::Realign()
 {
-    if (aligning_)
+    if (FAligning)
         return;
     TRect r = ClientRect();
-    aligning_ = true;
+    FAligning = true;
     AlignControls(nullptr, r);
-    aligning_ = false;
+    FAligning = false;
 }
 
 void TWinControl::AlignControls(TControl*, TRect& r)
 {
     for (TAlign a : {alTop, alBottom, alLeft, alRight, alClient}) {
-        for (TControl* c : controls_) {
+        for (TControl* c : FControls) {
             if (c->Align() != a || !c->Visible())
                 continue;
             switch (a) {
@@ -546,8 +543,8 @@ void TWinControl::WndProc(TMessage& m)
         // Enter and Escape go to the form's default and cancel buttons first.
         if ((m.WParam == VK_RETURN || m.WParam == VK_ESCAPE) && !ControlStyle().Contains(csHandlesDialogKeys))
             if (TCustomForm* f = GetParentForm(this); f && f != this && f->Perform(CM_DIALOGKEY, m.WParam) != 0) {
-                if (peer_)
-                    peer_->SwallowChars(); // a dialog key types nothing
+                if (FPeer)
+                    FPeer->SwallowChars(); // a dialog key types nothing
                 return;
             }
         break;
@@ -578,7 +575,7 @@ void TWinControl::WndProc(TMessage& m)
 
 void TWinControl::DefaultHandler(TMessage& m)
 {
-    if (peer_ && peer_->RunDefault(m))
+    if (FPeer && FPeer->RunDefault(m))
         return;
     TControl::DefaultHandler(m);
 }

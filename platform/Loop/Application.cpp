@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "platform/Clock.h"
-#include "platform/Loop/Loop.h"
+#include "platform/qt/Loop.h"
 
 TApplication* Application = nullptr;
 

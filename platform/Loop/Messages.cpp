@@ -13,7 +13,7 @@
 #include "platform/Application.h"
 #include "platform/Classes/Thread.h"
 #include "platform/Clock.h"
-#include "platform/Loop/Loop.h"
+#include "platform/qt/Loop.h"
 #include "platform/Station/Station.h"
 
 namespace {

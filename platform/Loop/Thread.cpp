@@ -5,7 +5,7 @@
 
 #include <deque>
 
-#include "platform/Loop/Loop.h"
+#include "platform/qt/Loop.h"
 
 namespace {
 

@@ -32,7 +32,7 @@
 #include "platform/Classes/Thread.h"
 #include "platform/Clock.h"
 #include "platform/Endian.h"
-#include "platform/Loop/Loop.h"
+#include "platform/qt/Loop.h"
 #include "platform/UserFolders.h"
 #include "platform/WindowStation.h"
 

@@ -63,6 +63,37 @@ TEST(Component, OwnerFreesOwnedLastFirstWithoutNoticesToItself)
     EXPECT_EQ(gLog, (std::vector<std::string>{"free Owner", "free C", "free B", "free A"}));
 }
 
+// An owned component that reaches back into its owner while the owner frees it must find
+// the owner gone: only the owner's base is left by then.
+TEST(Component, LifeTokenExpiresBeforeTheOwnedComponentsGo)
+{
+    struct Child : TComponent {
+        using TComponent::TComponent;
+        std::weak_ptr<void> OwnerLife;
+        bool* OwnerGone = nullptr;
+        ~Child() override { *OwnerGone = OwnerLife.expired(); }
+    };
+    bool ownerGone = false;
+    auto* owner = new TComponent(nullptr);
+    auto* child = new Child(owner);
+    child->OwnerLife = owner->LifeToken();
+    child->OwnerGone = &ownerGone;
+    auto own = child->LifeToken();
+    EXPECT_FALSE(own.expired());
+    delete owner;
+    EXPECT_TRUE(ownerGone);
+    EXPECT_TRUE(own.expired());
+
+    // A component freed on its own keeps its owner's token.
+    owner = new TComponent(nullptr);
+    child = new Child(owner);
+    child->OwnerLife = owner->LifeToken();
+    child->OwnerGone = &ownerGone;
+    delete child;
+    EXPECT_FALSE(ownerGone);
+    delete owner;
+}
+
 TEST(Component, OwnerTellsItsComponentsOfInsertAndRemove)
 {
     gLog.clear();

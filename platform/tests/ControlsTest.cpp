@@ -1,8 +1,10 @@
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
-#include "platform/InputSim.h"
+#include "platform/testing/InputSim.h"
 #include "platform/Menus.h"
 #include "platform/StdCtrls.h"
+
+#include "platform/qt/ControlPeer.h"
 
 #include <QWidget>
 
@@ -134,8 +136,8 @@ TEST_F(ControlTest, GraphicControlGetsMouseEnterLeaveAndClicks)
     SimulateMouse(form.get(), smMove, mbLeft, {55, 15});
     EXPECT_EQ(s->enters, 1);
     // Its hint and cursor show on the parent's window while the mouse is over it.
-    EXPECT_EQ(form->Widget()->toolTip(), QString::fromUtf8("도움말"));
-    EXPECT_EQ(form->Widget()->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(WidgetOf(form.get())->toolTip(), QString::fromUtf8("도움말"));
+    EXPECT_EQ(WidgetOf(form.get())->cursor().shape(), Qt::PointingHandCursor);
     SimulateClick(s, {3, 3});
     EXPECT_EQ(clicks, 1);
     // Released outside: no click.
@@ -144,7 +146,7 @@ TEST_F(ControlTest, GraphicControlGetsMouseEnterLeaveAndClicks)
     EXPECT_EQ(clicks, 1);
     SimulateMouse(form.get(), smMove, mbLeft, {150, 100});
     EXPECT_EQ(s->leaves, 1);
-    EXPECT_TRUE(form->Widget()->toolTip().isEmpty());
+    EXPECT_TRUE(WidgetOf(form.get())->toolTip().isEmpty());
 }
 
 TEST_F(ControlTest, KeysPassTheKeyPressFilterAndTheFormPreview)

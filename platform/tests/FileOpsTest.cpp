@@ -1,4 +1,5 @@
 #include "platform/FileOps.h"
+#include "platform/testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -8,26 +9,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-struct TempDir {
-    fs::path Path;
-    TempDir()
-    {
-        char tmpl[] = "/tmp/fileops-XXXXXX";
-        Path = ::mkdtemp(tmpl);
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        fs::permissions(Path / "ro.dat", fs::perms::owner_all, ec);
-        fs::remove_all(Path, ec);
-    }
-    void Write(const std::string& name, const std::string& text = "x")
-    {
-        std::ofstream(Path / name) << text;
-    }
-    std::string Str() const { return Path.string(); }
-};
 
 std::vector<std::string> List(const std::string& pattern, int attr)
 {
@@ -44,13 +25,13 @@ std::vector<std::string> List(const std::string& pattern, int attr)
 TEST(FileOps, SearchMasksAndAttributes)
 {
     TempDir t;
-    t.Write("a.txt");
-    t.Write("B.TXT");
-    t.Write("noext");
-    t.Write(".hidden");
-    t.Write("ro.dat");
-    fs::permissions(t.Path / "ro.dat", fs::perms::owner_read);
-    fs::create_directory(t.Path / "sub");
+    t.Write("a.txt", "x");
+    t.Write("B.TXT", "x");
+    t.Write("noext", "x");
+    t.Write(".hidden", "x");
+    t.Write("ro.dat", "x");
+    fs::permissions(t.Root() / "ro.dat", fs::perms::owner_read);
+    fs::create_directory(t.Root() / "sub");
 
     using V = std::vector<std::string>;
     struct Case { const char* mask; int attr; V want; };
@@ -63,31 +44,31 @@ TEST(FileOps, SearchMasksAndAttributes)
         {"*.zip", faAnyFile, V{}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(List(t.Str() + "/" + c.mask, c.attr), c.want) << c.mask << " " << c.attr;
+        EXPECT_EQ(List(t.Path() + "/" + c.mask, c.attr), c.want) << c.mask << " " << c.attr;
 
-    EXPECT_EQ(FileGetAttr(t.Str() + "/a.txt"), faArchive);
-    EXPECT_EQ(FileGetAttr(t.Str() + "/ro.dat"), faArchive | faReadOnly);
-    EXPECT_EQ(FileGetAttr(t.Str() + "/.hidden"), faArchive | faHidden);
-    EXPECT_EQ(FileGetAttr(t.Str() + "/sub"), faDirectory);
-    EXPECT_EQ(FileGetAttr(t.Str() + "/nope"), -1);
-    EXPECT_EQ(FileSetAttr(t.Str() + "/ro.dat", faArchive), 0);
-    EXPECT_EQ(FileGetAttr(t.Str() + "/ro.dat"), faArchive);
+    EXPECT_EQ(FileGetAttr(t.Path() + "/a.txt"), faArchive);
+    EXPECT_EQ(FileGetAttr(t.Path() + "/ro.dat"), faArchive | faReadOnly);
+    EXPECT_EQ(FileGetAttr(t.Path() + "/.hidden"), faArchive | faHidden);
+    EXPECT_EQ(FileGetAttr(t.Path() + "/sub"), faDirectory);
+    EXPECT_EQ(FileGetAttr(t.Path() + "/nope"), -1);
+    EXPECT_EQ(FileSetAttr(t.Path() + "/ro.dat", faArchive), 0);
+    EXPECT_EQ(FileGetAttr(t.Path() + "/ro.dat"), faArchive);
 
     TSearchRec rec;
-    EXPECT_EQ(FindFirst(t.Str() + "/missing/*.*", faAnyFile, rec), ERROR_PATH_NOT_FOUND);
-    EXPECT_EQ(FindFirst(t.Str() + "/*.zip", faAnyFile, rec), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(FindFirst(t.Path() + "/missing/*.*", faAnyFile, rec), ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(FindFirst(t.Path() + "/*.zip", faAnyFile, rec), ERROR_FILE_NOT_FOUND);
 }
 
 TEST(FileOps, BackslashesAndCaseBlindNames)
 {
     TempDir t;
-    fs::create_directories(t.Path / "Data" / "Master");
+    fs::create_directories(t.Root() / "Data" / "Master");
     t.Write("Data/Master/S-Master.mst", "abc");
-    EXPECT_EQ(ResolvePath(t.Str() + "\\data\\MASTER\\s-master.MST"),
-              t.Path / "Data" / "Master" / "S-Master.mst");
-    EXPECT_EQ(List(t.Str() + "\\DATA\\master\\*.MST", faArchive), std::vector<std::string>{"S-Master.mst"});
+    EXPECT_EQ(ResolvePath(t.Path() + "\\data\\MASTER\\s-master.MST"),
+              t.Root() / "Data" / "Master" / "S-Master.mst");
+    EXPECT_EQ(List(t.Path() + "\\DATA\\master\\*.MST", faArchive), std::vector<std::string>{"S-Master.mst"});
     TSearchRec rec;
-    ASSERT_EQ(FindFirst(t.Str() + "/Data/Master/*.*", faArchive, rec), 0);
+    ASSERT_EQ(FindFirst(t.Path() + "/Data/Master/*.*", faArchive, rec), 0);
     EXPECT_EQ(rec.Size, 3);
     FindClose(rec);
 }
@@ -95,7 +76,7 @@ TEST(FileOps, BackslashesAndCaseBlindNames)
 TEST(FileOps, CreateCopyRenameDelete)
 {
     TempDir t;
-    std::string deep = t.Str() + "/x/y/z";
+    std::string deep = t.Path() + "/x/y/z";
     EXPECT_TRUE(ForceDirectories(deep));
     EXPECT_TRUE(ForceDirectories(deep)); // already there
     EXPECT_TRUE(fs::is_directory(deep));
@@ -103,7 +84,7 @@ TEST(FileOps, CreateCopyRenameDelete)
 
     t.Write("f1", "one");
     t.Write("f2", "two");
-    std::string f1 = t.Str() + "/f1", f2 = t.Str() + "/f2", f3 = t.Str() + "/f3";
+    std::string f1 = t.Path() + "/f1", f2 = t.Path() + "/f2", f3 = t.Path() + "/f3";
     EXPECT_FALSE(CopyFile(f1, f2, true));
     EXPECT_EQ(GetLastOSError(), EEXIST);
     EXPECT_TRUE(CopyFile(f1, f2, false));
@@ -112,12 +93,12 @@ TEST(FileOps, CreateCopyRenameDelete)
     std::string got;
     in >> got;
     EXPECT_EQ(got, "one");
-    EXPECT_FALSE(CopyFile(t.Str() + "/none", f3, false));
+    EXPECT_FALSE(CopyFile(t.Path() + "/none", f3, false));
 
     EXPECT_FALSE(RenameFile(f1, f2)); // target exists
     EXPECT_TRUE(RenameFile(f1, f3));
     EXPECT_FALSE(fs::exists(f1));
     EXPECT_TRUE(DeleteFile(f3));
     EXPECT_FALSE(DeleteFile(f3));
-    EXPECT_FALSE(DeleteFile(t.Str() + "/x"));
+    EXPECT_FALSE(DeleteFile(t.Path() + "/x"));
 }

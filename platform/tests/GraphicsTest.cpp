@@ -1,4 +1,6 @@
 #include "platform/Graphics.h"
+#include "platform/qt/Graphics.h"
+#include "platform/testing/TempDir.h"
 
 #include <QFontInfo>
 
@@ -43,7 +45,7 @@ TEST(Font, SizeAndHeightAndKoreanFace)
     EXPECT_EQ(f.Height(), -12);
     EXPECT_EQ(f.Size(), 9);
     EXPECT_EQ(MapFontFamily("굴림"), "NanumGothic");
-    EXPECT_EQ(QFontInfo(f.ToQFont()).family(), QStringLiteral("NanumGothic")); // installed and used
+    EXPECT_EQ(QFontInfo(ToQFont(f)).family(), QStringLiteral("NanumGothic")); // installed and used
     int changes = 0;
     f.OnChange = [&](TObject*) { ++changes; };
     f.SetSize(9);
@@ -149,7 +151,8 @@ TEST(Bitmap, TransparentColourIsLeftOutWhenDrawn)
 
 TEST(Bitmap, SavesA24BitFileAndLoadsItBack)
 {
-    auto path = std::filesystem::temp_directory_path() / "dovantrix-bitmap-test.bmp";
+    TempDir dir;
+    std::filesystem::path path = dir.File("bitmap.bmp");
     TBitmap b(5, 3);
     b.Canvas()->SetPixel(4, 2, RGB(10, 20, 30));
     b.SaveToFile(path.string());

@@ -2,7 +2,7 @@
 
 #include "platform/Codec.h"
 #include "platform/IniFiles.h"
-#include "TestUtil.h"
+#include "platform/testing/TempDir.h"
 
 TEST(IniFile, NamesCompareWithoutCaseAndValuesAreTrimmed)
 {

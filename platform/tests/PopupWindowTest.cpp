@@ -1,6 +1,8 @@
 #include "platform/Forms.h"
-#include "platform/InputSim.h"
+#include "platform/testing/InputSim.h"
 #include "platform/StdCtrls.h"
+
+#include "platform/qt/ControlPeer.h"
 
 #include <QWidget>
 
@@ -50,8 +52,8 @@ TEST(PopupWindow, StandsAloneInScreenCoordinatesAndReportsWhereTheFocusWent)
     auto* panel = Put(form.get(), new TDropPanel(form.get()), 300, 250, 60, 30);
     ProcessGuiEvents();
 
-    ASSERT_TRUE(panel->Widget()->isWindow());
-    EXPECT_TRUE(panel->Widget()->windowFlags() & Qt::WindowStaysOnTopHint);
+    ASSERT_TRUE(WidgetOf(panel)->isWindow());
+    EXPECT_TRUE(WidgetOf(panel)->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(panel->ClientToScreen({0, 0}).X, 300);
     EXPECT_EQ(panel->ClientToScreen({0, 0}).Y, 250);
     // Not a part of its parent's client area: the point lies in the form, not the panel.

@@ -1,6 +1,6 @@
 #include "platform/Printers.h"
 
-#include "TestUtil.h"
+#include "platform/testing/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/Registry.h"
-#include "TestUtil.h"
+#include "platform/testing/TempDir.h"
 
 namespace {
 

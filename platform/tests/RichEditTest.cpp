@@ -1,5 +1,5 @@
 #include "platform/Forms.h"
-#include "platform/InputSim.h"
+#include "platform/testing/InputSim.h"
 #include "platform/RichEdit.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/Streams.h"
-#include "TestUtil.h"
+#include "platform/testing/TempDir.h"
 
 TEST(Streams, MemoryStreamReadsWritesSeeksAndGrows)
 {

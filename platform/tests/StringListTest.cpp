@@ -2,7 +2,7 @@
 
 #include "platform/Classes.h"
 #include "platform/Codec.h"
-#include "TestUtil.h"
+#include "platform/testing/TempDir.h"
 
 TEST(StringList, NamesAndValues)
 {

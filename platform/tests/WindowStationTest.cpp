@@ -11,8 +11,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "PeerProcess.h"
-#include "TestUtil.h"
+#include "platform/testing/PeerProcess.h"
+#include "platform/testing/TempDir.h"
 #include "platform/Application.h"
 #include "platform/SysUtils.h"
 #include "platform/Endian.h"

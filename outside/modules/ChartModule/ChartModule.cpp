@@ -358,7 +358,10 @@ void TChartView::DrawTimeAxis(TCanvas* c, const TLayout& l, const TZQList& bars)
         const DAYDATA& d = bars.DayAt(i);
         int x = XOf(l, i);
         char text[16];
-        if (intraday)
+        // An intraday bar without a time (the day's first before the session) shows its day.
+        if (intraday && d.time == 0)
+            std::snprintf(text, sizeof text, "%02d/%02d", d.date / 100 % 100, d.date % 100);
+        else if (intraday)
             std::snprintf(text, sizeof text, "%02d:%02d", d.time / 10000 % 100, d.time / 100 % 100);
         else
             std::snprintf(text, sizeof text, "%04d/%02d/%02d", d.date / 10000 % 10000, d.date / 100 % 100,

@@ -22,12 +22,12 @@ class TControlPeer {
 public:
     using Native = std::function<void(TMessage&)>;
 
-    TControlPeer(TWinControl* control, QWidget* widget) : control_(control), widget_(widget) {}
+    TControlPeer(TWinControl* control, QWidget* widget) : FControl(control), FWidget(widget) {}
     virtual ~TControlPeer();
 
-    TWinControl* Control() const { return control_; }
-    QWidget* Widget() const { return widget_; }
-    virtual QWidget* PaintWidget() const { return widget_; }
+    TWinControl* Control() const { return FControl; }
+    QWidget* Widget() const { return FWidget; }
+    virtual QWidget* PaintWidget() const { return FWidget; }
     // Platform: the control is going away; the widget follows when its events end.
     void Detach();
 
@@ -41,10 +41,10 @@ public:
     QPainter* OverlayPainter();
     void EndOverlay();
     // A painter lent by an item delegate while it asks the control to draw an item.
-    QPainter* ExternalPainter() const { return external_; }
-    void SetExternalPainter(QPainter* p) { external_ = p; }
-    bool InPaint() const { return inPaint_; }
-    TControl* PaintingChild() const { return paintingChild_; }
+    QPainter* ExternalPainter() const { return FExternal; }
+    void SetExternalPainter(QPainter* p) { FExternal = p; }
+    bool InPaint() const { return FInPaint; }
+    TControl* PaintingChild() const { return FPaintingChild; }
 
     // Entry points from the widget's event handlers.
     void PaintEvent(QPaintEvent* e, std::function<void()> native);
@@ -59,15 +59,15 @@ public:
     // A top-level window is being closed by the user; false keeps it open.
     bool CloseRequested();
     // The key being pressed types no characters (it was taken as a dialog key).
-    void SwallowChars() { swallowChars_ = true; }
+    void SwallowChars() { FSwallowChars = true; }
     // The characters of an input-method commit taken so far, while the rest is asked.
-    const QString& PendingCommit() const { return commit_; }
+    const QString& PendingCommit() const { return FCommit; }
     // Hook for peers: called before the widget paints, so it can fetch fresh state.
     virtual void BeforePaint() {}
 
 protected:
-    TWinControl* control_;
-    QWidget* widget_;
+    TWinControl* FControl;
+    QWidget* FWidget;
 
 private:
     struct Pending {
@@ -78,18 +78,18 @@ private:
     void PaintGraphicChildren(QPaintEvent* e);
     TControl* MouseTarget(QPoint pos) const;
 
-    std::vector<Pending> pending_;
-    int depth_ = 0;
-    bool detached_ = false;
-    bool inPaint_ = false;
-    bool nativePainting_ = false;
-    std::optional<QPainter> overlay_;
-    TControl* paintingChild_ = nullptr;
-    QPainter* external_ = nullptr;
-    QString commit_;
-    bool swallowChars_ = false;
+    std::vector<Pending> FPending;
+    int FDepth = 0;
+    bool FDetached = false;
+    bool FInPaint = false;
+    bool FNativePainting = false;
+    std::optional<QPainter> FOverlay;
+    TControl* FPaintingChild = nullptr;
+    QPainter* FExternal = nullptr;
+    QString FCommit;
+    bool FSwallowChars = false;
     // The focus went into a part of this control (a combo box's list): no change to tell.
-    bool focusInside_ = false;
+    bool FFocusInside = false;
     friend class TWinControl;
 };
 
@@ -99,20 +99,20 @@ class TPeerWidget : public W {
 public:
     template <class... A>
     explicit TPeerWidget(A&&... args) : W(std::forward<A>(args)...) {}
-    ~TPeerWidget() override { delete peer_; }
-    void SetPeer(TControlPeer* p) { peer_ = p; }
-    TControlPeer* Peer() const { return peer_; }
+    ~TPeerWidget() override { delete FPeer; }
+    void SetPeer(TControlPeer* p) { FPeer = p; }
+    TControlPeer* Peer() const { return FPeer; }
 
     // The base class's own handlers, for peers that need them.
     void BasePaint(QPaintEvent* e) { W::paintEvent(e); }
 
 protected:
-    bool Live() const { return peer_ && peer_->Control(); }
+    bool Live() const { return FPeer && FPeer->Control(); }
     void paintEvent(QPaintEvent* e) override
     {
         if (!Live())
             return W::paintEvent(e);
-        peer_->PaintEvent(e, [this, e] { W::paintEvent(e); });
+        FPeer->PaintEvent(e, [this, e] { W::paintEvent(e); });
     }
     void mousePressEvent(QMouseEvent* e) override
     {
@@ -120,49 +120,49 @@ protected:
         // control already had its message for it.
         if (!Live() || e->type() == QEvent::MouseButtonDblClick)
             return W::mousePressEvent(e);
-        peer_->MouseEvent(e, [this, e] { W::mousePressEvent(e); });
+        FPeer->MouseEvent(e, [this, e] { W::mousePressEvent(e); });
     }
     void mouseReleaseEvent(QMouseEvent* e) override
     {
         if (!Live())
             return W::mouseReleaseEvent(e);
-        peer_->MouseEvent(e, [this, e] { W::mouseReleaseEvent(e); });
+        FPeer->MouseEvent(e, [this, e] { W::mouseReleaseEvent(e); });
     }
     void mouseDoubleClickEvent(QMouseEvent* e) override
     {
         if (!Live())
             return W::mouseDoubleClickEvent(e);
-        peer_->MouseEvent(e, [this, e] { W::mouseDoubleClickEvent(e); });
+        FPeer->MouseEvent(e, [this, e] { W::mouseDoubleClickEvent(e); });
     }
     void mouseMoveEvent(QMouseEvent* e) override
     {
         if (!Live())
             return W::mouseMoveEvent(e);
-        peer_->MouseEvent(e, [this, e] { W::mouseMoveEvent(e); });
+        FPeer->MouseEvent(e, [this, e] { W::mouseMoveEvent(e); });
     }
     void wheelEvent(QWheelEvent* e) override
     {
         if (!Live())
             return W::wheelEvent(e);
-        peer_->WheelEvent(e, [this, e] { W::wheelEvent(e); });
+        FPeer->WheelEvent(e, [this, e] { W::wheelEvent(e); });
     }
     void keyPressEvent(QKeyEvent* e) override
     {
         if (!Live())
             return W::keyPressEvent(e);
-        peer_->KeyEvent(e, true, [this](QKeyEvent* k) { W::keyPressEvent(k); });
+        FPeer->KeyEvent(e, true, [this](QKeyEvent* k) { W::keyPressEvent(k); });
     }
     void keyReleaseEvent(QKeyEvent* e) override
     {
         if (!Live())
             return W::keyReleaseEvent(e);
-        peer_->KeyEvent(e, false, [this](QKeyEvent* k) { W::keyReleaseEvent(k); });
+        FPeer->KeyEvent(e, false, [this](QKeyEvent* k) { W::keyReleaseEvent(k); });
     }
     void inputMethodEvent(QInputMethodEvent* e) override
     {
         if (!Live())
             return W::inputMethodEvent(e);
-        peer_->InputMethodEvent(e, [this](QInputMethodEvent* k) { W::inputMethodEvent(k); });
+        FPeer->InputMethodEvent(e, [this](QInputMethodEvent* k) { W::inputMethodEvent(k); });
     }
     // A pop-up (a combo box's list, a menu) opening or closing over the focused widget
     // leaves the focus where it is, so the control hears nothing of it.
@@ -170,57 +170,65 @@ protected:
     {
         if (!Live() || e->reason() == Qt::PopupFocusReason)
             return W::focusInEvent(e);
-        peer_->FocusEvent(true, [this, e] { W::focusInEvent(e); });
+        FPeer->FocusEvent(true, [this, e] { W::focusInEvent(e); });
     }
     void focusOutEvent(QFocusEvent* e) override
     {
         if (!Live() || e->reason() == Qt::PopupFocusReason)
             return W::focusOutEvent(e);
-        peer_->FocusEvent(false, [this, e] { W::focusOutEvent(e); });
+        FPeer->FocusEvent(false, [this, e] { W::focusOutEvent(e); });
     }
     void enterEvent(QEnterEvent* e) override
     {
         W::enterEvent(e);
         if (Live())
-            peer_->EnterLeave(true);
+            FPeer->EnterLeave(true);
     }
     void leaveEvent(QEvent* e) override
     {
         W::leaveEvent(e);
         if (Live())
-            peer_->EnterLeave(false);
+            FPeer->EnterLeave(false);
     }
     void resizeEvent(QResizeEvent* e) override
     {
         if (!Live())
             return W::resizeEvent(e);
-        peer_->ResizeEvent([this, e] { W::resizeEvent(e); });
+        FPeer->ResizeEvent([this, e] { W::resizeEvent(e); });
     }
     void contextMenuEvent(QContextMenuEvent* e) override
     {
         if (!Live())
             return W::contextMenuEvent(e);
-        peer_->ContextMenu(e->pos(), e->globalPos(), [this, e] { W::contextMenuEvent(e); });
+        FPeer->ContextMenu(e->pos(), e->globalPos(), [this, e] { W::contextMenuEvent(e); });
     }
     void closeEvent(QCloseEvent* e) override
     {
-        if (Live() && !peer_->CloseRequested()) {
+        if (Live() && !FPeer->CloseRequested()) {
             e->ignore();
             return;
         }
         W::closeEvent(e);
     }
 
-    TControlPeer* peer_ = nullptr;
+    TControlPeer* FPeer = nullptr;
 };
 
-// Creates a widget of type W with its peer of type P bound to the control.
+// The widget of a peer or of a control's peer, or null; the paint widget is the one
+// overlay drawing goes to (a scroll view's viewport, for example).
+inline QWidget* WidgetOf(const TControlPeer* p) { return p ? p->Widget() : nullptr; }
+inline QWidget* PaintWidgetOf(const TControlPeer* p) { return p ? p->PaintWidget() : nullptr; }
+inline QWidget* WidgetOf(const TWinControl* c) { return WidgetOf(c->Peer()); }
+inline QWidget* PaintWidgetOf(const TWinControl* c) { return PaintWidgetOf(c->Peer()); }
+
+// Creates a widget of type W with its peer of type P bound to the control, inside the
+// parent peer's widget (none: a top-level widget).
 template <class W, class P = TControlPeer, class... A>
-P* MakePeer(TWinControl* control, QWidget* parent, A&&... args)
+P* MakePeer(TWinControl* control, TControlPeer* parent, A&&... args)
 {
     auto* w = new TPeerWidget<W>(std::forward<A>(args)...);
-    if (parent)
-        w->setParent(parent);
+    if (QWidget* pw = WidgetOf(parent))
+        w->setParent(pw);
     auto* p = new P(control, w);
     w->SetPeer(p);
     return p;

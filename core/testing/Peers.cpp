@@ -1,4 +1,4 @@
-#include "Peers.h"
+#include "core/testing/Peers.h"
 
 #include "platform/Endian.h"
 
@@ -26,14 +26,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 std::string ProgramFolder()
 {
     return fs::read_symlink("/proc/self/exe").parent_path().string();
@@ -41,42 +33,17 @@ std::string ProgramFolder()
 
 } // namespace
 
-TempDir::TempDir()
-{
-    std::string tmpl = (fs::temp_directory_path() / "dovantrix-test-XXXXXX").string();
-    if (!mkdtemp(tmpl.data()))
-        throw std::runtime_error("mkdtemp failed");
-    path_ = tmpl;
-}
-
-TempDir::~TempDir()
-{
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-}
-
-std::string TempDir::Write(const std::string& name, const std::string& text) const
-{
-    std::string file = path_ + "/" + name;
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-    return file;
-}
-
 StandInServer::StandInServer(const std::string& settingsText)
 {
-    char tmpl[] = "/tmp/dovantrix-standin-XXXXXX";
-    if (!mkdtemp(tmpl))
-        throw std::runtime_error("mkdtemp failed");
-    dir_ = tmpl;
-    std::string settings = dir_ + "/servers.ini";
+    std::string settings = FDir.File("servers.ini");
     std::ofstream(settings) << settingsText;
-    std::string portsFile = dir_ + "/ports";
-    std::string logFile = dir_ + "/log";
+    std::string portsFile = FDir.File("ports");
+    std::string logFile = FDir.File("log");
 
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
-    stdinWrite_ = pipeFds[1];
+    FStdinWrite = pipeFds[1];
 
     std::string program = ProgramFolder() + "/dovantrix-servers";
     posix_spawn_file_actions_t actions;
@@ -96,93 +63,91 @@ StandInServer::StandInServer(const std::string& settingsText)
     close(pipeFds[0]);
     if (rc != 0)
         throw std::runtime_error("cannot start " + program + ": " + std::strerror(rc));
-    pid_ = pid;
+    FPid = pid;
 
     // Wait (at most 10 s) for the ports file, which the server writes whole once it listens.
     for (int i = 0; i < 1000; ++i) {
         if (fs::exists(portsFile))
             break;
         int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = -1;
-            throw std::runtime_error("the stand-in server ended: " + ReadFile(logFile));
+        if (waitpid(FPid, &status, WNOHANG) == FPid) {
+            FPid = -1;
+            throw std::runtime_error("the stand-in server ended: " + ReadBytes(logFile));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    std::istringstream in(ReadFile(portsFile));
+    std::istringstream in(ReadBytes(portsFile));
     std::string name, host;
     int port = 0;
     while (in >> name >> host >> port)
-        ports_.emplace_back(name, port);
-    if (ports_.empty())
-        throw std::runtime_error("the stand-in server did not start: " + ReadFile(logFile));
+        FPorts.emplace_back(name, port);
+    if (FPorts.empty())
+        throw std::runtime_error("the stand-in server did not start: " + ReadBytes(logFile));
 }
 
 StandInServer::~StandInServer()
 {
-    if (stdinWrite_ >= 0)
-        close(stdinWrite_);
-    if (pid_ > 0) {
+    if (FStdinWrite >= 0)
+        close(FStdinWrite);
+    if (FPid > 0) {
         int status = 0;
-        for (int i = 0; i < 300 && waitpid(pid_, &status, WNOHANG) == 0; ++i)
+        for (int i = 0; i < 300 && waitpid(FPid, &status, WNOHANG) == 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (waitpid(pid_, &status, WNOHANG) == 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, &status, 0);
+        if (waitpid(FPid, &status, WNOHANG) == 0) {
+            kill(FPid, SIGKILL);
+            waitpid(FPid, &status, 0);
         }
     }
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
 }
 
 int StandInServer::Port(const std::string& service) const
 {
-    for (const auto& [name, port] : ports_)
+    for (const auto& [name, port] : FPorts)
         if (name == service)
             return port;
     return -1;
 }
 
-std::string StandInServer::Log() const { return ReadFile(dir_ + "/log"); }
+std::string StandInServer::Log() const { return ReadBytes(FDir.File("log")); }
 
 ScriptedPeer::ScriptedPeer(size_t expect, std::vector<Step> steps)
 {
-    listen_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    FListen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(listen_, 1) != 0)
+    if (bind(FListen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(FListen, 1) != 0)
         throw std::runtime_error("scripted peer cannot listen");
     socklen_t len = sizeof addr;
-    getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
+    getsockname(FListen, reinterpret_cast<sockaddr*>(&addr), &len);
+    FPort = ntohs(addr.sin_port);
     int p[2];
     if (pipe2(p, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
-    stopRead_ = p[0];
-    stopWrite_ = p[1];
-    thread_ = std::thread([this, expect, steps = std::move(steps)]() mutable { Run(expect, std::move(steps)); });
+    FStopRead = p[0];
+    FStopWrite = p[1];
+    FThread = std::thread([this, expect, steps = std::move(steps)]() mutable { Run(expect, std::move(steps)); });
 }
 
 ScriptedPeer::~ScriptedPeer()
 {
-    if (stopWrite_ >= 0)
-        close(stopWrite_); // wakes the peer out of any wait
-    if (thread_.joinable())
-        thread_.join();
-    close(stopRead_);
-    close(listen_);
+    if (FStopWrite >= 0)
+        close(FStopWrite); // wakes the peer out of any wait
+    if (FThread.joinable())
+        FThread.join();
+    close(FStopRead);
+    close(FListen);
 }
 
 std::vector<uint8_t> ScriptedPeer::Received()
 {
-    if (stopWrite_ >= 0) {
-        close(stopWrite_);
-        stopWrite_ = -1;
+    if (FStopWrite >= 0) {
+        close(FStopWrite);
+        FStopWrite = -1;
     }
-    if (thread_.joinable())
-        thread_.join();
-    return received_;
+    if (FThread.joinable())
+        FThread.join();
+    return FReceived;
 }
 
 void ScriptedPeer::Run(size_t expect, std::vector<Step> steps)
@@ -190,23 +155,23 @@ void ScriptedPeer::Run(size_t expect, std::vector<Step> steps)
     // Waits for the descriptor or the stop pipe; false when stopped or timed out. Bytes
     // that are there win over the stop, so nothing the client sent is missed.
     auto wait = [this](int fd, int ms) {
-        pollfd fds[2] = {{fd, POLLIN, 0}, {stopRead_, POLLIN, 0}};
+        pollfd fds[2] = {{fd, POLLIN, 0}, {FStopRead, POLLIN, 0}};
         int n = poll(fds, 2, ms);
         return n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR));
     };
-    if (!wait(listen_, 10000))
+    if (!wait(FListen, 10000))
         return;
-    int fd = accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+    int fd = accept4(FListen, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0)
         return;
     auto readUpTo = [&](size_t count, int ms) {
-        size_t want = received_.size() + count;
-        while (received_.size() < want && wait(fd, ms)) {
+        size_t want = FReceived.size() + count;
+        while (FReceived.size() < want && wait(fd, ms)) {
             uint8_t buf[4096];
-            ssize_t n = recv(fd, buf, std::min(sizeof buf, want - received_.size()), 0);
+            ssize_t n = recv(fd, buf, std::min(sizeof buf, want - FReceived.size()), 0);
             if (n <= 0)
                 break;
-            received_.insert(received_.end(), buf, buf + n);
+            FReceived.insert(FReceived.end(), buf, buf + n);
         }
     };
     readUpTo(expect, 5000);
@@ -215,7 +180,7 @@ void ScriptedPeer::Run(size_t expect, std::vector<Step> steps)
         if (s.kind == Step::Send && open) {
             send(fd, s.bytes.data(), s.bytes.size(), MSG_NOSIGNAL);
         } else if (s.kind == Step::Pause) {
-            pollfd stop{stopRead_, POLLIN, 0};
+            pollfd stop{FStopRead, POLLIN, 0};
             if (poll(&stop, 1, s.ms) > 0)
                 break; // the test is over
         } else if (s.kind == Step::ReadMore && open) {
@@ -232,7 +197,7 @@ void ScriptedPeer::Run(size_t expect, std::vector<Step> steps)
             ssize_t n = recv(fd, buf, sizeof buf, 0);
             if (n <= 0)
                 break;
-            received_.insert(received_.end(), buf, buf + n);
+            FReceived.insert(FReceived.end(), buf, buf + n);
         }
         close(fd);
     }

@@ -1,6 +1,6 @@
-#include "platform/InputSim.h"
+#include "platform/testing/InputSim.h"
 
-#include "platform/ControlPeer.h"
+#include "platform/qt/ControlPeer.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -51,14 +51,14 @@ QWidget* Receiver(TControl* target, QPoint& offset)
     offset = QPoint(0, 0);
     if (auto* w = dynamic_cast<TWinControl*>(target)) {
         w->HandleNeeded();
-        return w->PaintWidget();
+        return PaintWidgetOf(w);
     }
     TWinControl* parent = target->Parent();
     if (!parent)
         return nullptr;
     parent->HandleNeeded();
     offset = QPoint(target->Left(), target->Top());
-    return parent->PaintWidget();
+    return PaintWidgetOf(parent);
 }
 
 Qt::MouseButtons gHeld;
@@ -101,7 +101,7 @@ void SimulateClick(TControl* target, TPoint p, TMouseButton button, TShiftState 
 void SimulateEnter(TWinControl* target, bool enter)
 {
     target->HandleNeeded();
-    QWidget* w = target->Widget();
+    QWidget* w = WidgetOf(target);
     if (enter) {
         QEnterEvent e(QPointF(1, 1), QPointF(1, 1), w->mapToGlobal(QPointF(1, 1)));
         QApplication::sendEvent(w, &e);
@@ -114,7 +114,7 @@ void SimulateEnter(TWinControl* target, bool enter)
 void SimulateKey(TWinControl* target, uint16_t vk, char32_t ch, TShiftState shift)
 {
     target->HandleNeeded();
-    QWidget* w = target->Widget();
+    QWidget* w = WidgetOf(target);
     QString text = ch ? QString::fromUcs4(&ch, 1) : QString();
     int key = QtKey(vk);
     if (key == Qt::Key_unknown && ch)
@@ -130,13 +130,13 @@ void SimulateCommit(TWinControl* target, const std::string& text)
     target->HandleNeeded();
     QInputMethodEvent e;
     e.setCommitString(ToQString(text));
-    QApplication::sendEvent(target->Widget(), &e);
+    QApplication::sendEvent(WidgetOf(target), &e);
 }
 
 void SimulateWheel(TWinControl* target, int delta, TPoint p, TShiftState shift)
 {
     target->HandleNeeded();
-    QWidget* w = target->Widget();
+    QWidget* w = WidgetOf(target);
     QPointF local(p.X, p.Y);
     QWheelEvent e(local, w->mapToGlobal(local), QPoint(), QPoint(0, delta), gHeld, Mods(shift),
                   Qt::NoScrollPhase, false);
