@@ -8,3 +8,4 @@
 #include "core/Zqcommon/Files.h"
 #include "core/Zqcommon/Host.h"
 #include "core/Zqcommon/LastCode.h"
+#include "core/Zqcommon/FavChange.h"

@@ -15,10 +15,13 @@
 #include <atomic>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/Classes.h"
 #include "platform/Messages.h"
+
+class TCustomForm;
 
 using TExceptionEvent = std::function<void(TObject* Sender, Exception& E)>;
 
@@ -55,6 +58,10 @@ public:
     const std::string& ExeName() const { return FExeName; }
     const std::string& Title() const { return FTitle; }
     void SetTitle(const std::string& Value) { FTitle = Value; }
+    // The program's main window (the frame that holds the chart windows); null once that
+    // form is freed.
+    TCustomForm* MainForm() const;
+    void SetMainForm(TCustomForm* Form);
 
     TExceptionEvent OnException;
 
@@ -71,6 +78,8 @@ private:
     HWND FHandle = 0;
     std::string FExeName;
     std::string FTitle;
+    TCustomForm* FMainForm = nullptr;
+    std::weak_ptr<void> FMainFormLife;
     std::exception_ptr FPending;
 };
 

@@ -140,6 +140,25 @@ TCustomForm* TCustomForm::MDIChildren(int Index) const
     return nullptr;
 }
 
+TCustomForm* TCustomForm::ActiveMDIChild() const
+{
+    if (!FActiveMDIChildLife.expired() && FActiveMDIChild->Owner() == this &&
+        FActiveMDIChild->FormStyle() == fsMDIChild)
+        return FActiveMDIChild;
+    int n = MDIChildCount();
+    return n > 0 ? MDIChildren(n - 1) : nullptr;
+}
+
+void TCustomForm::MarkActiveMDIChild()
+{
+    if (FormStyle() != fsMDIChild)
+        return;
+    if (auto* frame = dynamic_cast<TCustomForm*>(Owner())) {
+        frame->FActiveMDIChild = this;
+        frame->FActiveMDIChildLife = LifeToken();
+    }
+}
+
 void TCustomForm::SetWindowState(TWindowState v)
 {
     FWindowState = v;
@@ -198,6 +217,7 @@ void TCustomForm::SetVisible(bool v)
         return;
     TControl::SetVisible(v);
     if (v) {
+        MarkActiveMDIChild();
         struct Showing {
             bool& flag;
             bool was;
@@ -233,6 +253,7 @@ void TCustomForm::SetVisible(bool v)
 
 void TCustomForm::BringToFront()
 {
+    MarkActiveMDIChild();
     if (QWidget* w = WidgetOf(this)) {
         w->raise();
         w->activateWindow();

@@ -67,6 +67,9 @@ public:
     // The chart windows of a frame: the fsMDIChild forms it owns, in creation order.
     int MDIChildCount() const;
     TCustomForm* MDIChildren(int Index) const;
+    // The chart window last shown or brought to the front; the newest one when none was,
+    // null without chart windows.
+    TCustomForm* ActiveMDIChild() const;
 
     // Saves the form as it stands on screen as a PNG or BMP file.
     void SaveScreenshot(const std::string& path);
@@ -104,6 +107,9 @@ private:
     bool FDestroyingHandle = false;
     bool FReleasing = false;
     bool FShowing = false;
+    TCustomForm* FActiveMDIChild = nullptr;
+    std::weak_ptr<void> FActiveMDIChildLife;
+    void MarkActiveMDIChild();
 };
 
 class TForm : public TCustomForm {

@@ -106,6 +106,9 @@ void TMenuItem::Click()
         OnClick(this);
 }
 
+TMainMenu::TMainMenu(TComponent* AOwner) : TComponent(AOwner), FItems(std::make_unique<TMenuItem>(nullptr)) {}
+TMainMenu::~TMainMenu() = default;
+
 TPopupMenu::TPopupMenu(TComponent* AOwner) : TComponent(AOwner), FItems(std::make_unique<TMenuItem>(nullptr)) {}
 TPopupMenu::~TPopupMenu() = default;
 

@@ -50,6 +50,18 @@ private:
     TMenuItem* FParent = nullptr;
 };
 
+// The menu bar of a form: a tree of items whose top level is the bar itself.
+class TMainMenu : public TComponent {
+public:
+    explicit TMainMenu(TComponent* AOwner);
+    ~TMainMenu() override;
+    std::string ClassName() const override { return "TMainMenu"; }
+
+    TMenuItem* Items() const { return FItems.get(); }
+private:
+    std::unique_ptr<TMenuItem> FItems;
+};
+
 // Which side of the menu the pop-up point marks.
 enum TPopupAlignment { paLeft, paRight, paCenter };
 

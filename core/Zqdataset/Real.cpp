@@ -190,15 +190,22 @@ void TZQReal::RefreshJongmokList()
 void TZQReal::SetData(const uint8_t* ABytes, int ALength)
 {
     FCurrentPacket.reset(ZQDataset::CopyPacket(ABytes, ALength));
+    // A receiver may free this component (its screen closing at once): then the packet
+    // went with it and nothing here is touched again.
     struct Release {
         std::unique_ptr<TSockQueueData>& current;
-        ~Release() { current.reset(); }
-    } release{FCurrentPacket};
+        std::weak_ptr<void> life;
+        ~Release()
+        {
+            if (!life.expired())
+                current.reset();
+        }
+    } release{FCurrentPacket, LifeToken()};
     FCurrentPacket->BodyLength =
         std::max(0, ZQDataset::TotalLength(*FCurrentPacket) - FCurrentPacket->HeaderLength);
     if (FDataLinks.GetCount() > 0)
         FDataLinks.Broadcast(this);
-    if (OnReceivePacket)
+    if (OnReceivePacket && !release.life.expired())
         OnReceivePacket(this, ABytes, ALength);
 }
 

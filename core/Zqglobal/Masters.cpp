@@ -421,7 +421,9 @@ const char* TMasterList::JNameToJCode(int kind, std::string_view text) const
 int TMasterList::StepBCode(int kind, int code, int step) const
 {
     TZQMaster* list = MasterOfKind(kind);
-    if (kind == 4 && list->IndexOfBCode(code) < 0 && list->GetCount() > 0)
+    // An option the current series does not hold is stepped through the old series, also
+    // while the current series is empty.
+    if (kind == 4 && list->IndexOfBCode(code) < 0)
         list = OldOption.get();
     if (!list || list->GetCount() == 0)
         return 0;

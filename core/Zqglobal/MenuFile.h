@@ -17,6 +17,8 @@
 #include "core/Zqclasses/Node.h"
 #include "core/Zqclasses/Pack.h"
 
+class TScene;
+
 namespace ZQGlobalMenu {
 // An owned, possibly unset text as the menu classes keep them.
 class TOwnedText {
@@ -98,10 +100,14 @@ public:
     ~TScenePack() override { Clear(); }
     std::string ClassName() const override { return "TScenePack"; }
     TZQPack* Create() override { return new TScenePack(); }
+    // Children are scenes.
+    TZQPack* CreateItem() override;
     void Clear() override;
 
-    TZQPack* GetScenes(int index) const { return GetItems(index); }
-    void SetScenes(int index, TZQPack* scene) { SetItems(index, scene); }
+    TScene* GetScenes(int index) const;
+    void SetScenes(int index, TScene* scene);
+    // A new scene of this definition, with its command and chart flag.
+    TScene* AddScene();
 
     std::unique_ptr<TZQDataList> DataList1, DataList2; // kept for the modules; unused here
     int DLLPackID = -1;

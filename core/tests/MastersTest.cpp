@@ -140,7 +140,8 @@ TEST_F(MasterListTest, PriorAndNextWrapWithinTheKindsList)
         EXPECT_EQ(got, c.expected) << c.kind << " " << c.code;
     }
     m.Option->Clear();
-    EXPECT_EQ(m.GetNextBCode(4, 42603200, false), 0);   // an empty Option list is not passed by
+    EXPECT_EQ(m.GetNextBCode(4, 42603200, false), 42603205);   // also with no current options
+    EXPECT_EQ(m.GetNextBCode(4, 42699999, false), 0);          // in neither series
 }
 
 TEST(MasterTest, TextLookupsTakeTheFirstMatchAndSkipMissingTexts)

@@ -24,6 +24,7 @@ UserService::UserService(const Settings& settings, Loop& loop)
         if (!record_)
             throw std::runtime_error("userd: cannot write the record file " + file);
     }
+    recordBytes_ = settings.GetBool("userd", "record_bytes", false);
     long period = settings.GetInt("userd", "heartbeat_ms", 0);
     loop.Every(static_cast<int>(period), [this] {
         std::vector<uint8_t> beat = NewPacket(kHeartbeatTR, kHeaderSize + kTrailerSize);
@@ -68,6 +69,15 @@ void UserService::OnData(Connection& c)
     bool sound = EachFrame(c.Input(), 102400, [&](const std::vector<uint8_t>& packet) {
         const uint8_t* p = packet.data();
         uint16_t tr = LE::Get16(p);
+        if (recordBytes_ && (tr == kRegistTR || tr == kLogTR)) {
+            static const char digits[] = "0123456789abcdef";
+            std::string hex;
+            for (uint8_t b : packet) {
+                hex.push_back(digits[b >> 4]);
+                hex.push_back(digits[b & 15]);
+            }
+            Record("bytes " + hex);
+        }
         if (tr == kHelloTR && packet.size() == kHelloSize) {
             s.helloed = true;
             s.userKey = GetText(p + 16, 32);

@@ -41,6 +41,7 @@ private:
     void HandleRegist(UserSession& s, const std::vector<uint8_t>& packet);
 
     std::ofstream record_;
+    bool recordBytes_ = false; // record = also the bytes of every registration and log line
     std::vector<Connection*> open_;
 };
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/Clock.h"
+#include "platform/FormsCtl.h"
 #include "platform/qt/Loop.h"
 
 TApplication* Application = nullptr;
@@ -35,6 +36,14 @@ TApplication::~TApplication()
 }
 
 void TApplication::Initialize() {}
+
+TCustomForm* TApplication::MainForm() const { return FMainFormLife.expired() ? nullptr : FMainForm; }
+
+void TApplication::SetMainForm(TCustomForm* Form)
+{
+    FMainForm = Form;
+    FMainFormLife = Form ? Form->LifeToken() : std::weak_ptr<void>();
+}
 
 void TApplication::WndProc(TMessage& Message) { Dispatch(Message); }
 

@@ -20,3 +20,29 @@ TEST(MdiChildren, AFrameListsTheChildFormsItOwnsInOrder)
     EXPECT_EQ(frame.MDIChildCount(), 1);
     EXPECT_EQ(frame.MDIChildren(0), second);
 }
+
+TEST(MdiChildren, TheActiveChildIsTheOneLastShownOrBroughtToTheFront)
+{
+    TForm frame(nullptr);
+    frame.SetFormStyle(fsMDIForm);
+    EXPECT_EQ(frame.ActiveMDIChild(), nullptr);
+    auto* first = new TForm(&frame);
+    first->SetFormStyle(fsMDIChild);
+    auto* second = new TForm(&frame);
+    second->SetFormStyle(fsMDIChild);
+    EXPECT_EQ(frame.ActiveMDIChild(), second) << "none marked: the newest";
+    first->BringToFront();
+    EXPECT_EQ(frame.ActiveMDIChild(), first);
+    second->Show();
+    EXPECT_EQ(frame.ActiveMDIChild(), second);
+    delete second;
+    EXPECT_EQ(frame.ActiveMDIChild(), first) << "a freed child is forgotten";
+
+    Application->SetMainForm(&frame);
+    EXPECT_EQ(Application->MainForm(), &frame);
+    {
+        TForm other(nullptr);
+        Application->SetMainForm(&other);
+    }
+    EXPECT_EQ(Application->MainForm(), nullptr) << "a freed main form is forgotten";
+}

@@ -1,0 +1,225 @@
+// TZQGlobal: the one runtime component of a program, held by the main frame's form. It
+// owns the login and link records, the menu tree, the screen definitions and module
+// entries, the open scenes and scene groups, the symbol masters, the registration list,
+// the memo table, the shared chart settings, the folders and the last codes, and it is
+// the hub between the two server links, the data components and the screens.
+//
+// Everything runs on the user-interface thread. Any handler the runtime raises may free
+// the component it was raised for (a scene's form may close from a packet handler); the
+// routing checks each component's lifetime token before it goes on.
+#pragma once
+
+#include <cstdarg>
+#include <deque>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/Zq_account.h"
+#include "core/Zqclasses/Component.h"
+#include "core/Zqclasses/DataList.h"
+#include "core/Zqclasses/Node.h"
+#include "core/Zqclasses/RealReg.h"
+#include "core/Zqcom/RealCom.h"
+#include "core/Zqcommon/ClientInfo.h"
+#include "core/Zqcommon/FavChange.h"
+#include "core/Zqcommon/LastCode.h"
+#include "core/Zqcommon/Packet.h"
+#include "core/Zqglobal/Folders.h"
+#include "core/Zqglobal/Manager.h"
+#include "core/Zqglobal/Masters.h"
+#include "core/Zqglobal/MenuFile.h"
+#include "core/Zqglobal/Scenes.h"
+#include "platform/FormsCtl.h"
+
+class TMainMenu;
+class TZQQueryCom;
+class TZQReal;
+class TZQQuery;
+
+// Sender, the memo text to fill, the symbol code.
+using TZQGetMemoEvent = std::function<void(TObject* Sender, std::string& AOut, int ABCode)>;
+
+class TZQGlobal : public TZQComponent {
+public:
+    explicit TZQGlobal(TComponent* AOwner = nullptr);
+    ~TZQGlobal() override;
+    std::string ClassName() const override { return "TZQGlobal"; }
+    void WndProc(TMessage& Message) override;
+
+    // --- the class itself ------------------------------------------------------------
+    const std::string& Version() const { return FVersion; }
+    void SetVersion(const std::string&) {} // fixed
+    TZQRealCom* RealCom() const { return FRealCom; }
+    TZQQueryCom* QueryCom() const { return FQueryCom; }
+    // Binds the link's packets to DoRealReply / DoQueryReply and its copies to the
+    // capture channel; the real-time link shares LinkInfo. Null only forgets the link.
+    void SetRealCom(TZQRealCom* ALink);
+    void SetQueryCom(TZQQueryCom* ALink);
+    void SetAccountList(TZQAccountList* AList);
+    TZQManager* MainManager() const { return FMainManager; }
+    // The frame stores its manager after Start; until then no packet finds it.
+    void SetMainManager(TZQManager* AManager);
+
+    // Sets the query hosts and the real-time daemon from the login record, connects the
+    // real-time link, raises OnDefaultSetup, publishes the window, loads the memos and
+    // extends the search path. Returns 0.
+    int Start();
+    // Disconnects both links, sends the capture end record and withdraws the window.
+    void End();
+
+    // --- capture channel -------------------------------------------------------------
+    // Writes the window's handle (or 0) as the capture key's value "Link" and publishes
+    // the window under the class "TZQGlobal" for the capture tool.
+    void SaveLink(bool On);
+    // One block to the capture window: wParam = kind * 65536 + channel. A failed send
+    // closes the channel; nothing reaches the caller.
+    void DoSendDebuger(int16_t Channel, int16_t Kind, const uint8_t* Data, int Length);
+    // A formatted trace text on channel 8, at most 4099 bytes; nothing is formatted while
+    // no capture window is there.
+    void DoSendLog(const char* Format, ...) __attribute__((format(printf, 2, 3)));
+    HWND CaptureWindow = 0;
+
+    // --- chart settings and the frame ------------------------------------------------
+    void DefaultChartConfig();
+    // The main manager's OnControlCode.
+    void ControlCodeToMain(int Command, int ID, const char* Data);
+    void OpenScene(int, const char*) {} // kept for the screens; does nothing
+
+    // --- folders, memos (delegated to the folder unit) -----------------------------
+    void SetDefault(const std::string& AProgramFolder);
+    std::string ConvertFullPath(const std::string& APath) const { return Folders.ConvertFullPath(APath); }
+    void SetEnvironment() const { Folders.SetEnvironment(); }
+    void LoadMemo();
+    void SetMemo(const std::string& AFileName);
+    void SetJongmokMaster(int AKind, TZQNode* ANode) const;
+    const char* ExecPath() const { return Folders.ExecPath(); }
+    const char* WorkPath() const { return Folders.WorkPath(); }
+    const char* DataPath() const { return Folders.DataPath(); }
+    const char* UserPath() const { return Folders.UserPath(); }
+
+    // --- masters ---------------------------------------------------------------------
+    // Each: the records loaded from the program's master folder, -1 when the file is
+    // missing (the list is then unchanged).
+    int SetupStockMaster(const std::string& AFile);
+    int SetupJisuMaster(const std::string& AFile);
+    int SetupFutureMaster(const std::string& AFile);
+    int SetupOptionMaster(const std::string& AFile);
+    int SetupOldOptionMaster(const std::string& AFile);
+    int SetupInvestMaster(const std::string& AFile);
+    int SetupPcrMaster(const std::string& AFile);
+    int SetupPositionMaster(const std::string& AFile);
+
+    // --- menu file and main menu -----------------------------------------------------
+    void SetupMenuFile(const std::string& AFileName);
+    // One menu item per entry of the three levels, owned by the runtime; entries that
+    // open a screen click into DoMenuClick. Returns the number of top-level entries.
+    int SetupMainMenu(TMainMenu* AMenu);
+    // CreateScene with the item's Tag as command and the defaults.
+    void DoMenuClick(TObject* Sender);
+    // How SetupMenuFile asks the machine (debugger, local network); tests replace it.
+    std::function<TMenuSetup()> MenuSetup;
+
+    // --- scenes ----------------------------------------------------------------------
+    // The scene of a command: an open one when the definition's limit is reached (its
+    // window comes to the front), else a new one; null without a definition.
+    TScene* CreateScene(int ACommand, const char* ACodeText = nullptr, int AIndex = -1, int AParam1 = -1,
+                        int AParam2 = -1, const char* AParamText = nullptr);
+    TScene* DoCreateNormalScene(TScenePack* ADefinition, const char* ACodeText, int AIndex, int AParam1,
+                                int AParam2, const char* AParamText);
+    // Wraps a form the runtime did not load itself (a screen built by the program) in a
+    // scene of the definition, exactly as a module's form is wrapped: attached, closed
+    // through MyFormClose, its manager linked, its first code applied. Null when the
+    // scene cannot be set up (the form is then closed).
+    TScene* OpenFormScene(TScenePack* ADefinition, TCustomForm* AForm, const char* ACodeText = nullptr,
+                          int AIndex = -1, int AParam1 = -1, int AParam2 = -1, const char* AParamText = nullptr);
+    void DestroyScene(TScene* AScene) { SceneList->DeleteScene(AScene); }
+    // The close handler of every scene form: the form is freed, the scene's
+    // registrations withdrawn and the scene deleted.
+    void MyFormClose(TObject* Sender, TCloseAction& Action);
+
+    // --- routing, registrations, remote log -----------------------------------------
+    void DoRealReply(TSockQueueData* APacket);
+    void DoQueryReply(TSockQueueData* APacket);
+    int DoQueryRequest(TObject* Sender, const uint8_t* ABytes, int ALength);
+    void DoRealRegist(TObject* Sender, const char* AText, bool ARegist, bool AForce);
+    void RegistJongmokList(TZQReal* AReal, const char* AText, bool AForce);
+    void UnRegistJongmokList(HWND AHandle, const char* AText);
+    void UnRegistJongmokList(HWND AHandle);
+    // One remote log line to the user daemon (name at most 15 bytes, text 255).
+    void SendLog(const std::string& AName, const std::string& AText);
+    const TZQRealReg& RealRegs() const { return FRealRegs; }
+
+    // --- favourites broadcast ----------------------------------------------------------
+    // The main manager first, then every scene in list order.
+    void FavoriteChange(const char* AGroup, ZQCommon::_FAV_CHANGE* AChange, int AKind, int ASet);
+    void Reload(int ASet) { FavoriteChange(nullptr, nullptr, 6, ASet); }
+
+    // --- fields ----------------------------------------------------------------------
+    bool FavDuplicateCheck = true;
+    TNotifyEvent OnDefaultSetup;
+    TZQGetMemoEvent OnGetMemo;
+    int MaxChartCount = 20;
+
+    std::unique_ptr<TZQAccountList> AccountList;
+    std::unique_ptr<TMenuPack> MenuPack;
+    std::unique_ptr<TDLLPack> DLLPack;
+    std::unique_ptr<TScenePackList> ScenePackList;
+    std::unique_ptr<TSceneList> SceneList;
+    ZQCommon::CLIENT_INFO_CLIENT ClientInfo;
+    ZQCommon::CLIENT_LINKINFO LinkInfo;
+    std::unique_ptr<TMasterList> MasterList;
+    std::unique_ptr<TGroupList> GroupList;
+    std::unique_ptr<TZQNode> History;
+    static constexpr size_t ChartColorsSize = 216, ChartOptionsSize = 240, ChartStylesSize = 1112,
+                            AnalToolsSize = 148, ChartPeriodCount = 19;
+    uint8_t ChartColors[ChartColorsSize] = {};
+    uint8_t ChartOptions[ChartOptionsSize] = {};
+    uint8_t ChartStyles[ChartStylesSize] = {};
+    uint8_t AnalTools[AnalToolsSize] = {};
+    int32_t ChartPeriods[ChartPeriodCount] = {};
+    std::unique_ptr<TZQDataList> MemoList;
+    TZQFolders Folders;
+    std::vector<void*> PackageList; // packages loaded by the runtime (the forms package)
+    ZQCommon::TZQLastCode LastCode;
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+    void UmCopyData(TMessage& Message);
+    // An error the runtime goes on after: a trace, and the application's error handler
+    // (the frame's one logging place).
+    void ReportError(const std::string& AText);
+    // Registration packets.
+    void SendRegistration(const std::vector<std::pair<int, int>>& APairs, uint8_t AFlag);
+    TZQRealReg* AddRegistration(int ACode, int ADetail);
+    void RemoveRegistration(TZQRealReg* AReg);
+    void IndexRegistration(TZQRealReg* AReg, bool AAdd);
+    // Routing helpers.
+    struct TTarget {
+        TZQReal* Real;
+        std::weak_ptr<void> Life;
+    };
+    std::vector<TTarget>& Targets();
+    void AddTarget(std::vector<TTarget>& ATargets, TZQComponent* AReal);
+    void AddKindTargets(std::vector<TTarget>& ATargets, TZQManager* AManager, ZQCommon::ERealTR AKind);
+    void Deliver(std::vector<TTarget>& ATargets, const TSockQueueData& APacket);
+    void ForgetReal(TComponent* AComponent);
+
+    std::string FVersion = "1.0.0.1.";
+    TZQRealCom* FRealCom = nullptr;
+    TZQQueryCom* FQueryCom = nullptr;
+    TZQManager* FMainManager = nullptr;
+    TZQRealReg FRealRegs;
+    // The registrations of each code, in list order: a packet looks up its code instead of
+    // walking the whole list.
+    std::unordered_map<int, std::vector<TZQRealReg*>> FRegsByCode;
+    // Per nesting depth of DoRealReply (a handler may pump messages), the components the
+    // packet goes to.
+    std::deque<std::vector<TTarget>> FTargets;
+    int FRouteDepth = 0;
+};
