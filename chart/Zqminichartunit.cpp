@@ -3,10 +3,14 @@
 #include "platform/Codec.h"
 #include "platform/Dialogs.h"
 #include "platform/Endian.h"
+#include "platform/Filer.h"
 #include "platform/Forms.h"
+#include "platform/Published.h"
 #include "platform/SysUtils.h"
+#include "platform/TypInfo.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 const char* const TZQMiniChart::NoModuleText = "ZQChartModule.so 파일을 찾을 수 없습니다.";
@@ -483,11 +487,15 @@ void TZQMiniChart::ReadJipyoConfig2(TStream& S)
         std::string text(size_t(length), '\0');
         if (length)
             S.ReadBuffer(text.data(), length);
-        // A text that is no configuration is left out rather than kept as a blank one.
-        CHART_CONFIG c;
-        if (MakeStrToConfig(text, c))
-            FJipyoConfigs.push_back(c);
+        AddJipyoConfigText(text);
     }
+}
+
+void TZQMiniChart::AddJipyoConfigText(const std::string& Text)
+{
+    CHART_CONFIG c;
+    if (MakeStrToConfig(Text, c))
+        FJipyoConfigs.push_back(c);
 }
 
 void TZQMiniChart::WriteJipyoConfig2(TStream& S)
@@ -512,12 +520,85 @@ std::vector<std::string>& Palette()
 }
 } // namespace
 
+void Publish()
+{
+    using TMini = TZQMiniChart;
+    ::Publish<TMini>("TZQMiniChart", "TCustomControl")
+        .Enum("ChartStyle", "TChartStyle", {"csMiniChart", "csJonghapChart", "csMiniJonghapChart", "csElliot"},
+              &TMini::ChartStyle, &TMini::SetChartStyle)
+        .Default(csMiniChart)
+        .Int("JangStartTime", &TMini::JangStartTime, &TMini::SetJangStartTime).Default(90000)
+        .Int("JangEndTime", &TMini::JangEndTime, &TMini::SetJangEndTime).Default(153000)
+        .Bool("FullData", &TMini::FullData, &TMini::SetFullData).Default(false)
+        .Int("Today", &TMini::Today, &TMini::SetToday).Default(0)
+        .Bool("ShowCrossLine", &TMini::ShowCrossLine, &TMini::SetShowCrossLine).Default(false)
+        .Event("OnChartPaint", &TMini::OnChartPaint, "TChartPaintEvent")
+        .Event("OnChartClick", &TMini::OnChartClick)
+        .Event("OnChartDblClick", &TMini::OnChartDblClick)
+        .Event("OnMouseDown", &TMini::OnMouseDown, "TChartMouseEvent")
+        .Event("OnMouseMove", &TMini::OnMouseMove, "TChartMouseEvent")
+        .Event("OnMouseUp", &TMini::OnMouseUp, "TChartMouseEvent")
+        .Event("OnChangeTimeUnit", &TMini::OnChangeTimeUnit, "TChartMouseEvent")
+        .Event("OnSetData", &TMini::OnSetData, "TChartSetDataEvent")
+        .Event("OnSaveChartConfig", &TMini::OnSaveChartConfig, "TSaveChartConfigEvent")
+        .Event("OnBasicConfig", &TMini::OnBasicConfig)
+        .Define([](TMini& c, TFiler& f) {
+            f.DefineBinaryProperty("ScreenConfig", [&c](TStream& s) { c.ReadScreenConfig(s); },
+                                   [&c](TStream& s) { c.WriteScreenConfig(s); }, c.ConfigHasData());
+            f.DefineBinaryProperty("FuncConfig", [&c](TStream& s) { c.ReadFuncConfig(s); },
+                                   [&c](TStream& s) { c.WriteFuncConfig(s); }, c.ConfigHasData());
+            f.DefineProperty(
+                "PanelCount",
+                [&c](TReader& r) {
+                    c.OwnConfig()->SetPanelCount(int(std::clamp<int64_t>(r.ReadInteger(), 0, TChartConfig::MaxPanels)));
+                },
+                [&c](TWriter& w) { w.WriteInteger(c.OwnConfig()->GetPanelCount()); }, c.ConfigHasData());
+            // Ratios beyond the panel count read before have no panel to go to.
+            f.DefineProperty(
+                "PanelRatio",
+                [&c](TReader& r) {
+                    r.ReadListBegin();
+                    for (int i = 0; !r.EndOfList(); ++i)
+                        c.OwnConfig()->SetPanelRatio(i, r.ReadFloat());
+                    r.ReadListEnd();
+                },
+                [&c](TWriter& w) {
+                    w.WriteListBegin();
+                    for (int i = 0; i < c.OwnConfig()->GetPanelCount(); ++i)
+                        w.WriteFloat(c.OwnConfig()->GetPanelRatio(i));
+                    w.WriteListEnd();
+                },
+                c.ConfigHasData());
+            f.DefineProperty(
+                "JipyoNum",
+                [&c](TReader& r) { c.SetJipyoNum(int(std::clamp<int64_t>(r.ReadInteger(), INT32_MIN, INT32_MAX))); },
+                [&c](TWriter& w) { w.WriteInteger(int64_t(c.JipyoConfigs().size())); }, c.ConfigHasData());
+            f.DefineProperty(
+                "JipyoConfig2",
+                [&c](TReader& r) {
+                    r.ReadListBegin();
+                    while (!r.EndOfList())
+                        c.AddJipyoConfigText(r.ReadString());
+                    r.ReadListEnd();
+                },
+                [&c](TWriter& w) {
+                    w.WriteListBegin();
+                    for (const CHART_CONFIG& cfg : c.JipyoConfigs())
+                        w.WriteString(MakeConfigToStr(cfg));
+                    w.WriteListEnd();
+                },
+                c.ConfigHasData());
+        });
+}
+
 void Register()
 {
     if (!Palette().empty())
         return;
     RegisterComponentClass<TZQMiniChart>("TZQMiniChart");
     Palette().push_back("TZQMiniChart");
+    Published::RegisterPlatform();
+    Publish();
 }
 
 const std::vector<std::string>& PaletteClasses() { return Palette(); }

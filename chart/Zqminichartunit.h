@@ -137,6 +137,10 @@ public:
     void ReadJipyoConfig2(TStream& S);
     void WriteJipyoConfig2(TStream& S);
     bool ConfigHasData() const { return true; }
+    // One indicator configuration in its text form, appended when it parses (a text that
+    // is no configuration is left out rather than kept as a blank one).
+    void AddJipyoConfigText(const std::string& Text);
+    void SetJipyoNum(int Value) { FJipyoNum = Value; }
 
     // State the chart module and the screens read.
     TChartData* ChartData() const { return FChartData; }
@@ -208,7 +212,8 @@ private:
 
 namespace Zqminichartunit {
 inline const std::string PalettePage = "ZQ_Component";
-// Puts TZQMiniChart on the palette (by class name); runs when the library loads.
+// Puts TZQMiniChart on the palette (by class name) and publishes its properties and
+// form-file blocks; runs when the library loads.
 void Register();
 const std::vector<std::string>& PaletteClasses();
 } // namespace Zqminichartunit

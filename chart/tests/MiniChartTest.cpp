@@ -9,6 +9,7 @@
 #include "core/testing/Peers.h"
 #include "outside/servers/MarketFeed.h"
 #include "platform/Dialogs.h"
+#include "platform/FormFile.h"
 #include "platform/Forms.h"
 #include "platform/SysUtils.h"
 #include "platform/testing/InputSim.h"
@@ -337,6 +338,57 @@ TEST_F(MiniChart, StreamedPropertiesRoundTripWithMoreThanFifteenConfigurations)
     copy.ReadJipyoConfig2(more.Rewound());
     ASSERT_EQ(copy.JipyoConfigs().size(), 21u);
     EXPECT_EQ(copy.JipyoConfigs().back().Kind, 99);
+}
+
+TEST_F(MiniChart, FormFileRoundTripOfThePropertiesAndBlocks)
+{
+    host->SetName("ChartForm1");
+    chart->SetName("Chart1");
+    chart->SetChartStyle(csJonghapChart);
+    chart->SetJangStartTime(80000);
+    chart->SetFullData(true);
+    chart->SetToday(20200107);
+    TStreamBytes in;
+    in.I32(17);
+    for (int i = 0; i < 17; ++i)
+        in.Text(MakeConfigToStr(Config(i + 1)));
+    chart->ReadJipyoConfig2(in.Rewound());
+    chart->OwnConfig()->SetPanelCount(3);
+    chart->OwnConfig()->SetPanelRatio(2, 0.125);
+    TStreamBytes screen;
+    std::vector<uint8_t> block(216, 0);
+    block[0] = 2;
+    block[215] = 0xEE;
+    screen.Raw(block);
+    chart->ReadScreenConfig(screen.Rewound());
+
+    std::string text = WriteFormText(host.get());
+    for (const char* name : {"ChartStyle = csJonghapChart", "JangStartTime = 80000", "ScreenConfig = {",
+                             "FuncConfig = {", "PanelCount = 3", "PanelRatio = (", "JipyoNum = 17",
+                             "JipyoConfig2 = ("})
+        EXPECT_NE(text.find(name), std::string::npos) << name << "\n" << text.substr(0, 2000);
+    EXPECT_EQ(text.find("JangEndTime"), std::string::npos); // the default is not written
+
+    TForm back(nullptr);
+    ReadFormText(&back, text);
+    auto* copy = dynamic_cast<TZQMiniChart*>(back.FindComponent("Chart1"));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->ChartStyle(), csJonghapChart);
+    EXPECT_EQ(copy->JangStartTime(), 80000);
+    EXPECT_EQ(copy->JangEndTime(), 153000);
+    EXPECT_TRUE(copy->FullData());
+    EXPECT_EQ(copy->Today(), 20200107);
+    ASSERT_NE(copy->ScreenConfig(), nullptr);
+    EXPECT_EQ(std::memcmp(copy->ScreenConfig(), block.data(), 216), 0);
+    ASSERT_NE(copy->FuncConfig(), nullptr);
+    EXPECT_EQ(LE::GetI32(copy->FuncConfig() + 40), 0); // Today came before the block
+    EXPECT_EQ(copy->OwnConfig()->GetPanelCount(), 3);
+    EXPECT_EQ(copy->OwnConfig()->GetPanelRatio(0), 0.75);
+    EXPECT_EQ(copy->OwnConfig()->GetPanelRatio(2), 0.125);
+    EXPECT_EQ(copy->JipyoNum(), 17);
+    ASSERT_EQ(copy->JipyoConfigs().size(), 17u);
+    EXPECT_EQ(copy->JipyoConfigs()[16].Kind, 17);
+    EXPECT_EQ(WriteFormText(&back), text);
 }
 
 TEST_F(MiniChart, DamagedStreamsRaiseTheReadErrorAndAllocateNothingHuge)
