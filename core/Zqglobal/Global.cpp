@@ -245,6 +245,15 @@ void TZQGlobal::FavoriteChange(const char* AGroup, ZQCommon::_FAV_CHANGE* AChang
     }
 }
 
+TZQFavoriteStore& TZQGlobal::Fav()
+{
+    FFavorites.SetUserPath(UserPath() ? UserPath() : "");
+    FFavorites.MasterList = MasterList.get();
+    FFavorites.TradeDate = ClientInfo.TradeDate();
+    FFavorites.FavDuplicateCheck = FavDuplicateCheck;
+    return FFavorites;
+}
+
 void TZQGlobal::ReportError(const std::string& AText)
 {
     DoSendLog("[Error] %s", AText.c_str());

@@ -28,6 +28,7 @@
 #include "core/Zqcommon/FavChange.h"
 #include "core/Zqcommon/LastCode.h"
 #include "core/Zqcommon/Packet.h"
+#include "core/Zqglobal/Favorites.h"
 #include "core/Zqglobal/Folders.h"
 #include "core/Zqglobal/Manager.h"
 #include "core/Zqglobal/Masters.h"
@@ -158,6 +159,59 @@ public:
     void FavoriteChange(const char* AGroup, ZQCommon::_FAV_CHANGE* AChange, int AKind, int ASet);
     void Reload(int ASet) { FavoriteChange(nullptr, nullptr, 6, ASet); }
 
+    // --- favourites (groups and items on disk: core/Zqglobal/Favorites.h) -------------
+    int GetFavGroupText(TStrings* AList, int ASet) { return Fav().GetFavGroupText(AList, ASet); }
+    int CountFavGroup(int ASet) { return Fav().CountFavGroup(ASet); }
+    int IndexOfFavGroup(const char* AName, int ASet) { return Fav().IndexOfFavGroup(AName, ASet); }
+    int GetFavGroupNode(TZQFavoriteNode* ANode, int ASet, bool AAppend)
+    {
+        return Fav().GetFavGroupNode(ANode, ASet, AAppend);
+    }
+    int SetFavGroupNode(TZQFavoriteNode* ANode, int ASet) { return Fav().SetFavGroupNode(ANode, ASet); }
+    int GetFavCode(TList* AList, const char* AGroup, int ASet, bool AAppend)
+    {
+        return Fav().GetFavCode(AList, AGroup, ASet, AAppend);
+    }
+    int CountFav(const char* AGroup, int ASet) { return Fav().CountFav(AGroup, ASet); }
+    int IndexOfFav(const char* AGroup, int ACode, int ASet) { return Fav().IndexOfFav(AGroup, ACode, ASet); }
+    bool CheckFavDuplicated(const char* AGroup, int ACode, int ASet)
+    {
+        return Fav().CheckFavDuplicated(AGroup, ACode, ASet);
+    }
+    int GetFavNode(TZQFavoriteNode* ANode, const char* AGroup, int ASet, bool AAppend)
+    {
+        return Fav().GetFavNode(ANode, AGroup, ASet, AAppend);
+    }
+    int SetFavNode(TZQFavoriteNode* ANode, const char* AGroup, int ASet) { return Fav().SetFavNode(ANode, AGroup, ASet); }
+    int AppendFavGroup(const char* AName, int ASet) { return Fav().AppendFavGroup(AName, ASet); }
+    int InsertFavGroup(const char* AName, int ASet, int APosition) { return Fav().InsertFavGroup(AName, ASet, APosition); }
+    int RenameFavGroup(const char* ANewName, const char* AOldName, int ASet)
+    {
+        return Fav().RenameFavGroup(ANewName, AOldName, ASet);
+    }
+    int ModifyFavGroup(const char* AName, TColor AFirst, TColor ASecond, int ASet)
+    {
+        return Fav().ModifyFavGroup(AName, AFirst, ASecond, ASet);
+    }
+    int DeleteFavGroup(const char* AName, int ASet) { return Fav().DeleteFavGroup(AName, ASet); }
+    int MoveFavGroup(const char* AName, int APosition, int ASet) { return Fav().MoveFavGroup(AName, APosition, ASet); }
+    int MoveFavGroup(const char* AName, const char* ABeforeName, int ASet)
+    {
+        return Fav().MoveFavGroup(AName, ABeforeName, ASet);
+    }
+    void SortFavGroup(int AKind, int ASet, bool AAscending) { Fav().SortFavGroup(AKind, ASet, AAscending); }
+    int AppendFav(const char* AGroup, ZQCommon::TZQFavData* AData, int ASet) { return Fav().AppendFav(AGroup, AData, ASet); }
+    int InsertFav(const char* AGroup, ZQCommon::TZQFavData* AData, int ASet, int APosition)
+    {
+        return Fav().InsertFav(AGroup, AData, ASet, APosition);
+    }
+    int ModifyFav(const char* AGroup, ZQCommon::TZQFavData* AData, int ASet) { return Fav().ModifyFav(AGroup, AData, ASet); }
+    int DeleteFav(const char* AGroup, ZQCommon::TZQFavData* AData, int ASet) { return Fav().DeleteFav(AGroup, AData, ASet); }
+    int DeleteFav(const char* AGroup, int APosition, int ASet) { return Fav().DeleteFav(AGroup, APosition, ASet); }
+    int MoveFav(const char* AGroup, int AFrom, int ATo, int ASet) { return Fav().MoveFav(AGroup, AFrom, ATo, ASet); }
+    static std::string ConvertFavGroupName(const std::string& AName) { return ZQFavorites::ConvertFavGroupName(AName); }
+    static bool FavGroupIsFiltered(char C) { return ZQFavorites::FavGroupIsFiltered(C); }
+
     // --- fields ----------------------------------------------------------------------
     bool FavDuplicateCheck = true;
     TNotifyEvent OnDefaultSetup;
@@ -190,6 +244,13 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
+    // The store, brought up to the runtime's user folder, masters, trade date and
+    // duplicate check; its changes go out through FavoriteChange.
+    TZQFavoriteStore& Fav();
+    TZQFavoriteStore FFavorites{"", [this](const char* AGroup, ZQCommon::_FAV_CHANGE* AChange, int AKind, int ASet) {
+                                    FavoriteChange(AGroup, AChange, AKind, ASet);
+                                }};
+
     void UmCopyData(TMessage& Message);
     // An error the runtime goes on after: a trace, and the application's error handler
     // (the frame's one logging place).
