@@ -4,6 +4,8 @@
 #include "platform/Dialogs.h"
 #include "platform/Graphics.h"
 
+TfrmOrderEditor* frmOrderEditor = nullptr;
+
 void TOrderPreview::Paint()
 {
     TCanvas* c = Canvas();
@@ -99,5 +101,9 @@ void TZQOrderGridEditor::ExecuteVerb(int Index)
     if (Index != 0 || !grid)
         return;
     TfrmOrderEditor form(grid, Designer());
+    frmOrderEditor = &form;
+    struct TClear {
+        ~TClear() { frmOrderEditor = nullptr; }
+    } clear;
     form.ShowModal();
 }

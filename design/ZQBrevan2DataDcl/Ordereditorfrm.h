@@ -40,3 +40,6 @@ private:
     TZQOrderGrid* FGrid;
     DesignIntf::IDesigner* FDesigner;
 };
+
+// The open order editor, null when none.
+extern TfrmOrderEditor* frmOrderEditor;
