@@ -133,18 +133,42 @@ void TfmZQGridEditorBase::Construct()
     BtnOk->OnClick = [this](TObject* s) { BtnOkClick(s); };
     BtnCancel->OnClick = [this](TObject* s) { BtnCancelClick(s); };
     BtnApply->OnClick = [this](TObject* s) { BtnApplyClick(s); };
-    OnClose = [this](TObject*, TCloseAction&) { SaveGeometry(); };
+    OnCloseQuery = [this](TObject* s, bool& can) { FormCloseQuery(s, can); };
+    OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
+    SetKeyPreview(true);
+    OnKeyDown = [this](TObject*, uint16_t& key, TShiftState) {
+        if (key == VK_ESCAPE) {
+            key = 0;
+            EscapePressed();
+        }
+    };
 }
 
 TfmZQGridEditorBase::~TfmZQGridEditorBase()
 {
+    SaveGeometry();
     if (FComponent)
         FComponent->RemoveFreeNotification(this);
+}
+
+void TfmZQGridEditorBase::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TForm::Notification(AComponent, Operation);
+    if (Operation != opRemove)
+        return;
+    if (AComponent == FComponent) {
+        FComponent = nullptr;
+        FApplyOnClose = false;
+        Close();
+    } else if (AComponent == WorkCopy) {
+        WorkCopy = nullptr;
+    }
 }
 
 TModalResult TfmZQGridEditorBase::EditComponent(TComponent* AComponent)
 {
     SetCaption(FCaptionText + AComponent->Name());
+    FSection = ClassName();
     FComponent = AComponent;
     FComponent->FreeNotification(this);
     auto* src = static_cast<TZQCustomGridBase*>(AComponent);
@@ -207,30 +231,62 @@ void TfmZQGridEditorBase::ApplyCount(TEdit* Edit)
 void TfmZQGridEditorBase::ApplyToComponent()
 {
     auto* dst = static_cast<TZQCustomGridBase*>(FComponent);
-    if (!dst)
+    // Only a component being designed takes the copy.
+    if (!dst || !WorkCopy || !dst->ComponentState().Contains(csDesigning))
         return;
     const int l = dst->Left(), t = dst->Top();
     CopyGrid(dst, WorkCopy);
     dst->SetBounds(l, t, WorkCopy->Width(), WorkCopy->Height());
     if (FDesigner)
         FDesigner->Modified();
+    dst->SetVisible(true);
+    dst->Invalidate();
 }
 
 void TfmZQGridEditorBase::BtnOkClick(TObject*)
 {
-    ApplyToComponent();
+    FApplyOnClose = true;
+    FConfirmed = true;
     SetModalResult(mrOk);
 }
 
-void TfmZQGridEditorBase::BtnCancelClick(TObject*) { SetModalResult(mrCancel); }
+void TfmZQGridEditorBase::BtnCancelClick(TObject*)
+{
+    FApplyOnClose = false;
+    FConfirmed = true;
+    SetModalResult(mrCancel);
+}
+
 void TfmZQGridEditorBase::BtnApplyClick(TObject*) { ApplyToComponent(); }
+
+void TfmZQGridEditorBase::EscapePressed()
+{
+    FApplyOnClose = false;
+    FConfirmed = false;
+    Close();
+}
+
+void TfmZQGridEditorBase::FormCloseQuery(TObject*, bool& CanClose)
+{
+    if (!FConfirmed)
+        FConfirmed = MessageBox("이번에 변경된 내용은 사라집니다. 계속하시겠습니까?", Caption(),
+                                MB_YESNO | MB_ICONINFORMATION) == IDYES;
+    CanClose = FConfirmed;
+}
+
+void TfmZQGridEditorBase::FormClose(TObject*, TCloseAction& Action)
+{
+    if (FApplyOnClose)
+        ApplyToComponent();
+    Action = caHide;   // the launcher frees the form when its modal loop ends
+}
 
 void TfmZQGridEditorBase::LoadGeometry()
 {
-    if (RegistryKey.empty())
+    if (RegistryKey.empty() || FSection.empty())
         return;
     TRegistry reg;
-    if (!reg.OpenKey(RegistryKey, false))
+    if (!reg.OpenKey(RegistryKey + "\\" + FSection, false))
         return;
     auto read = [&](const char* name, int def) { return reg.ValueExists(name) ? reg.ReadInteger(name) : def; };
     SetBounds(read("Left", Left()), read("Top", Top()), read("Width", Width()), read("Height", Height()));
@@ -238,10 +294,10 @@ void TfmZQGridEditorBase::LoadGeometry()
 
 void TfmZQGridEditorBase::SaveGeometry()
 {
-    if (RegistryKey.empty())
+    if (RegistryKey.empty() || FSection.empty())
         return;
     TRegistry reg;
-    if (!reg.OpenKey(RegistryKey, true))
+    if (!reg.OpenKey(RegistryKey + "\\" + FSection, true))
         return;
     reg.WriteInteger("Left", Left());
     reg.WriteInteger("Top", Top());

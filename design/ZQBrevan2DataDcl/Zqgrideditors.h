@@ -99,6 +99,10 @@ public:
     void BtnOkClick(TObject*);
     void BtnCancelClick(TObject*);
     void BtnApplyClick(TObject*);
+    // Escape: closes without applying, asking first.
+    void EscapePressed();
+    void FormCloseQuery(TObject*, bool& CanClose);
+    void FormClose(TObject*, TCloseAction& Action);
 
 protected:
     virtual TZQCustomGridBase* CreateWorkCopy() = 0;
@@ -108,8 +112,13 @@ protected:
     void Fail(const std::string& Text);
     void Construct();
 
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
 private:
     void TrackMouse(bool Down, int X, int Y, TShiftState Shift);
+    bool FApplyOnClose = false;
+    bool FConfirmed = false;
+    std::string FSection;   // the registry section: the form's class name
     TComponent* FComponent = nullptr;
     DesignIntf::IDesigner* FDesigner;
     std::string FCaptionText;

@@ -72,6 +72,8 @@ protected:
         fs::permissions(Dir.Root() / "config", fs::perms::owner_all, fs::perm_options::replace);
         TDialogService::SetAnswer([this](const TDialogRequest& r) {
             Messages.push_back(r.Text);
+            if (r.Kind == "MessageBox")
+                return Yes ? int(IDYES) : int(IDNO);
             return int(mrOk);
         });
         LoadBoth();
@@ -91,6 +93,7 @@ protected:
 
     TempDir Dir;
     std::vector<std::string> Messages;
+    bool Yes = true;   // the answer to a yes-or-no box
     std::unique_ptr<DesignIntf::TDesigner> Designer;
     Script User;
 };

@@ -75,7 +75,7 @@ TEST_F(DesignTest, MergeGridEditorEditsItsCopyAndWritesItBackOnOkOnly)
 
     // The window reopens where it was closed.
     TRegistry reg;
-    ASSERT_TRUE(reg.OpenKey("Software\\Dovantrix\\DesignHost\\Property Editors\\ZQLabelGrid Editor", false));
+    ASSERT_TRUE(reg.OpenKey("Software\\Dovantrix\\DesignHost\\Property Editors\\ZQLabelGrid Editor\\TfmZQGridEditor", false));
     EXPECT_EQ(reg.ReadInteger("Width"), 760);
     int left = 0;
     User.At(30, [&] {
@@ -84,6 +84,23 @@ TEST_F(DesignTest, MergeGridEditorEditsItsCopyAndWritesItBackOnOkOnly)
     });
     ed->Edit();
     EXPECT_EQ(left, 100);
+
+    // Escape asks first: No keeps the form open, Yes closes it without applying.
+    User.At(30, [&] {
+        Enter(fmZQGridEditor->ZQEdtColCount, "2");
+        Yes = false;
+        fmZQGridEditor->EscapePressed();
+    });
+    User.At(80, [&] {
+        ASSERT_NE(fmZQGridEditor, nullptr) << "closed on No";
+        Yes = true;
+        fmZQGridEditor->EscapePressed();
+    });
+    const auto asked = Messages.size();
+    ed->Edit();
+    EXPECT_EQ(grid->ColCount(), 7);
+    ASSERT_EQ(Messages.size(), asked + 2);
+    EXPECT_EQ(Messages.back(), "이번에 변경된 내용은 사라집니다. 계속하시겠습니까?");
 
     // The saved form gives the same grid.
     const std::string text = WriteFormText(Designer->Form());
