@@ -41,7 +41,11 @@ public:
 
 protected:
     void Paint() override;
-    virtual std::string CellText(int, int) const { return ""; }
+    // At design time the first cell names the grid, so that the form shows which is which.
+    virtual std::string CellText(int ACol, int ARow) const
+    {
+        return ACol == 0 && ARow == 0 && ComponentState().Contains(csDesigning) ? Name() : "";
+    }
     void Changed();
 
 private:

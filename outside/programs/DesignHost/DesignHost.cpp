@@ -11,9 +11,45 @@
 
 #include "outside/programs/DesignHost/DesignForm.h"
 #include "platform/Application.h"
+#include "platform/Graphics.h"
 
 namespace fs = std::filesystem;
 using namespace DesignIntf;
+
+namespace {
+
+// The palette: one line per page with its classes.
+class TPaletteView : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+protected:
+    void Paint() override
+    {
+        TCanvas* c = Canvas();
+        FillRect(c, Rect(0, 0, Width(), Height()), clBtnFace);
+        c->Brush()->SetStyle(bsClear);
+        int y = 4;
+        for (const auto& page : PalettePages()) {
+            std::string line = page.Name + " (" + page.Package + "):";
+            { TFontStyles bold; bold.Include(fsBold); c->Font()->SetStyle(bold); }
+            c->TextOut(4, y, line);
+            c->Font()->SetStyle(TFontStyles());
+            y += 18;
+            std::string classes;
+            for (std::size_t i = 0; i < page.Classes.size(); ++i) {
+                classes += (classes.empty() ? "" : "  ") + page.Classes[i];
+                if (classes.size() > 80 || i + 1 == page.Classes.size()) {
+                    c->TextOut(16, y, classes);
+                    y += 16;
+                    classes.clear();
+                }
+            }
+            y += 4;
+        }
+    }
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -87,9 +123,20 @@ int main(int argc, char** argv)
         if (!save.empty())
             designer.SaveForm(save);
         if (!shot.empty()) {
+            fs::create_directories(fs::path(shot).parent_path());
             designer.Form()->Show();
             Application->ProcessMessages();
             designer.Form()->SaveScreenshot(shot);
+            TForm palette(nullptr);
+            palette.SetCaption("Palette");
+            palette.SetBounds(0, 0, 640, 150);
+            auto* view = new TPaletteView(&palette);
+            view->SetParent(&palette);
+            view->SetAlign(alClient);
+            palette.Show();
+            Application->ProcessMessages();
+            const fs::path p(shot);
+            palette.SaveScreenshot((p.parent_path() / (p.stem().string() + "Palette" + p.extension().string())).string());
         }
     } catch (const Exception& e) {
         std::fprintf(stderr, "%s\n", e.Message.c_str());
