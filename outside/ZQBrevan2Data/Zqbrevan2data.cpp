@@ -188,17 +188,9 @@ void TZQOrderGrid::SetColPairCount(int n)
 
 // ---------------------------------------------------------------- panels
 
-TZQAccountPanel::TZQAccountPanel(TComponent* AOwner) : TCustomControl(AOwner) { SetBounds(0, 0, 185, 41); }
+TZQNamedPanel::TZQNamedPanel(TComponent* AOwner) : TCustomControl(AOwner) { SetBounds(0, 0, 185, 41); }
 
-void TZQAccountPanel::Paint()
-{
-    FillRect(Canvas(), Rect(0, 0, Width(), Height()), clBtnFace);
-    Canvas()->TextOut(4, 4, Name());
-}
-
-TZQDLLPanel::TZQDLLPanel(TComponent* AOwner) : TCustomControl(AOwner) { SetBounds(0, 0, 185, 41); }
-
-void TZQDLLPanel::Paint()
+void TZQNamedPanel::Paint()
 {
     FillRect(Canvas(), Rect(0, 0, Width(), Height()), clBtnFace);
     Canvas()->TextOut(4, 4, Name());

@@ -102,18 +102,23 @@ public:
     void SetColPairCount(int n);
 };
 
-class TZQAccountPanel : public TCustomControl {
+// The panels: flat, showing their name.
+class TZQNamedPanel : public TCustomControl {
 public:
-    explicit TZQAccountPanel(TComponent* AOwner);
-    std::string ClassName() const override { return "TZQAccountPanel"; }
+    explicit TZQNamedPanel(TComponent* AOwner);
+    std::string ClassName() const override { return "TZQNamedPanel"; }
 protected:
     void Paint() override;
 };
 
-class TZQDLLPanel : public TCustomControl {
+class TZQAccountPanel : public TZQNamedPanel {
 public:
-    explicit TZQDLLPanel(TComponent* AOwner);
+    using TZQNamedPanel::TZQNamedPanel;
+    std::string ClassName() const override { return "TZQAccountPanel"; }
+};
+
+class TZQDLLPanel : public TZQNamedPanel {
+public:
+    using TZQNamedPanel::TZQNamedPanel;
     std::string ClassName() const override { return "TZQDLLPanel"; }
-protected:
-    void Paint() override;
 };
