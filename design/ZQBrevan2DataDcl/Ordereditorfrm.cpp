@@ -4,13 +4,25 @@
 #include "platform/Dialogs.h"
 #include "platform/Graphics.h"
 
+#include <algorithm>
+
 TfrmOrderEditor* frmOrderEditor = nullptr;
+
+TRect TOrderPreview::PivotCell(int Row) const
+{
+    const int x = 1 + ColPairCount * (ColWidth + 1);
+    const int y = HeadHeight + 2 + Row * (BodyHeight + 1);
+    return Rect(x, y, x + ColWidth, y + BodyHeight);
+}
 
 void TOrderPreview::Paint()
 {
     TCanvas* c = Canvas();
     FillRect(c, Rect(0, 0, Width(), Height()), clWhite);
     const int cols = 2 * ColPairCount + 1, pivot = ColPairCount;
+    // Sample rows: high 1, open 2, low 3, current 4.
+    static const char* marks[] = {"", "H", "O", "L", ""};
+    static const TColor colours[] = {clBlack, clBlue, clGreen, clRed, clBlack};
     int x = 1;
     for (int i = 0; i < cols; ++i) {
         const TRect head = Rect(x, 1, x + ColWidth, HeadHeight + 1);
@@ -21,11 +33,8 @@ void TOrderPreview::Paint()
         for (int r = 0; r < 5; ++r) {
             const int y = HeadHeight + 2 + r * (BodyHeight + 1);
             const TRect cell = Rect(x, y, x + ColWidth, y + BodyHeight);
-            FillRect(c, cell, i == pivot ? (r == 2 ? TColor(0x00C0FFFF) : TColor(0x00F0F0F0)) : clWindow);
-            if (i == pivot) {
-                // The open, high and low markers of the pivot column's sample rows.
-                static const char* marks[] = {"H", "", "O", "", "L"};
-                static const TColor colours[] = {clBlue, clBlack, clGreen, clBlack, clRed};
+            FillRect(c, cell, i == pivot ? (r == 4 ? TColor(0x00C0FFFF) : r >= 1 && r <= 3 ? TColor(0x00E0F0E0) : TColor(0x00F0F0F0)) : clWindow);
+            if (i == pivot && marks[r][0]) {
                 c->Font()->SetColor(colours[r]);
                 c->Brush()->SetStyle(bsClear);
                 c->TextOut(cell.Right - 10, cell.Top + 2, marks[r]);
@@ -35,6 +44,27 @@ void TOrderPreview::Paint()
         }
         x += ColWidth + 1;
     }
+    DrawMarkers(c);
+}
+
+void TOrderPreview::DrawMarkers(TCanvas* c)
+{
+    // The average-price circle on row 2; the profit-taking bar runs up from it to the top
+    // of row 0 and the stop-loss bar down from it to the bottom of row 4.
+    const int d = MarkerDiameter, margin = 2;
+    const TRect p = PivotCell(2);
+    const int cx = p.Left + margin, cy = p.Top + (p.Bottom - p.Top - d) / 2;
+    c->Brush()->SetColor(clFuchsia);
+    c->Pen()->SetColor(clFuchsia);
+    c->Ellipse(cx, cy, cx + d, cy + d);
+    const int x0 = p.Left + d / 2 + margin - 1;
+    const int top = PivotCell(0).Top, bottom = PivotCell(4).Bottom;
+    FillRect(c, Rect(x0, top, x0 + 2, cy - 2), clRed);
+    FillRect(c, Rect(x0 - 2, top, x0 + 3, top + 2), clRed);
+    FillRect(c, Rect(x0, cy + d + 2, x0 + 2, bottom), clBlue);
+    FillRect(c, Rect(x0 - 2, bottom - 2, x0 + 3, bottom), clBlue);
+    c->Brush()->SetColor(clWhite);
+    c->Pen()->SetColor(clBlack);
 }
 
 TfrmOrderEditor::TfrmOrderEditor(TZQOrderGrid* AGrid, DesignIntf::IDesigner* ADesigner)
@@ -75,12 +105,12 @@ void TfrmOrderEditor::btnApplyGridClick(TObject*)
     } catch (const std::exception&) {
         n = 0;
     }
-    if (n < 1 || n > 20) {
-        LastError = "컬럼 쌍의 수는 1에서 20 사이여야 합니다.";
-        ShowMessage(LastError);
-        edtColPairCount->SetText(std::to_string(Preview->ColPairCount));
-        return;
-    }
+    // The field holds 1 to 5 pairs, as a spin field would; a text that is no number keeps
+    // the last count.
+    if (n == 0 && edtColPairCount->Text().find_first_not_of("0") != std::string::npos)
+        n = Preview->ColPairCount;
+    n = std::clamp(n, 1, 5);
+    edtColPairCount->SetText(std::to_string(n));
     Preview->ColPairCount = n;
     Preview->Invalidate();
 }
@@ -97,8 +127,10 @@ void TfrmOrderEditor::btnOKClick(TObject*)
 
 void TZQOrderGridEditor::ExecuteVerb(int Index)
 {
+    // Every verb index opens the editor.
+    (void)Index;
     auto* grid = dynamic_cast<TZQOrderGrid*>(Component());
-    if (Index != 0 || !grid)
+    if (!grid)
         return;
     TfrmOrderEditor form(grid, Designer());
     frmOrderEditor = &form;

@@ -13,9 +13,12 @@ public:
     explicit TOrderPreview(TComponent* AOwner) : TCustomControl(AOwner) {}
     std::string ClassName() const override { return "TOrderPreview"; }
     int ColPairCount = 1;
-    int ColWidth = 64, HeadHeight = 20, BodyHeight = 18;
+    int ColWidth = 64, HeadHeight = 20, BodyHeight = 18, MarkerDiameter = 8;
+    // The pivot cell of a sample row (0-4).
+    TRect PivotCell(int Row) const;
 protected:
     void Paint() override;
+    void DrawMarkers(TCanvas* c);
 };
 
 class TfrmOrderEditor : public TForm {
@@ -30,11 +33,9 @@ public:
     TButton* btnCancel;
 
     int ColPairCount() const { return Preview->ColPairCount; }
-    // "그리드 설정": takes the field's count into the preview; a count below 1 or above
-    // 20 is refused with a message and the preview keeps its last count.
+    // "그리드 설정": takes the field's count (held to 1-5) into the preview.
     void btnApplyGridClick(TObject*);
     void btnOKClick(TObject*);
-    std::string LastError;
 
 private:
     TZQOrderGrid* FGrid;

@@ -58,7 +58,7 @@ public:
     std::string ClassName() const override { return "TZQOrderGridEditor"; }
     void Edit() override { ExecuteVerb(0); }
     void ExecuteVerb(int Index) override;
-    std::string GetVerb(int Index) override { return Index == 0 ? "Order Editor" : ""; }
+    std::string GetVerb(int) override { return "Order Editor"; }
     int GetVerbCount() override { return 1; }
 };
 

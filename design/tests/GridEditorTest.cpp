@@ -3,6 +3,7 @@
 
 #include "design/ZQBrevan2DataDcl/Ordereditorfrm.h"
 #include "design/ZQBrevan2DataDcl/Zqgrideditors.h"
+#include "platform/Graphics.h"
 #include "platform/Registry.h"
 
 using namespace DesignIntf;
@@ -143,7 +144,7 @@ TEST_F(DesignTest, RowListAndLabelGridEditorsEditTheirCopies)
     EXPECT_EQ(RoundTrip(), WriteFormText(Designer->Form()));
 }
 
-TEST_F(DesignTest, OrderEditorSetsTheColumnPairsOnOkAndRefusesABadCount)
+TEST_F(DesignTest, OrderEditorSetsTheColumnPairsOnOkAndHoldsTheFieldToItsRange)
 {
     auto* grid = static_cast<TZQOrderGrid*>(Designer->PlaceComponent("TZQOrderGrid"));
     EXPECT_EQ(grid->ColPairCount(), 1);
@@ -161,10 +162,20 @@ TEST_F(DesignTest, OrderEditorSetsTheColumnPairsOnOkAndRefusesABadCount)
     EXPECT_EQ(Designer->ModifiedCount(), modified);
 
     User.At(30, [&] {
-        frmOrderEditor->edtColPairCount->SetText("0");
-        frmOrderEditor->btnApplyGridClick(nullptr);
-        EXPECT_EQ(frmOrderEditor->LastError, "컬럼 쌍의 수는 1에서 20 사이여야 합니다.");
-        EXPECT_EQ(frmOrderEditor->edtColPairCount->Text(), "1");
+        // The field holds its range: 1 to 5 pairs; a text that is no number keeps the count.
+        for (auto [typed, held] : {std::pair{"0", "1"}, {"9", "5"}, {"x", "5"}}) {
+            frmOrderEditor->edtColPairCount->SetText(typed);
+            frmOrderEditor->btnApplyGridClick(nullptr);
+            EXPECT_EQ(frmOrderEditor->edtColPairCount->Text(), held) << typed;
+        }
+        // The profit-taking bar reaches the top of row 0 and the stop-loss bar the bottom
+        // of row 4 (not half of those heights).
+        TBitmap bmp;
+        frmOrderEditor->Preview->PaintTo(&bmp);
+        const TOrderPreview* p = frmOrderEditor->Preview;
+        const int x0 = p->PivotCell(2).Left + p->MarkerDiameter / 2 + 1;
+        EXPECT_EQ(bmp.Canvas()->Pixel(x0, p->PivotCell(0).Top + 3), clRed);
+        EXPECT_EQ(bmp.Canvas()->Pixel(x0, p->PivotCell(4).Bottom - 4), clBlue);
         frmOrderEditor->edtColPairCount->SetText("5");
         frmOrderEditor->btnApplyGridClick(nullptr);
         frmOrderEditor->SaveScreenshot(Shot("TfrmOrderEditor"));
