@@ -43,12 +43,12 @@ TZQGlobal::~TZQGlobal()
     SceneList.reset();
     ScenePackList.reset();
     GroupList.reset();
+    FreeReleasedForms();
     DLLPack.reset();
     MenuPack.reset();
     FRegsByCode.clear();
     FRealRegs.Clear();
-    // Package unloading comes with the forms package; the handles are only kept so far.
-    PackageList.clear();
+    UnloadPackages();
 }
 
 void TZQGlobal::Notification(TComponent* AComponent, TOperation Operation)
@@ -63,6 +63,7 @@ void TZQGlobal::Notification(TComponent* AComponent, TOperation Operation)
     if (AComponent == FMainManager)
         FMainManager = nullptr;
     ForgetReal(AComponent);
+    ForgetPackageForm(AComponent);
 }
 
 void TZQGlobal::SetRealCom(TZQRealCom* ALink)

@@ -137,10 +137,41 @@ public:
     // scene cannot be set up (the form is then closed).
     TScene* OpenFormScene(TScenePack* ADefinition, TCustomForm* AForm, const char* ACodeText = nullptr,
                           int AIndex = -1, int AParam1 = -1, int AParam2 = -1, const char* AParamText = nullptr);
+    // A page of the forms package's web form: commands 701000-719999 show the page of a
+    // stock (the given code, else the top chart's), others the definition's address.
+    TScene* DoCreateWebScene(TScenePack* ADefinition, const char* ACodeText);
+    // Opens the definition's address (http or https only) in the user's programs; no scene.
+    TScene* DoCreateExplorer(TScenePack* ADefinition);
+    // A scene for a form the caller shows modally: not in SceneList, no first code; it is
+    // deleted when its form closes.
+    TScene* DoCreateModalScene(TScenePack* ADefinition);
+    // Opens the developer module F<command div 100 * 100>.dll of the installation's DLL
+    // folder for the command, defining the command when the menu file did not.
+    TScene* DevCreateScene(int ACommand);
+    // How DoCreateExplorer hands an address on; tests replace it. Unset: the user's browser.
+    std::function<bool(const std::string&)> OpenAddress;
     void DestroyScene(TScene* AScene) { SceneList->DeleteScene(AScene); }
     // The close handler of every scene form: the form is freed, the scene's
     // registrations withdrawn and the scene deleted.
     void MyFormClose(TObject* Sender, TCloseAction& Action);
+
+    // --- the forms package's windows ---------------------------------------------------
+    // The symbol search window for the caller's window: 1 shown, -1 when the package has
+    // no search window class. The window is made once and kept (fmJongmok).
+    int JongmokQuery(HWND ACaller, int AKinds, bool AFlag);
+    // The stock's memo window, made once per stock and shown again afterwards; nothing for
+    // a code that is not a stock. A point with a negative part centres it on the main form.
+    void MemoQuery(TPoint APoint, int ACode);
+    // OnGetMemo's text, empty without a handler.
+    std::string MemoText(int ACode);
+    // The two option dialogs, modal: 1 when confirmed (the settings then changed), else 0.
+    int EqualDayQuery(TPoint APoint);
+    int ChartPriodQuery(TPoint APoint);
+    // Loads the forms package from the program folder once per program; raises
+    // EPackageError when it cannot be loaded.
+    void LoadFormsPackage();
+    static TCustomForm* fmJongmok;
+    static constexpr const char* FormsPackageName = "ZQDdeForms.bpl";
 
     // --- routing, registrations, remote log -----------------------------------------
     void DoRealReply(TSockQueueData* APacket);
@@ -237,7 +268,7 @@ public:
     int32_t ChartPeriods[ChartPeriodCount] = {};
     std::unique_ptr<TZQDataList> MemoList;
     TZQFolders Folders;
-    std::vector<void*> PackageList; // packages loaded by the runtime (the forms package)
+    std::vector<HMODULE> PackageList; // packages loaded by the runtime (the forms package)
     ZQCommon::TZQLastCode LastCode;
 
 protected:
@@ -252,6 +283,30 @@ private:
                                 }};
 
     void UmCopyData(TMessage& Message);
+    // The module entry's form for the command, with the traces of a module that is
+    // missing, refused or gives no form.
+    TCustomForm* CreateModuleForm(TDLLPack* AEntry, int ACommand);
+    // A form of a class of the forms package, or null when the package has no such class.
+    TCustomForm* CreatePackageForm(const char* AClassName);
+    // Forms of the package go before the package does; then it is unloaded.
+    void UnloadPackages();
+    void ForgetPackageForm(TComponent* AComponent);
+    void ModalFormClose(TScenePack* ADefinition, TObject* Sender);
+    // The definition's module form, with the traces of a definition or module entry
+    // that is missing.
+    TCustomForm* DefinitionForm(TScenePack* ADefinition);
+    // A new scene of the definition holding the form, listed in SceneList with the common
+    // close handler or, for a modal form, with a handler of its own; null (the form freed)
+    // when no scene could be made.
+    TScene* AttachForm(TScenePack* ADefinition, TCustomForm* AForm, bool AListed);
+    // The form's first manager, by exact class name.
+    static TZQManager* FormManager(TCustomForm* AForm);
+    // The registrations of the scene's real-time components, unless it keeps them.
+    void WithdrawScene(TScene* AScene);
+    // Scene forms closed but not yet freed (the class library frees them once the current
+    // message is done): they go before their module does.
+    void FreeReleasedForms();
+    std::vector<std::pair<TCustomForm*, std::weak_ptr<void>>> FReleasedForms;
     // An error the runtime goes on after: a trace, and the application's error handler
     // (the frame's one logging place).
     void ReportError(const std::string& AText);
