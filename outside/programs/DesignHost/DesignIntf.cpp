@@ -3,7 +3,7 @@
 // taken back whole.
 #include "outside/programs/DesignHost/DesignIntf.h"
 
-#include <dlfcn.h>
+#include "platform/Packages.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -138,24 +138,25 @@ std::vector<std::string> LoadedPackages() { return State().Packages; }
 void LoadDesignPackage(const std::string& FileName)
 {
     const std::string name = std::filesystem::path(FileName).filename().string();
-    void* lib = dlopen(FileName.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!lib) {
-        const char* why = dlerror();
-        throw EDesignPackageError("Cannot load package " + name + ": " + (why ? why : "unknown error"));
+    HMODULE lib = nullptr;
+    try {
+        lib = LoadPackage(std::filesystem::absolute(FileName).lexically_normal().string());
+    } catch (const EPackageError& e) {
+        throw EDesignPackageError(e.Message);
     }
     using TDescription = const char* (*)();
     using TRegister = void (*)();
-    auto describe = reinterpret_cast<TDescription>(dlsym(lib, "DesignPackageDescription"));
-    auto reg = reinterpret_cast<TRegister>(dlsym(lib, "DesignPackageRegister"));
+    auto describe = reinterpret_cast<TDescription>(GetProcAddress(lib, "DesignPackageDescription"));
+    auto reg = reinterpret_cast<TRegister>(GetProcAddress(lib, "DesignPackageRegister"));
     if (!describe || !reg) {
-        dlclose(lib);
+        UnloadPackage(lib);
         throw EDesignPackageError("Package " + name + " has no registration entry");
     }
     const std::string description = describe() ? describe() : "";
     auto& s = State();
     for (const auto& p : s.Packages)
         if (SameText(p, description)) {
-            dlclose(lib);   // the loader counts references: the loaded copy stays
+            UnloadPackage(lib);   // the loader counts loads: the first one stays
             throw EDesignPackageError("Package " + description + " is already loaded");
         }
     s.Loading = description.empty() ? name : description;
