@@ -77,6 +77,12 @@ void OpenLabelGridEditor(TComponent* c, const std::string& key, IDesigner* d) { 
 
 // ---------------------------------------------------------------- the frame
 
+void TCaptionText::Paint()
+{
+    Canvas()->Brush()->SetStyle(bsClear);
+    Canvas()->TextOut(0, 1, Caption());
+}
+
 TfmZQGridEditorBase::TfmZQGridEditorBase(const std::string& CaptionText, IDesigner* ADesigner)
     : TForm(nullptr), FDesigner(ADesigner), FCaptionText(CaptionText)
 {
@@ -101,10 +107,14 @@ void TfmZQGridEditorBase::Construct()
         if (s.Contains(ssLeft))
             TrackMouse(false, x, y, s);
     };
-    auto edit = [this](int x, const char* text) {
+    auto edit = [this](int x, const char* text, const char* title) {
+        auto* t = new TCaptionText(this);
+        t->SetParent(this);
+        t->SetBounds(x, 406, 64, 16);
+        t->SetCaption(title);
         auto* e = new TEdit(this);
         e->SetParent(this);
-        e->SetBounds(x, 410, 60, 22);
+        e->SetBounds(x, 426, 60, 22);
         e->SetText(text);
         e->OnKeyPress = [this, e](TObject*, char32_t& k) {
             if (k == U'.')
@@ -117,9 +127,9 @@ void TfmZQGridEditorBase::Construct()
         };
         return e;
     };
-    ZQEdtColCount = edit(8, "1");
-    ZQEdtRowCount = edit(76, "1");
-    ZQEdtFixedRows = edit(144, "0");
+    ZQEdtColCount = edit(8, "1", "가로줄 수");
+    ZQEdtRowCount = edit(76, "1", "세로줄 수");
+    ZQEdtFixedRows = edit(144, "0", "고정 세로줄");
     auto button = [this](const char* text, int x) {
         auto* b = new TButton(this);
         b->SetParent(this);
@@ -127,9 +137,9 @@ void TfmZQGridEditorBase::Construct()
         b->SetCaption(text);
         return b;
     };
-    BtnOk = button("확인", 480);
-    BtnCancel = button("취소", 564);
-    BtnApply = button("적용", 648);
+    BtnOk = button("확인(&O)", 480);
+    BtnCancel = button("취소(&C)", 564);
+    BtnApply = button("적용 (&A)", 648);
     BtnOk->OnClick = [this](TObject* s) { BtnOkClick(s); };
     BtnCancel->OnClick = [this](TObject* s) { BtnCancelClick(s); };
     BtnApply->OnClick = [this](TObject* s) { BtnApplyClick(s); };
@@ -365,19 +375,19 @@ TfmZQGridEditor::TfmZQGridEditor(IDesigner* D) : TfmZQGridEditorBase("TZQGrid �
 {
     SetName("fmZQGridEditor");
     Construct();
-    BtnMerge = new TButton(this);
-    BtnMerge->SetParent(this);
-    BtnMerge->SetBounds(220, 408, 80, 26);
-    BtnMerge->SetCaption("셀 병합");
-    BtnMerge->OnClick = [this](TObject* s) { BtnMergeClick(s); };
-    BtnMergeClear = new TButton(this);
-    BtnMergeClear->SetParent(this);
-    BtnMergeClear->SetBounds(304, 408, 80, 26);
-    BtnMergeClear->SetCaption("병합 해제");
-    BtnMergeClear->OnClick = [this](TObject* s) { BtnMergeClearClick(s); };
+    ZQClBtnMerge = new TButton(this);
+    ZQClBtnMerge->SetParent(this);
+    ZQClBtnMerge->SetBounds(220, 424, 110, 26);
+    ZQClBtnMerge->SetCaption("선택 병합 (&M)");
+    ZQClBtnMerge->OnClick = [this](TObject* s) { ZQClBtnMergeClick(s); };
+    ZQClBtnMergeClear = new TButton(this);
+    ZQClBtnMergeClear->SetParent(this);
+    ZQClBtnMergeClear->SetBounds(334, 424, 110, 26);
+    ZQClBtnMergeClear->SetCaption("병합 초기화 (&C)");
+    ZQClBtnMergeClear->OnClick = [this](TObject* s) { ZQClBtnMergeClearClick(s); };
 }
 
-void TfmZQGridEditor::BtnMergeClick(TObject*)
+void TfmZQGridEditor::ZQClBtnMergeClick(TObject*)
 {
     if (!IsSelectionValid())
         return Fail("병합할 셀을 선택하세요.");
@@ -388,7 +398,7 @@ void TfmZQGridEditor::BtnMergeClick(TObject*)
     }
 }
 
-void TfmZQGridEditor::BtnMergeClearClick(TObject*)
+void TfmZQGridEditor::ZQClBtnMergeClearClick(TObject*)
 {
     Grid()->MergeClear();
 }

@@ -62,6 +62,15 @@ public:
     int GetVerbCount() override { return 1; }
 };
 
+// A caption drawn on its parent, naming the edit below it.
+class TCaptionText : public TGraphicControl {
+public:
+    using TGraphicControl::TGraphicControl;
+    std::string ClassName() const override { return "TCaptionText"; }
+protected:
+    void Paint() override;
+};
+
 // The editor frame shared by the three grid editors.
 class TfmZQGridEditorBase : public TForm {
 public:
@@ -137,11 +146,11 @@ class TfmZQGridEditor : public TfmZQGridEditorBase {
 public:
     explicit TfmZQGridEditor(DesignIntf::IDesigner* ADesigner);
     std::string ClassName() const override { return "TfmZQGridEditor"; }
-    TButton* BtnMerge;
-    TButton* BtnMergeClear;
+    TButton* ZQClBtnMerge;
+    TButton* ZQClBtnMergeClear;
     // Merges the selected block; refused (message, no change) when it overlaps or leaves the grid.
-    void BtnMergeClick(TObject*);
-    void BtnMergeClearClick(TObject*);
+    void ZQClBtnMergeClick(TObject*);
+    void ZQClBtnMergeClearClick(TObject*);
     TZQGrid* Grid() const { return static_cast<TZQGrid*>(WorkCopy); }
 protected:
     TZQCustomGridBase* CreateWorkCopy() override { return new TZQGrid(this); }

@@ -32,7 +32,7 @@ TEST_F(DesignTest, MergeGridEditorEditsItsCopyAndWritesItBackOnOkOnly)
         EXPECT_EQ(f->RegistryKey, "Software\\Dovantrix\\DesignHost\\Property Editors\\ZQLabelGrid Editor");
         Enter(f->ZQEdtColCount, "8");
         f->SelectCells(0, 1, 1, 2);
-        f->BtnMergeClick(f->BtnMerge);
+        f->ZQClBtnMergeClick(f->ZQClBtnMerge);
         EXPECT_EQ(f->Grid()->Merges().size(), 1u);
         f->BtnCancelClick(f->BtnCancel);
     });
@@ -49,12 +49,12 @@ TEST_F(DesignTest, MergeGridEditorEditsItsCopyAndWritesItBackOnOkOnly)
         Enter(f->ZQEdtRowCount, "6");
         // A merge in either corner order, then the bad ones: refused, the copy unchanged.
         f->SelectCells(3, 4, 2, 2);
-        f->BtnMergeClick(f->BtnMerge);
+        f->ZQClBtnMergeClick(f->ZQClBtnMerge);
         f->SelectCells(3, 3, 4, 3);
-        f->BtnMergeClick(f->BtnMerge);
+        f->ZQClBtnMergeClick(f->ZQClBtnMerge);
         EXPECT_EQ(f->LastError(), "The merged cells overlap another merge");
         f->SelectCells(6, 5, 7, 5);
-        f->BtnMergeClick(f->BtnMerge);
+        f->ZQClBtnMergeClick(f->ZQClBtnMerge);
         EXPECT_EQ(f->LastError(), "병합할 셀을 선택하세요.");
         Enter(f->ZQEdtColCount, "0");
         EXPECT_EQ(f->LastError(), "값의 범위가 올바르지 않습니다: 0");
