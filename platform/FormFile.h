@@ -21,8 +21,9 @@
 // One object per component; a control's children stand inside it (nesting is the
 // parent), every component belongs to the form (the root). A property is written only
 // when it differs from its declared default; pseudo-properties follow the published
-// ones; texts are quoted with \" \\ \n \r \t \xHH escapes, colours in hex, sets in
-// [ ], lists in ( ), bytes as hex in { }. Writing is deterministic: properties in
+// ones; texts are quoted with \" \\ \n \r \t \xHH escapes, colours by name (clRed) or
+// in hex, sets in [ ], lists in ( ), bytes as hex in { }; owned objects nest by name
+// (Font.Name) and collections by item (Columns.Count, Columns.Item0.Width). Writing is deterministic: properties in
 // declaration order, components in their order on the form and parent.
 //
 // Reading only creates classes of the class registry (RegisterClass), binds events

@@ -101,6 +101,10 @@ struct TClassInfo {
     // False for a control whose child controls are its own parts, rebuilt by itself:
     // they are not written inside it.
     bool StoresChildren = true;
+    // Components other than controls that are written inside this one (menu items),
+    // and how one read inside it joins it (false: it cannot).
+    std::function<std::vector<TComponent*>(TComponent&)> GetChildren;
+    std::function<bool(TComponent& Parent, TComponent& Child)> AddChild;
 
     const TClassInfo* Parent() const;
     // StoresChildren of this class or the nearest one that says so.
@@ -133,8 +137,10 @@ double GetFloatProp(TPersistent* Obj, const std::string& PropName);
 void SetFloatProp(TPersistent* Obj, const std::string& PropName, double Value);
 TPersistent* GetObjectProp(TPersistent* Obj, const std::string& PropName);
 
-// Registers (or replaces) a class table.
+// Registers (or replaces) a class table. A package that publishes classes withdraws
+// their tables when it unloads (the getters and setters live in its code).
 TClassInfo& RegisterClassInfo(TClassInfo Info);
+void UnRegisterClassInfo(const std::string& ClassName);
 
 // ---------------------------------------------------------------- the builder
 
@@ -358,6 +364,13 @@ public:
     Publish& Default(E V) { return Default(std::int64_t(V)); }
     Publish& NoDefault() { FLast->Default.reset(); return *this; }
     Publish& ChildrenNotStored() { FInfo->StoresChildren = false; return *this; }
+    template <class G, class A>
+    Publish& Children(G Get, A AddOne)
+    {
+        FInfo->GetChildren = [Get](TComponent& c) { return std::vector<TComponent*>(Get(Obj(c))); };
+        FInfo->AddChild = [AddOne](TComponent& parent, TComponent& child) { return bool(AddOne(Obj(parent), child)); };
+        return *this;
+    }
     Publish& NotStored() { FLast->NeverStored = true; return *this; }
     template <class P>
     Publish& StoredIf(P Pred) { FLast->Stored = [Pred](TPersistent& o) { return bool(Pred(Obj(o))); }; return *this; }

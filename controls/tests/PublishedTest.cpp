@@ -26,7 +26,7 @@ class PublishedControls : public FormFixture {};
 TEST_F(PublishedControls, EveryRegisteredControlRoundTripsWithChangedValues)
 {
     std::vector<std::string> classes = Zqbrevan2vclreg::PaletteClasses();
-    for (const char* platform : {"TEdit", "TButton", "TCheckBox", "TRadioButton", "TListBox", "TComboBox", "TTimer", "TPopupMenu"})
+    for (const char* platform : {"TEdit", "TButton", "TCheckBox", "TRadioButton", "TListBox", "TComboBox", "TTimer", "TPopupMenu", "TMainMenu", "TMenuItem", "TImageList", "TZipBuilder"})
         classes.push_back(platform);
     for (const std::string& cls : classes) {
         SCOPED_TRACE(cls);

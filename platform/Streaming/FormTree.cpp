@@ -3,6 +3,7 @@
 #include "platform/FormFile.h"
 #include "platform/TypInfo.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -192,6 +193,27 @@ bool Stores(const TComponent* C)
     return !info || info->ChildrenStored();
 }
 
+// The nearest class of a component that lists children of its own (menu items).
+const TClassInfo* ChildrenInfo(const TComponent* C)
+{
+    int guard = 0;
+    for (const TClassInfo* c = ClassInfoOf(C); c && guard < 64; c = c->Parent(), ++guard)
+        if (c->GetChildren)
+            return c;
+    return nullptr;
+}
+
+// The components of the form written inside another component than a control.
+std::vector<TComponent*> OwnChildren(TComponent* C, TComponent* Root)
+{
+    std::vector<TComponent*> out;
+    if (const TClassInfo* info = ChildrenInfo(C))
+        for (TComponent* child : info->GetChildren(*C))
+            if (child && child->Owner() == Root)
+                out.push_back(child);
+    return out;
+}
+
 // Where a control of the form is written: inside its parent (the parent chain leads to
 // the form through components of the form), at the form's level (its parent is not
 // part of the tree), or not at all (a part of a control that keeps its children).
@@ -212,7 +234,7 @@ TPlace PlaceOf(const TControl* Ctrl, TComponent* Root)
     return parent == Root ? place : TPlace::AtRoot;
 }
 
-TFormObject WriteObject(TComponent* C, TComponent* Root, int Depth)
+TFormObject WriteObject(TComponent* C, TComponent* Root, int Depth, const std::vector<TComponent*>& Nested)
 {
     if (Depth > 1000)
         throw EWriteError("controls nested too deeply to write");
@@ -231,16 +253,21 @@ TFormObject WriteObject(TComponent* C, TComponent* Root, int Depth)
         for (int i = 0; i < Root->ComponentCount(); ++i) {
             TComponent* child = Root->Components(i);
             auto* ctrl = dynamic_cast<TControl*>(child);
+            if (std::find(Nested.begin(), Nested.end(), child) != Nested.end())
+                continue;   // written inside its menu
             if (!ctrl || PlaceOf(ctrl, Root) == TPlace::AtRoot)
-                o.Children.push_back(WriteObject(child, Root, Depth + 1));
+                o.Children.push_back(WriteObject(child, Root, Depth + 1, Nested));
         }
     } else if (auto* wc = dynamic_cast<TWinControl*>(C); wc && Stores(C)) {
         for (int i = 0; i < wc->ControlCount(); ++i) {
             TControl* ctrl = wc->Controls(i);
             if (ctrl->Owner() == Root && PlaceOf(ctrl, Root) == TPlace::InParent)
-                o.Children.push_back(WriteObject(ctrl, Root, Depth + 1));
+                o.Children.push_back(WriteObject(ctrl, Root, Depth + 1, Nested));
         }
     }
+    if (C != Root)
+        for (TComponent* child : OwnChildren(C, Root))
+            o.Children.push_back(WriteObject(child, Root, Depth + 1, Nested));
     return o;
 }
 
@@ -376,6 +403,15 @@ private:
                     throw EFormFileError(child.Line, DisplayName(child) + " cannot be its own parent");
                 if (parent)
                     Guard(child.Line, "Parent", [&] { ctrl->SetParent(parent); });
+            } else if (Enclosing != Root) {
+                // Inside a control a component just belongs to the form; inside a menu
+                // or item it joins it; inside anything else it has no place.
+                const TClassInfo* info = ChildrenInfo(Enclosing);
+                bool joined = !info && dynamic_cast<TControl*>(Enclosing);
+                if (info && info->AddChild)
+                    Guard(child.Line, "Parent", [&] { joined = info->AddChild(*Enclosing, *c); });
+                if (!joined)
+                    throw EFormFileError(child.Line, DisplayName(child) + " cannot stand inside " + DisplayName(*Enclosing));
             }
             ReadProps(*c, child);
             Build(child, c);
@@ -663,7 +699,14 @@ constexpr std::int64_t kMaxFormFileSize = 256 * 1024 * 1024;
 
 } // namespace
 
-TFormObject WriteComponentTree(TComponent* Root) { return WriteObject(Root, Root, 0); }
+TFormObject WriteComponentTree(TComponent* Root)
+{
+    std::vector<TComponent*> nested;
+    for (int i = 0; i < Root->ComponentCount(); ++i)
+        for (TComponent* child : OwnChildren(Root->Components(i), Root))
+            nested.push_back(child);
+    return WriteObject(Root, Root, 0, nested);
+}
 
 void ReadComponentTree(TComponent* Root, const TFormObject& Object) { TTreeReader(Root).Read(Object); }
 

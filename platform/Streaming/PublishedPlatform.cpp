@@ -280,8 +280,38 @@ void RegisterPlatform()
         .Bool("Enabled", &TTimer::Enabled, &TTimer::SetEnabled).Default(true)
         .Int("Interval", &TTimer::Interval, &TTimer::SetInterval, "Cardinal").Default(1000)
         .Event("OnTimer", &TTimer::OnTimer);
+    // Menu items of the form are written inside their menu and parent item.
+    auto items = [](TMenuItem* parent) {
+        std::vector<TComponent*> out;
+        for (int i = 0; i < parent->Count(); ++i)
+            out.push_back(parent->Items(i));
+        return out;
+    };
+    auto addItem = [](TMenuItem* parent, TComponent& child) {
+        auto* item = dynamic_cast<TMenuItem*>(&child);
+        if (item)
+            parent->Add(item);
+        return item != nullptr;
+    };
+    Publish<TMenuItem>("TMenuItem", "TComponent")
+        .Str("Caption", &TMenuItem::Caption, &TMenuItem::SetCaption)
+        .Bool("Checked", &TMenuItem::Checked, &TMenuItem::SetChecked).Default(false)
+        .Bool("Enabled", &TMenuItem::Enabled, &TMenuItem::SetEnabled).Default(true)
+        .Int("GroupIndex", &TMenuItem::GroupIndex, &TMenuItem::SetGroupIndex).Default(0)
+        .Bool("RadioItem", &TMenuItem::RadioItem, &TMenuItem::SetRadioItem).Default(false)
+        .Bool("Visible", &TMenuItem::Visible, &TMenuItem::SetVisible).Default(true)
+        .Event("OnClick", &TMenuItem::OnClick)
+        .Children([items](TMenuItem& m) { return items(&m); }, [addItem](TMenuItem& m, TComponent& c) { return addItem(&m, c); });
     Publish<TPopupMenu>("TPopupMenu", "TComponent")
-        .Bool("AutoPopup", &TPopupMenu::AutoPopup, &TPopupMenu::SetAutoPopup).Default(true);
+        .Enum("Alignment", "TPopupAlignment", {"paLeft", "paRight", "paCenter"}, &TPopupMenu::Alignment,
+              &TPopupMenu::SetAlignment).Default(paLeft)
+        .Bool("AutoPopup", &TPopupMenu::AutoPopup, &TPopupMenu::SetAutoPopup).Default(true)
+        .Event("OnPopup", &TPopupMenu::OnPopup)
+        .Children([items](TPopupMenu& m) { return items(m.Items()); },
+                  [addItem](TPopupMenu& m, TComponent& c) { return addItem(m.Items(), c); });
+    Publish<TMainMenu>("TMainMenu", "TComponent")
+        .Children([items](TMainMenu& m) { return items(m.Items()); },
+                  [addItem](TMainMenu& m, TComponent& c) { return addItem(m.Items(), c); });
 
     // The size first: a new size clears the pictures, which follow as Bitmap.
     Publish<TCustomImageList>("TCustomImageList", "TComponent")
@@ -316,6 +346,8 @@ void RegisterPlatform()
     RegisterComponentClass<TComboBox>("TComboBox");
     RegisterComponentClass<TTimer>("TTimer");
     RegisterComponentClass<TPopupMenu>("TPopupMenu");
+    RegisterComponentClass<TMainMenu>("TMainMenu");
+    RegisterComponentClass<TMenuItem>("TMenuItem");
 }
 
 namespace {

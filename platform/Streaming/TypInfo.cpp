@@ -82,6 +82,15 @@ TClassInfo& RegisterClassInfo(TClassInfo Info)
     return *slot;
 }
 
+void UnRegisterClassInfo(const std::string& ClassName)
+{
+    auto& t = TheTables();
+    std::lock_guard lock(t.Lock);
+    t.Lists.clear();
+    t.Fallback.clear();
+    t.ByName.erase(ClassName);
+}
+
 const TClassInfo* GetClassInfo(const std::string& ClassName)
 {
     auto& t = TheTables();

@@ -8,6 +8,7 @@
 #include "platform/ExtCtrls.h"
 #include "platform/Forms.h"
 #include "platform/ImgList.h"
+#include "platform/Menus.h"
 #include "platform/StdCtrls.h"
 #include "platform/TypInfo.h"
 #include "platform/testing/TempDir.h"
@@ -178,6 +179,12 @@ TEST_F(FormFileTest, TablesAreInheritedAndFoundByName)
         using TButton::TButton;
         std::string ClassName() const override { return "TLocal"; }
     } local(nullptr);
+    EXPECT_EQ(ClassInfoOf(&local)->Name, "TButton");
+    // A withdrawn table is gone, and its subclasses fall back to what is left.
+    Publish<TLocal>("TLocal", "TButton").Int("Extra", [](TLocal&) { return 1; });
+    EXPECT_NE(GetPropInfo(&local, "Extra"), nullptr);
+    UnRegisterClassInfo("TLocal");
+    EXPECT_EQ(GetPropInfo(&local, "Extra"), nullptr);
     EXPECT_EQ(ClassInfoOf(&local)->Name, "TButton");
 }
 
@@ -536,6 +543,60 @@ TEST_F(FormFileTest, ImageListsKeepTheirPictures)
     TProbeForm h;
     EXPECT_THROW(ReadFormText(&h, bad), EFormFileError);
     EXPECT_EQ(h.ComponentCount(), 0);
+}
+
+TEST_F(FormFileTest, MenusKeepTheirItemTree)
+{
+    TProbeForm f;
+    f.SetName("F");
+    auto* menu = new TPopupMenu(&f);
+    menu->SetName("Popup1");
+    auto item = [&f](const char* name, const char* caption) {
+        auto* m = new TMenuItem(&f);
+        m->SetName(name);
+        m->SetCaption(caption);
+        return m;
+    };
+    TMenuItem* open = item("mnuOpen", "열기");
+    TMenuItem* line = item("N1", "-");
+    TMenuItem* more = item("mnuMore", "더보기");
+    TMenuItem* sub = item("mnuSub", "하위");
+    sub->SetChecked(true);
+    menu->Items()->Add(open);
+    menu->Items()->Add(line);
+    menu->Items()->Add(more);
+    more->Add(sub);
+    std::string text = WriteFormText(&f);
+    EXPECT_NE(text.find("  object Popup1: TPopupMenu\n    object mnuOpen: TMenuItem\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("    object mnuMore: TMenuItem\n      Caption = \"더보기\"\n      object mnuSub: TMenuItem\n"),
+              std::string::npos) << text;
+    text.insert(text.find("      Caption = \"열기\""), "      OnClick = ButtonClick\n");
+
+    TProbeForm g;
+    ReadFormText(&g, text);
+    auto* menu2 = static_cast<TPopupMenu*>(g.FindComponent("Popup1"));
+    ASSERT_EQ(menu2->Items()->Count(), 3);
+    EXPECT_TRUE(menu2->Items()->Items(1)->IsLine());
+    TMenuItem* more2 = menu2->Items()->Items(2);
+    ASSERT_EQ(more2->Count(), 1);
+    EXPECT_TRUE(more2->Items(0)->Checked());
+    EXPECT_EQ(more2->Items(0)->Owner(), &g);
+    menu2->Items()->Items(0)->Click();
+    EXPECT_EQ(g.Clicks, (std::vector<std::string>{"mnuOpen"}));
+
+    // An item only stands inside a menu or an item; a control never inside a menu.
+    for (const char* bad : {"object F: TProbeForm\n  object T: TTimer\n    object I: TMenuItem\n    end\n  end\nend\n",
+                            "object F: TProbeForm\n  object M: TPopupMenu\n    object T: TTimer\n    end\n  end\nend\n",
+                            "object F: TProbeForm\n  object M: TPopupMenu\n    object B: TButton\n    end\n  end\nend\n"}) {
+        TProbeForm h;
+        try {
+            ReadFormText(&h, bad);
+            ADD_FAILURE() << bad;
+        } catch (const EFormFileError& e) {
+            EXPECT_EQ(e.Line, 3) << e.Message;
+        }
+        EXPECT_EQ(h.ComponentCount(), 0);
+    }
 }
 
 // A form whose constructor reads its own file inside the loading protocol.
