@@ -214,7 +214,12 @@ void TfmZQGridEditorBase::ApplyCount(TEdit* Edit)
         return ShowGridSettings();
     }
     // Counts the grid can show: at least one column and row, at most 1,000 of each.
-    if (n < (Edit == ZQEdtFixedRows ? 0 : 1) || n > 1000 || (Edit == ZQEdtFixedRows && n > WorkCopy->RowCount())) {
+    auto* merge = dynamic_cast<TZQGrid*>(WorkCopy);
+    const int dataRows = WorkCopy->RowCount() - WorkCopy->FixedRows();
+    // The merge grid keeps its data rows when its fixed rows change; the others hold the
+    // fixed rows within their rows.
+    const bool fixedTooMany = Edit == ZQEdtFixedRows && (merge ? n + dataRows > 1000 : n > WorkCopy->RowCount());
+    if (n < (Edit == ZQEdtFixedRows ? 0 : 1) || n > 1000 || fixedTooMany) {
         Fail("값의 범위가 올바르지 않습니다: " + Edit->Text());
         return ShowGridSettings();
     }
@@ -222,9 +227,15 @@ void TfmZQGridEditorBase::ApplyCount(TEdit* Edit)
         WorkCopy->SetColCount(n);
     else if (Edit == ZQEdtRowCount)
         WorkCopy->SetRowCount(n);
-    else
+    else if (merge && n > WorkCopy->FixedRows()) {
+        WorkCopy->SetRowCount(n + dataRows);
         WorkCopy->SetFixedRows(n);
-    if (auto* g = dynamic_cast<TZQGrid*>(WorkCopy)) {
+    } else {
+        WorkCopy->SetFixedRows(n);
+        if (merge)
+            WorkCopy->SetRowCount(n + dataRows);
+    }
+    if (auto* g = merge) {
         // Merges the new counts leave outside are dropped with them.
         std::vector<TZQMerge> keep;
         for (const auto& m : g->Merges())

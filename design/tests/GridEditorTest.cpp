@@ -61,6 +61,11 @@ TEST_F(DesignTest, MergeGridEditorEditsItsCopyAndWritesItBackOnOkOnly)
         EXPECT_EQ(f->ZQEdtColCount->Text(), "7");
         Enter(f->ZQEdtRowCount, "x1");
         EXPECT_EQ(f->WorkCopy->RowCount(), 6);
+        // More fixed rows keep the data rows: the row count grows with them, and back.
+        Enter(f->ZQEdtFixedRows, "2");
+        EXPECT_EQ(f->WorkCopy->RowCount(), 7);
+        Enter(f->ZQEdtFixedRows, "1");
+        EXPECT_EQ(f->WorkCopy->RowCount(), 6);
         EXPECT_EQ(f->Grid()->Merges(), (std::vector<TZQMerge>{{2, 2, 3, 4}}));
         f->SelectCells(0, 0, 1, 0);
         f->SaveScreenshot(Shot("TfmZQGridEditor"));
