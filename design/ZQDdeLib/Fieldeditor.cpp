@@ -133,6 +133,25 @@ void TFieldGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
     }
 }
 
+void TFieldGrid::KeyDown(uint16_t& Key, TShiftState Shift)
+{
+    TCustomControl::KeyDown(Key, Shift);
+    switch (Key) {
+    case VK_UP: SetRow(FRow - 1); break;
+    case VK_DOWN: SetRow(FRow + 1); break;
+    case VK_HOME: SetRow(1); break;
+    case VK_END: SetRow(FRowCount - 1); break;
+    default: break;
+    }
+}
+
+void TFieldGrid::KeyUp(uint16_t& Key, TShiftState Shift)
+{
+    TCustomControl::KeyUp(Key, Shift);
+    if (OnSelectRow)
+        OnSelectRow(this);
+}
+
 TLinesView::TLinesView(TComponent* AOwner) : TCustomControl(AOwner) { SetColor(clWindow); }
 
 void TLinesView::Paint()
@@ -177,6 +196,7 @@ TfrmFieldEditor::TfrmFieldEditor(TComponent* AOwner) : TForm(AOwner)
     sgFields = new TFieldGrid(this);
     sgFields->SetParent(TabSheet1);
     sgFields->SetBounds(4, 4, 634, 272);
+    sgFields->SetTabStop(true);
     sgFields->SetColWidths({36, 134, 72, 51, 57, 264});
     const char* heads[] = {"No", "Name", "Type", "Size", "Visible", "Script"};
     for (int i = 0; i < 6; ++i)

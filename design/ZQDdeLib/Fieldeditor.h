@@ -31,6 +31,10 @@ public:
 protected:
     void Paint() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    // The arrow, Home and End keys move the current row; the row is shown when the key
+    // is released.
+    void KeyDown(uint16_t& Key, TShiftState Shift) override;
+    void KeyUp(uint16_t& Key, TShiftState Shift) override;
 
 private:
     std::vector<int> FWidths;

@@ -49,6 +49,13 @@ TEST_F(DesignTest, FieldEditorAddsReplacesAndDeletesFieldsAndWritesThemBackOnOk)
         EXPECT_EQ(f->Caption(), "Field Definition");
         EXPECT_EQ(f->sgFields->RowCount(), 3);
         EXPECT_EQ(f->sgFields->Cells(1, 2), "NAME");
+        // The keys move the row; its field shows when the key is let go.
+        f->sgFields->Perform(WM_KEYDOWN, VK_DOWN);
+        f->sgFields->Perform(WM_KEYUP, VK_DOWN);
+        EXPECT_EQ(f->edtName->Text(), "NAME");
+        f->sgFields->Perform(WM_KEYDOWN, VK_HOME);
+        f->sgFields->Perform(WM_KEYUP, VK_HOME);
+        EXPECT_EQ(f->edtName->Text(), "CODE");
         // A STRING field shows its size in an enabled box; another type takes its own size.
         f->sgFields->SetRow(2);
         f->sgFieldsSelect();
