@@ -50,107 +50,7 @@ TfrmFieldEditor* GActive = nullptr;
 
 } // namespace
 
-// ---------------------------------------------------------------- grid and text views
-
-TFieldGrid::TFieldGrid(TComponent* AOwner) : TCustomControl(AOwner)
-{
-    SetColor(clWindow);
-    FCells.resize(2);
-}
-
-void TFieldGrid::SetColWidths(std::vector<int> Widths)
-{
-    FWidths = std::move(Widths);
-    for (auto& r : FCells)
-        r.resize(FWidths.size());
-    Invalidate();
-}
-
-void TFieldGrid::SetRowCount(int v)
-{
-    FRowCount = std::max(1, v);
-    FCells.resize(std::size_t(FRowCount), std::vector<std::string>(FWidths.size()));
-    if (FRow >= FRowCount)
-        FRow = FRowCount - 1;
-    Invalidate();
-}
-
-void TFieldGrid::SetRow(int v)
-{
-    if (v >= 1 && v < FRowCount)
-        FRow = v;
-    Invalidate();
-}
-
-std::string TFieldGrid::Cells(int ACol, int ARow) const
-{
-    if (ARow < 0 || ARow >= FRowCount || ACol < 0 || ACol >= ColCount())
-        return "";
-    return FCells[std::size_t(ARow)][std::size_t(ACol)];
-}
-
-void TFieldGrid::SetCells(int ACol, int ARow, const std::string& Text)
-{
-    if (ARow < 0 || ARow >= FRowCount || ACol < 0 || ACol >= ColCount())
-        return;
-    FCells[std::size_t(ARow)][std::size_t(ACol)] = Text;
-    Invalidate();
-}
-
-void TFieldGrid::Paint()
-{
-    TCanvas* c = Canvas();
-    FillRect(c, Rect(0, 0, Width(), Height()), clWindow);
-    for (int r = 0; r < FRowCount; ++r) {
-        int x = 0;
-        const int y = r * (FRowHeight + 1);
-        for (int col = 0; col < ColCount(); ++col) {
-            const TRect cell = Rect(x, y, x + FWidths[std::size_t(col)], y + FRowHeight);
-            const TColor back = r == 0 ? clBtnFace : r == FRow ? clHighlight : clWindow;
-            FillRect(c, cell, back);
-            c->Font()->SetColor(r == FRow && r > 0 ? clHighlightText : clWindowText);
-            c->Brush()->SetStyle(bsClear);
-            c->TextOut(cell.Left + 2, cell.Top + 3, FCells[std::size_t(r)][std::size_t(col)]);
-            c->Brush()->SetStyle(bsSolid);
-            c->Pen()->SetColor(clSilver);
-            c->MoveTo(cell.Right, cell.Top);
-            c->LineTo(cell.Right, cell.Bottom + 1);
-            c->MoveTo(cell.Left, cell.Bottom);
-            c->LineTo(cell.Right + 1, cell.Bottom);
-            x = cell.Right + 1;
-        }
-    }
-}
-
-void TFieldGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
-{
-    TCustomControl::MouseDown(Button, Shift, X, Y);
-    const int r = Y / (FRowHeight + 1);
-    if (r >= 1 && r < FRowCount) {
-        SetRow(r);
-        if (OnSelectRow)
-            OnSelectRow(this);
-    }
-}
-
-void TFieldGrid::KeyDown(uint16_t& Key, TShiftState Shift)
-{
-    TCustomControl::KeyDown(Key, Shift);
-    switch (Key) {
-    case VK_UP: SetRow(FRow - 1); break;
-    case VK_DOWN: SetRow(FRow + 1); break;
-    case VK_HOME: SetRow(1); break;
-    case VK_END: SetRow(FRowCount - 1); break;
-    default: break;
-    }
-}
-
-void TFieldGrid::KeyUp(uint16_t& Key, TShiftState Shift)
-{
-    TCustomControl::KeyUp(Key, Shift);
-    if (OnSelectRow)
-        OnSelectRow(this);
-}
+// ---------------------------------------------------------------- text views
 
 TLinesView::TLinesView(TComponent* AOwner) : TCustomControl(AOwner) { SetColor(clWindow); }
 
@@ -193,15 +93,21 @@ TfrmFieldEditor::TfrmFieldEditor(TComponent* AOwner) : TForm(AOwner)
     TabSheet2->SetPageControl(pcMain);
     TabSheet2->SetCaption("Text");
 
-    sgFields = new TFieldGrid(this);
+    sgFields = new TCheckGrid(this);
     sgFields->SetParent(TabSheet1);
     sgFields->SetBounds(4, 4, 634, 272);
-    sgFields->SetTabStop(true);
-    sgFields->SetColWidths({36, 134, 72, 51, 57, 264});
+    sgFields->SetColCount(6);
+    sgFields->SetDefaultRowHeight(20);
+    sgFields->SetRowCount(2);
+    const int widths[] = {36, 134, 72, 51, 57, 264};
     const char* heads[] = {"No", "Name", "Type", "Size", "Visible", "Script"};
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 6; ++i) {
+        sgFields->SetColWidths(i, widths[i]);
         sgFields->SetCells(i, 0, heads[i]);
-    sgFields->OnSelectRow = [this](TObject*) { sgFieldsSelect(); };
+    }
+    // The row the mouse or the keys made current shows in the boxes.
+    sgFields->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int, int) { sgFieldsSelect(); };
+    sgFields->OnKeyUp = [this](TObject*, uint16_t&, TShiftState) { sgFieldsSelect(); };
     lblNote = new TNoteLabel(this);
     lblNote->SetParent(TabSheet1);
     lblNote->SetBounds(4, 280, 634, 20);

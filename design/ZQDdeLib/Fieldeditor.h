@@ -7,40 +7,10 @@
 #include <string>
 
 #include "outside/programs/DesignHost/DesignIntf.h"
+#include "platform/CheckGrid.h"
 #include "platform/ComCtrls.h"
 #include "platform/FormsCtl.h"
 #include "platform/StdCtrls.h"
-
-// A string grid drawn on its canvas: whole-row selection, one fixed header row.
-class TFieldGrid : public TCustomControl {
-public:
-    explicit TFieldGrid(TComponent* AOwner);
-    std::string ClassName() const override { return "TFieldGrid"; }
-    int ColCount() const { return int(FWidths.size()); }
-    void SetColWidths(std::vector<int> Widths);
-    int RowCount() const { return FRowCount; }
-    void SetRowCount(int v);
-    int Row() const { return FRow; }
-    void SetRow(int v);
-    int DefaultRowHeight() const { return FRowHeight; }
-    std::string Cells(int ACol, int ARow) const;
-    void SetCells(int ACol, int ARow, const std::string& Text);
-    // A row was picked with the mouse or the keys.
-    TNotifyEvent OnSelectRow;
-
-protected:
-    void Paint() override;
-    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-    // The arrow, Home and End keys move the current row; the row is shown when the key
-    // is released.
-    void KeyDown(uint16_t& Key, TShiftState Shift) override;
-    void KeyUp(uint16_t& Key, TShiftState Shift) override;
-
-private:
-    std::vector<int> FWidths;
-    std::vector<std::vector<std::string>> FCells;
-    int FRowCount = 2, FRow = 1, FRowHeight = 20;
-};
 
 // The text page: the schema lines, one a line.
 class TLinesView : public TCustomControl {
@@ -72,7 +42,7 @@ public:
     TPageControl* pcMain;
     TTabSheet* TabSheet1;
     TTabSheet* TabSheet2;
-    TFieldGrid* sgFields;
+    TCheckGrid* sgFields;
     TNoteLabel* lblNote;
     TEdit* edtName;
     TComboBox* cbType;
