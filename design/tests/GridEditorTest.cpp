@@ -192,3 +192,18 @@ TEST_F(DesignTest, OrderEditorSetsTheColumnPairsOnOkAndHoldsTheFieldToItsRange)
     EXPECT_EQ(Designer->ModifiedCount(), modified + 1);
     EXPECT_EQ(RoundTrip(), WriteFormText(Designer->Form()));
 }
+
+TEST_F(DesignTest, AGridOutOfDesignStateTakesNothingFromItsEditor)
+{
+    auto* che = static_cast<TZQCheGrid*>(Designer->PlaceComponent("TZQCheGrid"));
+    che->SetDesigning(false);
+    const int modified = Designer->ModifiedCount();
+    User.At(30, [&] {
+        EXPECT_FALSE(fmZQCheGridEditor->WorkCopy->ComponentState().Contains(csDesigning));
+        Enter(fmZQCheGridEditor->ZQEdtColCount, "2");
+        fmZQCheGridEditor->BtnOkClick(nullptr);
+    });
+    OpenCheGridEditor(che, Designer->GetBaseRegKey(), Designer.get());
+    EXPECT_EQ(che->ColCount(), 5);
+    EXPECT_EQ(Designer->ModifiedCount(), modified);
+}
