@@ -52,5 +52,9 @@ LRESULT SendMessageTimeout(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, UIN
 UINT CrossProcessSendTimeout();
 void SetCrossProcessSendTimeout(UINT Milliseconds);
 
+// The process id of the process whose message (posted or sent) is being handled now; 0
+// when it came from this process (its own windows, timers or threads).
+int MessageSenderProcess();
+
 // The station's folder, empty when this process works alone.
 std::string WindowStationFolder();

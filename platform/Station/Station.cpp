@@ -87,6 +87,7 @@ struct Incoming {
     bool HasCopyData = false;
     std::uint64_t DataTag = 0;
     std::string Data;
+    int From = 0; // the sending process
 };
 
 struct Connection {
@@ -403,9 +404,11 @@ void Station::Handle(int fd, const std::string& body)
         if (!IsLocal(in.Wnd)) {
             Reply(fd, stNoWindow, 0);
         } else if (op == opPost) {
-            Reply(fd, PostMessage(in.Wnd, in.Msg, in.WParam, in.LParam) ? stOk : stNoWindow, 0);
+            bool posted = zqloop::PostFromProcess(PeerProcess(fd), in.Wnd, in.Msg, in.WParam, in.LParam);
+            Reply(fd, posted ? stOk : stNoWindow, 0);
         } else {
             in.Fd = fd;
+            in.From = PeerProcess(fd);
             {
                 std::lock_guard lock(FInMutex);
                 FIncoming.push_back(std::move(in));
@@ -443,7 +446,8 @@ void Station::RunIncoming()
                 lparam = reinterpret_cast<LPARAM>(&data);
             }
             status = stOk;
-            CallProtected(nullptr, [&] { result = SendMessage(in.Wnd, in.Msg, in.WParam, lparam); });
+            CallProtected(nullptr,
+                          [&] { result = zqloop::SendFromProcess(in.From, in.Wnd, in.Msg, in.WParam, lparam); });
         }
         Reply(in.Fd, status, result);
         ::close(in.Fd);
