@@ -51,8 +51,14 @@ void TfrmAMain::tmClockTimer(TObject* Sender)
     if (FirstTick) {
         FirstTick = false;
         Times.FirstTick = Clock().Milliseconds();
-        rlNews->AppendJongmok(11180, 0);
-        SendFirstQueries();
+        // A link that went down meanwhile refuses the registration; the frame is still
+        // shown (the reconnect registers everything again).
+        try {
+            rlNews->AppendJongmok(11180, 0);
+            SendFirstQueries();
+        } catch (const Exception& e) {
+            ReportException(this, e, "exception");
+        }
         auto life = LifeToken();
         Show();
         if (life.expired())

@@ -13,8 +13,10 @@ void TfrmAMain::FormClose(TObject*, TCloseAction& Action)
     // 2. The settings go back only once the last screens were reloaded.
     if (OnSaveSettings && Ready)
         OnSaveSettings(this);
-    // 3. The frame's own registrations.
-    rlNews->DeleteJongmok(11180, 0);
+    // 3. The frame's own registrations; a link that is down has none left to withdraw
+    // (the runtime refuses registrations then).
+    if (Global->LinkInfo.LoggedIn())
+        rlNews->DeleteJongmok(11180, 0);
     // 4.
     CloseAll();
 }

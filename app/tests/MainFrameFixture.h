@@ -10,9 +10,11 @@
 
 #include "app/Loginfrm.h"
 #include "app/Mainfrm.h"
+#include "platform/Codec.h"
 #include "controls/Zqedit.h"
 #include "controls/Zqimgbutton.h"
 #include "core/testing/RuntimeFixtures.h"
+#include "platform/Clock.h"
 #include "platform/Registry.h"
 #include "platform/testing/InputSim.h"
 #include "platform/testing/Pump.h"
@@ -22,14 +24,16 @@ namespace mainframetest {
 
 using namespace logintest;
 
+// The lines of a file; the program's log is code page 949, the others are ASCII or UTF-8.
 inline std::vector<std::string> Lines(const fs::path& file)
 {
     std::ifstream in(file);
     std::vector<std::string> lines;
+    bool log = file.extension() == ".log";
     for (std::string l; std::getline(in, l);) {
         if (!l.empty() && l.back() == '\r')
             l.pop_back();
-        lines.push_back(l);
+        lines.push_back(log ? FromCp949(l) : l);
     }
     return lines;
 }
@@ -89,6 +93,12 @@ struct Started {
         fs::create_symlink(analyzer, inst.bin / "Analyzer");
         ::setenv("ANALYZER_TRANSCRIPT", transcript.c_str(), 1);
         ::setenv("ANALYZER_SCRIPT", script.c_str(), 1);
+        // This test's fresh config folder starts a new handle counter; the test process
+        // still holds handles of earlier counters, so the new one starts far above them.
+        static int tests = 0;
+        fs::create_directories(inst.keyDir);
+        fs::permissions(inst.keyDir, fs::perms::owner_all, fs::perm_options::replace);
+        Put(fs::path(inst.keyDir) / "window-handles", std::to_string(50000000 + 64000 * ++tests) + "\n");
         server = std::make_unique<testpeers::StandInServer>(ServerSettings(inst, record, brevand));
         ::setenv("DOVANTRIX_LOGIN_PORT", std::to_string(server->Port("login")).c_str(), 1);
     }
@@ -114,6 +124,7 @@ struct Started {
 
     ~Started()
     {
+        SetClock(nullptr);
         delete frame;
         frmAMain = nullptr;
         PumpUntil([&] { return HasLine(transcript, "end") || !fs::exists(transcript); }, 3000);

@@ -118,32 +118,6 @@ TEST(MainFrame, ACompanionThatEndsClosesTheFrameOnce)
     EXPECT_FALSE(run.frame->Visible());
 }
 
-TEST(MainFrame, ALinkClosedOnRequestIsRetriedAndEveryRegistrationSentAgain)
-{
-    // The daemon's control packet after every hello asks for a disconnect (number 3).
-    Started run("control_number = 3\n");
-    SetClock(std::make_shared<TScaledClock>(10));
-    bool started = run.Start();
-    ASSERT_TRUE(started);
-    // A real-time component of the frame's own registers a stock.
-    auto* quotes = new TZQReal(run.frame);
-    quotes->SetName("rlQuotes");
-    quotes->SetTR(ZQCommon::REAL_S1);
-    run.frame->Manager->LinkGlobal(run.frame->Global);
-    quotes->AppendJongmok(10000001, 0);
-    ASSERT_TRUE(PumpUntil([&] { return CountContaining(Lines(run.Log()), "TZQRealCom 종목 재요청 완료") >= 1 &&
-                                       CountContaining(Lines(run.Log()), "TZQRealCom 재연결 성공") >= 1; },
-                          10000));
-    SetClock(nullptr);
-    std::vector<std::string> log = Lines(run.Log());
-    EXPECT_GE(CountContaining(log, "TZQRealCom 접속해제"), 1);
-    EXPECT_GE(CountContaining(log, "TZQRealCom 재접속 성공"), 1);
-    EXPECT_GE(CountContaining(log, "(pPacket->body.how_ctrl_num  = 3"), 1);
-    // The registration went to the user daemon again on the new link.
-    ASSERT_TRUE(PumpUntil([&] { return CountContaining(Lines(run.record), "10000001") >= 2; }, 3000))
-        << run.server->Log();
-}
-
 TEST(MainFrame, ALinkThatStaysDownIsGivenUpAfterSixtyTwoTicks)
 {
     Started run;
@@ -176,6 +150,35 @@ std::vector<uint8_t> Control(int number, int site, const std::string& text, int 
     std::string raw = ToCp949(text);
     std::copy(raw.begin(), raw.end(), p.begin() + 32);
     return p;
+}
+
+TEST(MainFrame, ALinkClosedOnRequestIsRetriedAndEveryRegistrationSentAgain)
+{
+    Started run;
+    ASSERT_TRUE(run.Start());
+    TfrmAMain& f = *run.frame;
+    // A real-time component of the frame's own registers a stock.
+    auto* quotes = new TZQReal(&f);
+    quotes->SetName("rlQuotes");
+    quotes->SetTR(ZQCommon::REAL_S1);
+    f.Manager->LinkGlobal(f.Global);
+    quotes->AppendJongmok(10000001, 0);
+    ASSERT_TRUE(PumpUntil([&] { return CountContaining(Lines(run.record), "10000001") >= 1; }, 3000));
+    SetClock(std::make_shared<TScaledClock>(10));
+    // Control number 3: the daemon asks for a disconnect.
+    std::vector<uint8_t> p = Control(3, 100, "");
+    f.ControlRealReceivePacket(f.ControlReal, p.data(), int(p.size()));
+    EXPECT_EQ(f.ReconnectCounter(), 1);
+    ASSERT_TRUE(PumpUntil([&] { return CountContaining(Lines(run.Log()), "TZQRealCom 재연결 성공") >= 1; }, 10000))
+        << f.ReconnectCounter();
+    EXPECT_EQ(f.ReconnectCounter(), 0);
+    std::vector<std::string> log = Lines(run.Log());
+    EXPECT_EQ(CountContaining(log, "TZQRealCom 접속해제"), 1);
+    EXPECT_EQ(CountContaining(log, "TZQRealCom 재접속 성공"), 1);
+    EXPECT_EQ(CountContaining(log, "TZQRealCom 종목 재요청 완료"), 1);
+    // The registration went to the user daemon again on the new link.
+    ASSERT_TRUE(PumpUntil([&] { return CountContaining(Lines(run.record), "10000001") >= 2; }, 3000))
+        << run.server->Log();
 }
 
 TEST(MainFrame, ControlPacketsHaveTheirEffects)
@@ -238,7 +241,8 @@ TEST(MainFrame, AForcedEndTellsTheCompanionAndCloses)
     EXPECT_TRUE(PumpUntil([] { return Application->Terminated(); }, 1000));
     ASSERT_EQ(run.dialogs.Texts().back(), "점검으로 종료합니다");
     EXPECT_EQ(TDialogService::Requests().back().Caption, "안내");
-    ASSERT_TRUE(PumpUntil([&] { return HasLine(run.transcript, "got __PELU_END__"); }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return HasLine(run.transcript, "got __PELU_END__"); }, 3000))
+        << Lines(run.transcript).size() << Lines(run.transcript).back();
 }
 
 TEST(MainFrame, AnExceptionInAScreenIsReportedOnceAMinuteAndTheProgramGoesOn)
@@ -265,7 +269,7 @@ TEST(MainFrame, AnExceptionInAScreenIsReportedOnceAMinuteAndTheProgramGoesOn)
     EXPECT_EQ(CountContaining(log, "screen failed"), 1);
     EXPECT_EQ(CountContaining(log, "Ignore duplicated exceptions: " + std::to_string(before - 1)), 1);
     EXPECT_EQ(CountContaining(log, "another failure"), 1);
-    EXPECT_EQ(CountContaining(log, "OSVersion: "), 1);
+    EXPECT_LE(CountContaining(log, "OSVersion: "), 1); // once per process run
     EXPECT_TRUE(HasLine(run.Log(), "Unknown(TTimer): screen failed"));
     ASSERT_TRUE(PumpUntil([&] { return HasLine(run.record, "screen failed"); }, 3000)) << run.server->Log();
     EXPECT_EQ(CountContaining(Lines(run.record), "screen failed"), 1);
