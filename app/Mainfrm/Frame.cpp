@@ -158,6 +158,8 @@ void TfrmAMain::BuildComponents()
         l->SetName(name);
         l->SetParent(this);
         l->SetBounds(left, 8, width, 18);
+        l->SetBorderWidth(0);
+        l->SetTransparent(true);
         l->SetCaption(text);
         return l;
     };
@@ -167,9 +169,9 @@ void TfrmAMain::BuildComponents()
     jcbJongmok->SetParent(this);
     jcbJongmok->SetBounds(110, 5, 90, 22);
     lblState = label("lblState", 220, 160, "");
-    lblClock = label("lblClock", 600, 100, "");
-    lblClock2 = label("lblClock2", 710, 80, "");
-    lblClock3 = label("lblClock3", 800, 90, "");
+    lblClock = label("lblClock", 640, 120, "");
+    lblClock2 = label("lblClock2", 770, 90, "");
+    lblClock3 = label("lblClock3", 870, 110, "");
 
     OnShow = [this](TObject* S) { FormShow(S); };
     OnClose = [this](TObject* S, TCloseAction& A) { FormClose(S, A); };

@@ -105,10 +105,10 @@ struct Started {
 
     // Constructs the frame with a user who types the account; true once it is shown with
     // the companion's window found.
-    bool Start()
+    bool Start(UINT typeAfterMs = 50)
     {
         Script user;
-        user.At(50, [&] {
+        user.At(typeAfterMs, [&] {
             frmLogin->edtID->SetText("");
             frmLogin->edtPW->SetText("");
             SimulateCommit(frmLogin->edtID, "abc");
