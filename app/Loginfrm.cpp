@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/Downloaderunit.h"
+#include "app/Favoritesetup.h"
 #include "app/Loginsetupfrm.h"
 #include "app/Loginskin.h"
 #include "app/Zqaccountcache.h"
@@ -190,6 +191,10 @@ TfrmLogin::TfrmLogin(TComponent* AOwner, const std::string& ProgramFile, const s
     : TForm(AOwner), FProgramFile(ProgramFile), FSettingsFile(ChangeFileExt(ProgramFile, ".ini")), FArgs(Args)
 {
     BuildControls();
+    // The older favourites file of the program's own name is the fallback source.
+    OnSetupFavorites = [this](const std::string& UserPath, int Set) {
+        SetupFavorites(UserPath, Set, ChangeFileExt(ExtractFileName(FProgramFile), ""));
+    };
 
     // 1. Help pages, login component, the user tree's attributes.
     HelpLinks.Add("질문답변=https://localhost/help/qna");

@@ -1,10 +1,14 @@
 #include "platform/FileOps.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -248,6 +252,67 @@ bool DeleteFile(std::string_view name)
     if (!fs::remove(p, ec))
         return Fail(ec ? ec.value() : ENOENT);
     return Ok();
+}
+
+bool SaveFileReplacing(std::string_view name, std::string_view bytes)
+{
+    fs::path target = ResolvePath(name);
+    fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    // A hidden name of its own per process and call, so that no reader takes it for a
+    // data file and two writers never share one.
+    static std::atomic<unsigned> serial{0};
+    fs::path temp = folder / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "-" +
+                              std::to_string(++serial) + ".tmp");
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return Fail(errno);
+    auto abandon = [&](int err) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return Fail(err);
+    };
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return abandon(n < 0 ? errno : ENOSPC);
+        p += n;
+        left -= std::size_t(n);
+    }
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        ::fchmod(fd, st.st_mode & 07777);
+    if (::fsync(fd) != 0)
+        return abandon(errno);
+    if (::close(fd) != 0) {
+        int err = errno;
+        ::unlink(temp.c_str());
+        return Fail(err);
+    }
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        int err = errno;
+        ::unlink(temp.c_str());
+        return Fail(err);
+    }
+    return Ok();
+}
+
+bool CopyFileReplacing(std::string_view existing, std::string_view target)
+{
+    fs::path from = ResolvePath(existing);
+    std::error_code ec;
+    if (!fs::is_regular_file(from, ec))
+        return Fail(ENOENT);
+    std::ifstream in(from, std::ios::binary);
+    if (!in)
+        return Fail(errno);
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad())
+        return Fail(EIO);
+    return SaveFileReplacing(target, bytes);
 }
 
 int GetLastOSError() { return tLastError; }

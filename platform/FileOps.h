@@ -60,5 +60,12 @@ bool CopyFile(std::string_view existing, std::string_view target, bool failIfExi
 // Moves a file or folder; fails when the target exists.
 bool RenameFile(std::string_view oldName, std::string_view newName);
 bool DeleteFile(std::string_view name);
+// Gives a file new contents through a new file beside it, flushed to the disk and then
+// renamed over the old one: a failed write, a full disk or a killed process leaves the
+// old contents or the new, never a part. An existing file keeps its permission bits.
+// False when it fails (the old file stays as it was, the new file is removed).
+bool SaveFileReplacing(std::string_view name, std::string_view bytes);
+// The same with the contents of another file.
+bool CopyFileReplacing(std::string_view existing, std::string_view target);
 // The errno value of the last failed call above on this thread (0 after success).
 int GetLastOSError();

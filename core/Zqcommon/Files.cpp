@@ -76,15 +76,15 @@ void ZQFindFileTrees(TStrings* list, const std::string& folder, const std::strin
     Tree(list, FolderText(folder), mask, fullPath, attributes, seen);
 }
 
-void BackupFile(const std::string& fileName, const std::string& backupFolderName, int generations)
+namespace {
+
+// Moves the generations of B one up (the oldest is dropped) and B to B_0; returns B.
+std::string RotateBackups(const fs::path& file, const std::string& backupFolderName, int generations)
 {
-    fs::path file = ResolvePath(fileName);
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec) || fs::file_size(file, ec) == 0)
-        return;
     fs::path folder = file.parent_path() / backupFolderName;
     ForceDirectories(folder.string());
     std::string b = (folder / file.filename()).string();
+    std::error_code ec;
     if (generations > 0 && fs::exists(b, ec)) {
         std::string oldest = Generation(b, generations - 1);
         if (fs::exists(oldest, ec)) {
@@ -98,8 +98,35 @@ void BackupFile(const std::string& fileName, const std::string& backupFolderName
             RenameFile(Generation(b, j - 1), Generation(b, j));
         RenameFile(b, Generation(b, 0));
     }
-    if (!CopyFile(file.string(), b, false))
-        throw Exception(Format("관심역사 기록 실패 (Code: %d)", GetLastOSError()));
+    return b;
+}
+
+[[noreturn]] void BackupFailed()
+{
+    throw Exception(Format("관심역사 기록 실패 (Code: %d)", GetLastOSError()));
+}
+
+} // namespace
+
+void BackupFile(const std::string& fileName, const std::string& backupFolderName, int generations)
+{
+    fs::path file = ResolvePath(fileName);
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec) || fs::file_size(file, ec) == 0)
+        return;
+    // The copy goes through a new file and a rename: a copy cut short never stands as B.
+    if (!CopyFileReplacing(file.string(), RotateBackups(file, backupFolderName, generations)))
+        BackupFailed();
+}
+
+void BackupText(const std::string& fileName, std::string_view contents,
+                const std::string& backupFolderName, int generations)
+{
+    if (contents.empty())
+        return;
+    fs::path file = ResolvePath(fileName);
+    if (!SaveFileReplacing(RotateBackups(file, backupFolderName, generations), contents))
+        BackupFailed();
 }
 
 std::int64_t FileSizeByName(const std::string& fileName)

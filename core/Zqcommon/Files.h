@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class TStrings;
 
@@ -22,6 +23,10 @@ void ZQFindFileTrees(TStrings* list, const std::string& folder, const std::strin
 // copies as NAME_0 (newest) .. NAME_(generations-1). Nothing for a missing or empty
 // file; a failed copy raises "관심역사 기록 실패 (Code: %d)".
 void BackupFile(const std::string& fileName, const std::string& backupFolderName, int generations);
+// The same, keeping `contents` as the newest copy in place of the file's own bytes (the
+// file itself need not exist); nothing for empty contents.
+void BackupText(const std::string& fileName, std::string_view contents,
+                const std::string& backupFolderName, int generations);
 
 // Raises the stream error of a file that cannot be opened.
 std::int64_t FileSizeByName(const std::string& fileName);

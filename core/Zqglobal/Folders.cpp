@@ -221,6 +221,15 @@ void SetMemo(TZQDataList* memoList, const std::string& fileName, const TMasterLi
     auto* stock = static_cast<TStockMaster*>(masters->Stock->FindBCode(code));
     if (!stock)
         return; // a code of another kind keeps an empty record
+    FillStockMemo(memoList, stock, masters);
+}
+
+void FillStockMemo(TZQDataList* memoList, const TStockMaster* stock, const TMasterList* masters)
+{
+    auto set = [&](const char* field, int v) { memoList->FieldByName(field)->SetAsInt(v); };
+    auto text = [&](const char* field, const char* v) {
+        memoList->FieldByName(field)->SetAsString(v ? v : "");
+    };
     set("BCODE", stock->GetBCode());
     text("JCODE", stock->GetJCode());
     text("JNAME", stock->GetJName());

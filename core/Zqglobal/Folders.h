@@ -7,6 +7,7 @@
 #include <string_view>
 
 class TMasterList;
+class TStockMaster;
 class TZQDataList;
 class TZQNode;
 namespace ZQCommon { struct CLIENT_INFO_CLIENT; }
@@ -57,6 +58,9 @@ void LoadMemo(TZQDataList* memoList, const TZQFolders& folders, const TMasterLis
 void SetMemo(TZQDataList* memoList, const std::string& fileName, const TMasterList* masters);
 // The ten memo columns, in order.
 void DefineMemoFields(TZQDataList* memoList);
+// The current record's columns from a stock's record: codes, name, the four amounts, the
+// market and the names of its two group indices (left as they are when unknown).
+void FillStockMemo(TZQDataList* memoList, const TStockMaster* stock, const TMasterList* masters);
 
 } // namespace ZQGlobalMemo
 

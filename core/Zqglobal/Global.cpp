@@ -43,12 +43,12 @@ TZQGlobal::~TZQGlobal()
     SceneList.reset();
     ScenePackList.reset();
     GroupList.reset();
+    FreeReleasedForms();
     DLLPack.reset();
     MenuPack.reset();
     FRegsByCode.clear();
     FRealRegs.Clear();
-    // Package unloading comes with the forms package; the handles are only kept so far.
-    PackageList.clear();
+    UnloadPackages();
 }
 
 void TZQGlobal::Notification(TComponent* AComponent, TOperation Operation)
@@ -63,6 +63,7 @@ void TZQGlobal::Notification(TComponent* AComponent, TOperation Operation)
     if (AComponent == FMainManager)
         FMainManager = nullptr;
     ForgetReal(AComponent);
+    ForgetPackageForm(AComponent);
 }
 
 void TZQGlobal::SetRealCom(TZQRealCom* ALink)
@@ -243,6 +244,15 @@ void TZQGlobal::FavoriteChange(const char* AGroup, ZQCommon::_FAV_CHANGE* AChang
         if (TScene* s = SceneList->SceneOfSceneID(id))
             s->FavoriteChange(AGroup, AChange, AKind, ASet);
     }
+}
+
+TZQFavoriteStore& TZQGlobal::Fav()
+{
+    FFavorites.SetUserPath(UserPath() ? UserPath() : "");
+    FFavorites.MasterList = MasterList.get();
+    FFavorites.TradeDate = ClientInfo.TradeDate();
+    FFavorites.FavDuplicateCheck = FavDuplicateCheck;
+    return FFavorites;
 }
 
 void TZQGlobal::ReportError(const std::string& AText)

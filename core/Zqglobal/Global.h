@@ -28,6 +28,7 @@
 #include "core/Zqcommon/FavChange.h"
 #include "core/Zqcommon/LastCode.h"
 #include "core/Zqcommon/Packet.h"
+#include "core/Zqglobal/Favorites.h"
 #include "core/Zqglobal/Folders.h"
 #include "core/Zqglobal/Manager.h"
 #include "core/Zqglobal/Masters.h"
@@ -136,10 +137,41 @@ public:
     // scene cannot be set up (the form is then closed).
     TScene* OpenFormScene(TScenePack* ADefinition, TCustomForm* AForm, const char* ACodeText = nullptr,
                           int AIndex = -1, int AParam1 = -1, int AParam2 = -1, const char* AParamText = nullptr);
+    // A page of the forms package's web form: commands 701000-719999 show the page of a
+    // stock (the given code, else the top chart's), others the definition's address.
+    TScene* DoCreateWebScene(TScenePack* ADefinition, const char* ACodeText);
+    // Opens the definition's address (http or https only) in the user's programs; no scene.
+    TScene* DoCreateExplorer(TScenePack* ADefinition);
+    // A scene for a form the caller shows modally: not in SceneList, no first code; it is
+    // deleted when its form closes.
+    TScene* DoCreateModalScene(TScenePack* ADefinition);
+    // Opens the developer module F<command div 100 * 100>.dll of the installation's DLL
+    // folder for the command, defining the command when the menu file did not.
+    TScene* DevCreateScene(int ACommand);
+    // How DoCreateExplorer hands an address on; tests replace it. Unset: the user's browser.
+    std::function<bool(const std::string&)> OpenAddress;
     void DestroyScene(TScene* AScene) { SceneList->DeleteScene(AScene); }
     // The close handler of every scene form: the form is freed, the scene's
     // registrations withdrawn and the scene deleted.
     void MyFormClose(TObject* Sender, TCloseAction& Action);
+
+    // --- the forms package's windows ---------------------------------------------------
+    // The symbol search window for the caller's window: 1 shown, -1 when the package has
+    // no search window class. The window is made once and kept (fmJongmok).
+    int JongmokQuery(HWND ACaller, int AKinds, bool AFlag);
+    // The stock's memo window, made once per stock and shown again afterwards; nothing for
+    // a code that is not a stock. A point with a negative part centres it on the main form.
+    void MemoQuery(TPoint APoint, int ACode);
+    // OnGetMemo's text, empty without a handler.
+    std::string MemoText(int ACode);
+    // The two option dialogs, modal: 1 when confirmed (the settings then changed), else 0.
+    int EqualDayQuery(TPoint APoint);
+    int ChartPriodQuery(TPoint APoint);
+    // Loads the forms package from the program folder once per program; raises
+    // EPackageError when it cannot be loaded.
+    void LoadFormsPackage();
+    static TCustomForm* fmJongmok;
+    static constexpr const char* FormsPackageName = "ZQDdeForms.bpl";
 
     // --- routing, registrations, remote log -----------------------------------------
     void DoRealReply(TSockQueueData* APacket);
@@ -157,6 +189,59 @@ public:
     // The main manager first, then every scene in list order.
     void FavoriteChange(const char* AGroup, ZQCommon::_FAV_CHANGE* AChange, int AKind, int ASet);
     void Reload(int ASet) { FavoriteChange(nullptr, nullptr, 6, ASet); }
+
+    // --- favourites (groups and items on disk: core/Zqglobal/Favorites.h) -------------
+    int GetFavGroupText(TStrings* AList, int ASet) { return Fav().GetFavGroupText(AList, ASet); }
+    int CountFavGroup(int ASet) { return Fav().CountFavGroup(ASet); }
+    int IndexOfFavGroup(const char* AName, int ASet) { return Fav().IndexOfFavGroup(AName, ASet); }
+    int GetFavGroupNode(TZQFavoriteNode* ANode, int ASet, bool AAppend)
+    {
+        return Fav().GetFavGroupNode(ANode, ASet, AAppend);
+    }
+    int SetFavGroupNode(TZQFavoriteNode* ANode, int ASet) { return Fav().SetFavGroupNode(ANode, ASet); }
+    int GetFavCode(TList* AList, const char* AGroup, int ASet, bool AAppend)
+    {
+        return Fav().GetFavCode(AList, AGroup, ASet, AAppend);
+    }
+    int CountFav(const char* AGroup, int ASet) { return Fav().CountFav(AGroup, ASet); }
+    int IndexOfFav(const char* AGroup, int ACode, int ASet) { return Fav().IndexOfFav(AGroup, ACode, ASet); }
+    bool CheckFavDuplicated(const char* AGroup, int ACode, int ASet)
+    {
+        return Fav().CheckFavDuplicated(AGroup, ACode, ASet);
+    }
+    int GetFavNode(TZQFavoriteNode* ANode, const char* AGroup, int ASet, bool AAppend)
+    {
+        return Fav().GetFavNode(ANode, AGroup, ASet, AAppend);
+    }
+    int SetFavNode(TZQFavoriteNode* ANode, const char* AGroup, int ASet) { return Fav().SetFavNode(ANode, AGroup, ASet); }
+    int AppendFavGroup(const char* AName, int ASet) { return Fav().AppendFavGroup(AName, ASet); }
+    int InsertFavGroup(const char* AName, int ASet, int APosition) { return Fav().InsertFavGroup(AName, ASet, APosition); }
+    int RenameFavGroup(const char* ANewName, const char* AOldName, int ASet)
+    {
+        return Fav().RenameFavGroup(ANewName, AOldName, ASet);
+    }
+    int ModifyFavGroup(const char* AName, TColor AFirst, TColor ASecond, int ASet)
+    {
+        return Fav().ModifyFavGroup(AName, AFirst, ASecond, ASet);
+    }
+    int DeleteFavGroup(const char* AName, int ASet) { return Fav().DeleteFavGroup(AName, ASet); }
+    int MoveFavGroup(const char* AName, int APosition, int ASet) { return Fav().MoveFavGroup(AName, APosition, ASet); }
+    int MoveFavGroup(const char* AName, const char* ABeforeName, int ASet)
+    {
+        return Fav().MoveFavGroup(AName, ABeforeName, ASet);
+    }
+    void SortFavGroup(int AKind, int ASet, bool AAscending) { Fav().SortFavGroup(AKind, ASet, AAscending); }
+    int AppendFav(const char* AGroup, ZQCommon::TZQFavData* AData, int ASet) { return Fav().AppendFav(AGroup, AData, ASet); }
+    int InsertFav(const char* AGroup, ZQCommon::TZQFavData* AData, int ASet, int APosition)
+    {
+        return Fav().InsertFav(AGroup, AData, ASet, APosition);
+    }
+    int ModifyFav(const char* AGroup, ZQCommon::TZQFavData* AData, int ASet) { return Fav().ModifyFav(AGroup, AData, ASet); }
+    int DeleteFav(const char* AGroup, ZQCommon::TZQFavData* AData, int ASet) { return Fav().DeleteFav(AGroup, AData, ASet); }
+    int DeleteFav(const char* AGroup, int APosition, int ASet) { return Fav().DeleteFav(AGroup, APosition, ASet); }
+    int MoveFav(const char* AGroup, int AFrom, int ATo, int ASet) { return Fav().MoveFav(AGroup, AFrom, ATo, ASet); }
+    static std::string ConvertFavGroupName(const std::string& AName) { return ZQFavorites::ConvertFavGroupName(AName); }
+    static bool FavGroupIsFiltered(char C) { return ZQFavorites::FavGroupIsFiltered(C); }
 
     // --- fields ----------------------------------------------------------------------
     bool FavDuplicateCheck = true;
@@ -183,14 +268,45 @@ public:
     int32_t ChartPeriods[ChartPeriodCount] = {};
     std::unique_ptr<TZQDataList> MemoList;
     TZQFolders Folders;
-    std::vector<void*> PackageList; // packages loaded by the runtime (the forms package)
+    std::vector<HMODULE> PackageList; // packages loaded by the runtime (the forms package)
     ZQCommon::TZQLastCode LastCode;
 
 protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
+    // The store, brought up to the runtime's user folder, masters, trade date and
+    // duplicate check; its changes go out through FavoriteChange.
+    TZQFavoriteStore& Fav();
+    TZQFavoriteStore FFavorites{"", [this](const char* AGroup, ZQCommon::_FAV_CHANGE* AChange, int AKind, int ASet) {
+                                    FavoriteChange(AGroup, AChange, AKind, ASet);
+                                }};
+
     void UmCopyData(TMessage& Message);
+    // The module entry's form for the command, with the traces of a module that is
+    // missing, refused or gives no form.
+    TCustomForm* CreateModuleForm(TDLLPack* AEntry, int ACommand);
+    // A form of a class of the forms package, or null when the package has no such class.
+    TCustomForm* CreatePackageForm(const char* AClassName);
+    // Forms of the package go before the package does; then it is unloaded.
+    void UnloadPackages();
+    void ForgetPackageForm(TComponent* AComponent);
+    void ModalFormClose(TScenePack* ADefinition, TObject* Sender);
+    // The definition's module form, with the traces of a definition or module entry
+    // that is missing.
+    TCustomForm* DefinitionForm(TScenePack* ADefinition);
+    // A new scene of the definition holding the form, listed in SceneList with the common
+    // close handler or, for a modal form, with a handler of its own; null (the form freed)
+    // when no scene could be made.
+    TScene* AttachForm(TScenePack* ADefinition, TCustomForm* AForm, bool AListed);
+    // The form's first manager, by exact class name.
+    static TZQManager* FormManager(TCustomForm* AForm);
+    // The registrations of the scene's real-time components, unless it keeps them.
+    void WithdrawScene(TScene* AScene);
+    // Scene forms closed but not yet freed (the class library frees them once the current
+    // message is done): they go before their module does.
+    void FreeReleasedForms();
+    std::vector<std::pair<TCustomForm*, std::weak_ptr<void>>> FReleasedForms;
     // An error the runtime goes on after: a trace, and the application's error handler
     // (the frame's one logging place).
     void ReportError(const std::string& AText);

@@ -1,4 +1,5 @@
 #include "core/Zqglobal/Manager.h"
+#include "core/Zqhtsctrls.h"
 
 #include "core/Zqdataset/Query.h"
 #include "core/Zqdataset/Real.h"
@@ -148,8 +149,9 @@ int TZQManager::LinkGlobal(TZQGlobal* G)
                     G->DoQueryRequest(Sender, ABytes, ALength);
                 };
             }
+        } else if (cls == "TZQJongmokComboBox") {
+            static_cast<TZQJongmokComboBox*>(c)->SetGlobal(G);
         }
-        // The symbol combo box ("TZQJongmokComboBox") takes the runtime once it exists.
     }
     return form->ComponentCount();
 }

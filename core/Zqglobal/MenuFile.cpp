@@ -119,7 +119,8 @@ void TDLLPack::Clear()
     TZQPack::Clear();
     FDLLName.Reset();
     FExeName.Reset();
-    Loaded = false;
+    UnLoad();
+    CreateFrame = nullptr;
 }
 
 TDLLPack* TDLLPack::DLLPackOf(std::string_view fileName) const

@@ -16,8 +16,11 @@
 #include "core/Zqclasses/DataList.h"
 #include "core/Zqclasses/Node.h"
 #include "core/Zqclasses/Pack.h"
+#include "platform/Libraries.h"
+#include "platform/Messages.h"
 
 class TScene;
+class TCustomForm;
 
 namespace ZQGlobalMenu {
 // An owned, possibly unset text as the menu classes keep them.
@@ -156,7 +159,23 @@ public:
     // The first child serving the command.
     TDLLPack* DLLPackOfCommand(int command) const;
 
+    // The module's form factory: (application window, command) -> form.
+    using TCreateFrame = TCustomForm* (*)(HWND, int);
+    using TGetInstance = int32_t (*)();
+    // "0x" and Instance as eight upper-case hexadecimal digits.
+    std::string GetAddress() const;
+    // 0 loaded, -1 ExeName names no file, -2 the library could not be loaded or its
+    // GetInstance raised. A module is loaded only by a full path.
+    int Load();
+    void UnLoad();
+    // The module's form for the command (loaded first when needed), or null.
+    TCustomForm* Create(HWND AWindow, int ACommand);
+
+    HMODULE Library = nullptr;
+    int32_t Instance = 0;
+    TCreateFrame CreateFrame = nullptr;
     bool Loaded = false;
+    std::string LoadError; // why the last Load failed
     std::unique_ptr<TZQNode> Commands; // one child per command, the command in its Value
 
 private:

@@ -27,9 +27,11 @@ TScene* TZQGlobal::CreateScene(int ACommand, const char* ACodeText, int AIndex, 
     switch (d->SceneKind) {
     case 0:
         return DoCreateNormalScene(d, ACodeText, AIndex, AParam1, AParam2, AParamText);
+    case 1:
+        return DoCreateWebScene(d, ACodeText);
+    case 2:
+        return DoCreateExplorer(d);
     default:
-        // Web pages and folders open through the forms package and the shell, which come
-        // with the module loader.
         return nullptr;
     }
 }
@@ -37,23 +39,10 @@ TScene* TZQGlobal::CreateScene(int ACommand, const char* ACodeText, int AIndex, 
 TScene* TZQGlobal::DoCreateNormalScene(TScenePack* ADefinition, const char* ACodeText, int AIndex, int AParam1,
                                        int AParam2, const char* AParamText)
 {
-    if (!ADefinition) {
-        DoSendLog("[Command: Unknown] ScenePack 이 없습니다.");
+    TCustomForm* form = DefinitionForm(ADefinition);
+    if (!form)
         return nullptr;
-    }
-    int at = DLLPack->LowIDToIndex(ADefinition->DLLPackID);
-    if (at < 0) {
-        DoSendLog("[Command: %d] DLL 정보를 찾을 수 없습니다.", ADefinition->Command);
-        return nullptr;
-    }
-    if (!DLLPack->GetDLLPacks(at)) {
-        DoSendLog("[Command: %d] DLLPack 생성 실패", ADefinition->Command);
-        return nullptr;
-    }
-    // Loading the module and asking it for its form comes with the module loader.
-    (void)ACodeText, (void)AIndex, (void)AParam1, (void)AParam2, (void)AParamText;
-    DoSendLog("[Command: %d] 폼을 생성 할 수 없습니다.", ADefinition->Command);
-    return nullptr;
+    return OpenFormScene(ADefinition, form, ACodeText, AIndex, AParam1, AParam2, AParamText);
 }
 
 TScene* TZQGlobal::OpenFormScene(TScenePack* ADefinition, TCustomForm* AForm, const char* ACodeText, int AIndex,
@@ -62,17 +51,9 @@ TScene* TZQGlobal::OpenFormScene(TScenePack* ADefinition, TCustomForm* AForm, co
     if (!ADefinition || !AForm)
         return nullptr;
     const int command = ADefinition->Command;
-    TScene* scene = ADefinition->AddScene();
-    if (!scene) {
-        delete AForm;
-        DoSendLog("[Command: %d] Scene 을 생성 할 수 없습니다.", command);
+    TScene* scene = AttachForm(ADefinition, AForm, true);
+    if (!scene)
         return nullptr;
-    }
-    SceneList->AttachScene(scene);
-    scene->Command = command;
-    scene->SetParentForm(AForm);
-    AForm->HandleNeeded(); // the scene is found by its form's window
-    AForm->OnClose = [this](TObject* Sender, TCloseAction& Action) { MyFormClose(Sender, Action); };
 
     int code = 0;
     if (AIndex < 0) {
@@ -94,11 +75,7 @@ TScene* TZQGlobal::OpenFormScene(TScenePack* ADefinition, TCustomForm* AForm, co
         code = n ? ZQStrUtils::ZQStrToInt(n->Call(), 0) : 0;
     }
 
-    TZQManager* manager = nullptr;
-    for (int i = 0; i < AForm->ComponentCount() && !manager; ++i)
-        if (AForm->Components(i)->ClassName() == "TZQManager")
-            manager = static_cast<TZQManager*>(AForm->Components(i));
-    if (manager) {
+    if (TZQManager* manager = FormManager(AForm)) {
         DoSendLog("[Global Link] Command: %d", command);
         scene->SetManager(manager);
         manager->SetScene(scene);
@@ -146,20 +123,12 @@ void TZQGlobal::MyFormClose(TObject* Sender, TCloseAction& Action)
     auto* form = dynamic_cast<TCustomForm*>(Sender);
     if (!form || !form->HandleAllocated())
         return;
+    std::erase_if(FReleasedForms, [](const auto& f) { return f.second.expired(); });
+    FReleasedForms.emplace_back(form, form->LifeToken());
     TScene* scene = SceneList->SceneOfForm(form->Handle());
     if (!scene)
         return;
-    if (!scene->KeepReal && scene->Manager()) {
-        TZQManager* m = scene->Manager();
-        for (int i = 0; i < m->GetRealCount(); ++i) {
-            try {
-                if (TZQReal* r = m->GetReals(i))
-                    UnRegistJongmokList(r->Handle());
-            } catch (...) {
-                // One withdrawal failing does not keep the others.
-            }
-        }
-    }
+    WithdrawScene(scene);
     scene->SetParentForm(nullptr);
     SceneList->DeleteScene(scene);
 }

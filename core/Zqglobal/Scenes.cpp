@@ -1,4 +1,5 @@
 #include "core/Zqglobal/Scenes.h"
+#include "core/Zqhtsctrls.h"
 
 #include "core/Zqdataset/Query.h"
 #include "core/Zqglobal/Global.h"
@@ -174,9 +175,16 @@ void TScene::Apply(int ACode, int APosition, TObject* Sender, int AParam1, int A
     TZQManager* manager = FManager;
     if (TZQGlobal* global = manager->Global())
         global->LastCode.SetCode(MarketKind, ACode);
+    auto life = LifeToken();
     if (manager->OnCodeChange)
         manager->OnCodeChange(Sender, ACode, AParam1, AParam2, AText);
-    // The form's symbol combo boxes show the code once that control exists.
+    // A visible form's symbol combo boxes show the code, the last one first.
+    if (life.expired() || !FParentForm || !FParentForm->Visible())
+        return;
+    for (int i = FParentForm->ComponentCount() - 1; i >= 0 && !life.expired() && FParentForm; --i)
+        if (i < FParentForm->ComponentCount() &&
+            FParentForm->Components(i)->ClassName() == "TZQJongmokComboBox")
+            static_cast<TZQJongmokComboBox*>(FParentForm->Components(i))->ChangeJongmok(ACode, true);
 }
 
 void TScene::ControlCode(int ACommand, int AID, const char* AData)
