@@ -36,6 +36,8 @@ bool SetWindowText(HWND Wnd, const std::string& Caption);
 // The first published window whose class name and caption match (both compared
 // without case; nullptr matches any), this process's own windows first; 0 when none.
 HWND FindWindow(const char* ClassName, const char* WindowName);
+// The same among the windows of one process (by its id); 0 when it publishes none.
+HWND FindWindowOfProcess(const char* ClassName, const char* WindowName, int Pid);
 
 // Accepted for the system's interface; every cross-process send has a time limit.
 inline constexpr UINT SMTO_NORMAL = 0x0000;

@@ -33,9 +33,10 @@ bool TfrmAMain::LaunchAnalyzer()
     if (!Analyzer.Start(ProgramFolder() + "Analyzer", args, channel))
         return false;
     // Ready for input once its control window is published; the wait has a limit, and a
-    // companion that ended in the meantime is not waited for.
+    // companion that ended in the meantime is not waited for. Only the window of the
+    // companion started here counts (another program of the user may run its own).
     int64_t until = Clock().Milliseconds() + AnalyzerWaitMs;
-    while ((AnalyzerWindow = FindWindow("TControlF", "ControlF")) == 0 && Clock().Milliseconds() < until &&
+    while ((AnalyzerWindow = FindWindowOfProcess("TControlF", "ControlF", Analyzer.Pid())) == 0 && Clock().Milliseconds() < until &&
            !Analyzer.WaitFor(0)) {
         Sleep(20, true);
     }

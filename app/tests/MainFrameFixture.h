@@ -3,6 +3,7 @@
 // companion stand-in beside the program, a scripted user at the login window, and the
 // frame started as the program's entry starts it.
 #include <filesystem>
+#include <unistd.h>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -94,11 +95,12 @@ struct Started {
         ::setenv("ANALYZER_TRANSCRIPT", transcript.c_str(), 1);
         ::setenv("ANALYZER_SCRIPT", script.c_str(), 1);
         // This test's fresh config folder starts a new handle counter; the test process
-        // still holds handles of earlier counters, so the new one starts far above them.
+        // still holds handles of earlier counters, and test programs run side by side share
+        // the window station, so the new one starts far above them, apart per process.
         static int tests = 0;
         fs::create_directories(inst.keyDir);
         fs::permissions(inst.keyDir, fs::perms::owner_all, fs::perm_options::replace);
-        Put(fs::path(inst.keyDir) / "window-handles", std::to_string(50000000 + 64000 * ++tests) + "\n");
+        Put(fs::path(inst.keyDir) / "window-handles", std::to_string(50000000 + 64000 * (::getpid() % 20000) + 6400 * ++tests) + "\n");
         server = std::make_unique<testpeers::StandInServer>(ServerSettings(inst, record, brevand));
         ::setenv("DOVANTRIX_LOGIN_PORT", std::to_string(server->Port("login")).c_str(), 1);
     }

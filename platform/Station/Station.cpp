@@ -387,7 +387,8 @@ void Station::Handle(int fd, const std::string& body)
         bool anyCaption = r.U8() == 0;
         std::string caption = r.Text();
         HWND found = r.Ok() ? FindLocal(anyClass ? nullptr : cls.c_str(), anyCaption ? nullptr : caption.c_str()) : 0;
-        Reply(fd, stOk, found);
+        // The answering process's id rides above the handle, for lookups of one process.
+        Reply(fd, stOk, found ? static_cast<std::int64_t>(found) | static_cast<std::int64_t>(::getpid()) << 32 : 0);
     } else if (op == opPost || op == opSend) {
         Incoming in;
         in.Wnd = static_cast<HWND>(r.U32());
@@ -725,11 +726,16 @@ void SetWindowClass(HWND Wnd, const std::string& ClassName, const std::string& C
 
 bool SetWindowText(HWND Wnd, const std::string& Caption) { return Station::Get().Rename(Wnd, Caption); }
 
-HWND FindWindow(const char* ClassName, const char* WindowName)
+HWND FindWindow(const char* ClassName, const char* WindowName) { return FindWindowOfProcess(ClassName, WindowName, 0); }
+
+HWND FindWindowOfProcess(const char* ClassName, const char* WindowName, int Pid)
 {
     Station& s = Station::Get();
-    if (HWND own = s.FindLocal(ClassName, WindowName))
-        return own;
+    if (Pid == 0 || Pid == ::getpid())
+        if (HWND own = s.FindLocal(ClassName, WindowName))
+            return own;
+    if (Pid == ::getpid())
+        return 0;
     Writer w;
     w.U32(kMagic);
     w.U8(opFind);
@@ -742,8 +748,8 @@ HWND FindWindow(const char* ClassName, const char* WindowName)
         Status status = stNoWindow;
         std::int64_t result = 0;
         if (s.Exchange(path, frame, DeadlineAfter(kQueryLimitMs), false, status, result) && status == stOk &&
-            result > 0)
-            return static_cast<HWND>(result);
+            (result & 0xffffffff) > 0 && (Pid == 0 || (result >> 32) == Pid))
+            return static_cast<HWND>(result & 0xffffffff);
     }
     return 0;
 }
