@@ -16,6 +16,7 @@
 #include "controls/Zqimgbutton.h"
 #include "core/testing/RuntimeFixtures.h"
 #include "platform/Clock.h"
+#include "platform/IniFiles.h"
 #include "platform/Registry.h"
 #include "platform/testing/InputSim.h"
 #include "platform/testing/Pump.h"
@@ -119,7 +120,9 @@ struct Started {
         });
         frame = new TfrmAMain(nullptr, inst.program, {});
         Application->SetMainForm(frame);
-        return PumpUntil([&] { return frame->Visible() && frame->AnalyzerWindow != 0 && frame->Heartbit; }, 15000);
+        auto up = [&] { return frame->Visible() && frame->AnalyzerWindow != 0 && frame->Heartbit; };
+        PumpUntil([&] { return up() || Application->Terminated(); }, 15000);
+        return up();
     }
 
     fs::path Log() const { return frame->LogPath(); }

@@ -303,3 +303,37 @@ TEST(MainFrame, Screenshot)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MainFrame, AnUpdateOfFilesInUseEndsTheFirstStartAndStartsTheProgramOnce)
+{
+    Started run;
+    // The program file: a script that notes each start, carrying the account cache's area.
+    fs::path starts = run.inst.root / "starts.txt";
+    Put(run.inst.program, "#!/bin/sh\necho \"start $*\" >> '" + starts.string() + "'\nexit 0\n" +
+                              std::string(AccountCacheArea(), 13 + 5 + 100) + "\n");
+    fs::permissions(run.inst.program, fs::perms::owner_all, fs::perm_options::replace);
+    // A file in use is replaced by the update.
+    Put(run.inst.bin / "inuse.so", "old code");
+    Put(run.inst.bin / "Patch.dat", "inuse.so\r\n");
+    run.inst.List({run.inst.ServerFile("inuse.so", "new code", "Bin")});
+    run.inst.Master({{.Name = "s-master.mst", .Data = "master", .Time = kServerTime}});
+    run.inst.Settings("[Login]\nDomain = 127.0.0.1\nAlterIP = 127.0.0.1\n");
+    EXPECT_FALSE(run.Start());
+    // The frame was never shown; the quit is posted and the restart is marked.
+    EXPECT_FALSE(run.frame->Visible());
+    EXPECT_TRUE(run.frame->RestartFlag);
+    EXPECT_TRUE(PumpUntil([] { return Application->Terminated(); }, 1000));
+    EXPECT_TRUE(TIniFile(run.inst.ini).ReadBool("Login", "Restart", false));
+    EXPECT_FALSE(run.frame->Analyzer.Started());
+    delete run.frame;
+    run.frame = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return fs::exists(starts) && !Lines(starts).empty(); }, 5000));
+    PumpFor(200);
+    EXPECT_EQ(Lines(starts), std::vector<std::string>{"start "});
+    EXPECT_EQ(Read(run.inst.bin / "inuse.so"), "new code");
+    EXPECT_EQ(run.dialogs.Texts(), std::vector<std::string>{});
+}
+
+} // namespace
