@@ -337,3 +337,46 @@ TEST(MainFrame, AnUpdateOfFilesInUseEndsTheFirstStartAndStartsTheProgramOnce)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MainFrame, AMissingCompanionIsReportedAndEndsTheProgram)
+{
+    Started run;
+    fs::remove(run.inst.bin / "Analyzer");
+    EXPECT_FALSE(run.Start());
+    EXPECT_TRUE(PumpUntil([] { return Application->Terminated(); }, 3000));
+    ASSERT_FALSE(TDialogService::Requests().empty());
+    EXPECT_EQ(TDialogService::Requests().back().Text, "Analyzer 파일을 찾을 수 없습니다.");
+    EXPECT_EQ(TDialogService::Requests().back().Caption, "오류");
+    EXPECT_FALSE(run.frame->Analyzer.Started());
+    EXPECT_FALSE(run.frame->Visible());
+}
+
+TEST(MainFrame, SettingsAreWrittenBackOnlyAfterTheReloadButTheScreensAlwaysAre)
+{
+    for (bool waitForReload : {false, true}) {
+        Started run;
+        ASSERT_TRUE(run.Start());
+        std::vector<std::string> calls;
+        run.frame->OnLoadUserScreen = [&](TfrmAMain*, const std::string& name) { calls.push_back("load " + name); };
+        run.frame->OnSaveUserScreen = [&](TfrmAMain*, const std::string& name) { calls.push_back("save " + name); };
+        run.frame->OnSaveSettings = [&](TfrmAMain*) { calls.push_back("settings"); };
+        if (waitForReload) {
+            ASSERT_TRUE(PumpUntil([&] { return run.frame->Ready; }, 3000));
+        } else {
+            EXPECT_FALSE(run.frame->Ready);
+        }
+        run.frame->Close();
+        std::vector<std::string> expected{"save LastScene"};
+        if (waitForReload)
+            expected = {"load LastScene", "settings", "save LastScene"};
+        EXPECT_EQ(calls, expected) << waitForReload;
+        if (waitForReload) {
+            EXPECT_EQ(run.frame->StartPageUrl,
+                      "http://www.dovantrix.co.kr/brevan20_popup/popup_start.php?pop_mode=1&site=0100");
+        }
+    }
+}
+
+} // namespace
