@@ -220,12 +220,21 @@ void TZQTickerControl::ComputeRange()
 {
     FMax = -99999999;
     FMin = 9999999;
-    int n = std::clamp(FPointCount, 0, MaxPoints);
+    int n = FilledPoints();
     for (int i = 0; i < n; ++i) {
         FMax = std::max(FMax, Points[i].value);
         FMin = std::min(FMin, Points[i].value);
     }
     FScale = (n > 0 && FMax != FMin) ? float(FFrame.Bottom - FFrame.Top - 4) / float(int64_t(FMax) - FMin) : 0.0f;
+}
+
+int TZQTickerControl::FilledPoints() const
+{
+    int n = std::clamp(FPointCount, 0, MaxPoints);
+    for (int i = 0; i < n; ++i)
+        if (Points[i].date == 0)
+            return i;
+    return n;
 }
 
 int TZQTickerControl::PointX(int Index, float Step) const
@@ -265,7 +274,10 @@ void TZQTickerControl::DrawPrevCloseLine(TCanvas* C, float Step)
 
 void TZQTickerControl::DrawLine(TCanvas* C, float Step)
 {
-    int n = std::clamp(FPointCount, 0, MaxPoints);
+    // Slots not filled yet are no points: the line ends at the oldest one received.
+    int n = FilledPoints();
+    if (n == 0)
+        return;
     int base = GetValToPix(PrevClose());
     C->Pen()->SetColor(FBorderColor);
     C->MoveTo(PointX(0, Step), GetValToPix(Points[0].value));

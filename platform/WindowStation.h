@@ -21,6 +21,7 @@
 // process works alone: its windows are reachable only from inside it.
 
 #include <string>
+#include <vector>
 
 #include "platform/Messages.h"
 
@@ -36,6 +37,9 @@ bool SetWindowText(HWND Wnd, const std::string& Caption);
 // The first published window whose class name and caption match (both compared
 // without case; nullptr matches any), this process's own windows first; 0 when none.
 HWND FindWindow(const char* ClassName, const char* WindowName);
+// The first window of the class (nullptr: any) whose caption contains CaptionPart (without
+// case; nullptr: any) in each of the user's processes, this process's first.
+std::vector<HWND> FindWindowsContaining(const char* ClassName, const char* CaptionPart);
 
 // Accepted for the system's interface; every cross-process send has a time limit.
 inline constexpr UINT SMTO_NORMAL = 0x0000;

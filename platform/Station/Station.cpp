@@ -52,7 +52,7 @@ constexpr int kQueryLimitMs = 1000;
 constexpr UINT kFirstRegistered = 0xC000;
 constexpr UINT kLastRegistered = 0xFFFF;
 
-enum Op : std::uint8_t { opSend = 1, opPost = 2, opIsWindow = 3, opFind = 4 };
+enum Op : std::uint8_t { opSend = 1, opPost = 2, opIsWindow = 3, opFind = 4, opFindPart = 5 };
 enum Status : std::uint8_t { stOk = 0, stNoWindow = 1 };
 
 std::atomic<UINT> gSendTimeout{5000};
@@ -131,7 +131,8 @@ public:
 
     void Publish(HWND h, const std::string& cls, const std::string& caption);
     bool Rename(HWND h, const std::string& caption);
-    HWND FindLocal(const char* cls, const char* caption);
+    // Part: the caption only has to contain the text.
+    HWND FindLocal(const char* cls, const char* caption, bool part = false);
     UINT Register(const std::string& name);
 
 private:
@@ -380,12 +381,14 @@ void Station::Handle(int fd, const std::string& body)
     if (op == opIsWindow) {
         HWND h = static_cast<HWND>(r.U32());
         Reply(fd, r.Ok() && IsLocal(h) ? stOk : stNoWindow, 0);
-    } else if (op == opFind) {
+    } else if (op == opFind || op == opFindPart) {
         bool anyClass = r.U8() == 0;
         std::string cls = r.Text();
         bool anyCaption = r.U8() == 0;
         std::string caption = r.Text();
-        HWND found = r.Ok() ? FindLocal(anyClass ? nullptr : cls.c_str(), anyCaption ? nullptr : caption.c_str()) : 0;
+        HWND found = r.Ok() ? FindLocal(anyClass ? nullptr : cls.c_str(), anyCaption ? nullptr : caption.c_str(),
+                                        op == opFindPart)
+                            : 0;
         Reply(fd, stOk, found);
     } else if (op == opPost || op == opSend) {
         Incoming in;
@@ -563,13 +566,17 @@ bool Station::Rename(HWND h, const std::string& caption)
     return true;
 }
 
-HWND Station::FindLocal(const char* cls, const char* caption)
+HWND Station::FindLocal(const char* cls, const char* caption, bool part)
 {
     std::vector<std::pair<HWND, Published>> candidates;
+    const std::string partText = caption && part ? Lower(caption) : std::string();
+    auto captionMatches = [&](const std::string& c) {
+        return !caption || (part ? Lower(c).find(partText) != std::string::npos : SameText(c, caption));
+    };
     {
         std::lock_guard lock(FPubMutex);
         for (auto& [h, p] : FPublished)
-            if ((!cls || SameText(p.ClassName, cls)) && (!caption || SameText(p.Caption, caption)))
+            if ((!cls || SameText(p.ClassName, cls)) && captionMatches(p.Caption))
                 candidates.emplace_back(h, p);
     }
     for (auto& [h, p] : candidates) {
@@ -742,6 +749,30 @@ HWND FindWindow(const char* ClassName, const char* WindowName)
             return static_cast<HWND>(result);
     }
     return 0;
+}
+
+std::vector<HWND> FindWindowsContaining(const char* ClassName, const char* CaptionPart)
+{
+    Station& s = Station::Get();
+    std::vector<HWND> found;
+    if (HWND own = s.FindLocal(ClassName, CaptionPart, true))
+        found.push_back(own);
+    Writer w;
+    w.U32(kMagic);
+    w.U8(opFindPart);
+    w.U8(ClassName ? 1 : 0);
+    w.Text(ClassName ? ClassName : "");
+    w.U8(CaptionPart ? 1 : 0);
+    w.Text(CaptionPart ? CaptionPart : "");
+    const std::string& frame = w.Frame();
+    for (const std::string& path : s.PeerSockets()) {
+        Status status = stNoWindow;
+        std::int64_t result = 0;
+        if (s.Exchange(path, frame, DeadlineAfter(kQueryLimitMs), false, status, result) && status == stOk &&
+            result > 0)
+            found.push_back(static_cast<HWND>(result));
+    }
+    return found;
 }
 
 LRESULT SendMessageTimeout(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, UINT, UINT Timeout, LRESULT* Result)
