@@ -65,6 +65,7 @@ TZQLabelPanel* NewPanel(TWinControl* Parent, const char* Name, int Top)
     P->SetParent(Parent);
     P->SetBounds(56, Top, 270, 24);
     P->SetShowCaption(false);
+    P->SetColor(clWhite);
     return P;
 }
 
@@ -74,7 +75,7 @@ TZQImgButton* NewLinkButton(TWinControl* Parent, const char* Name, const std::st
     auto* B = new TZQImgButton(Parent);
     B->SetName(Name);
     B->SetParent(Parent);
-    B->SetBounds(2, 2, 200, 20);
+    B->SetBounds(2, 2, 266, 20);
     B->SetCaption(Text);
     B->Font()->SetColor(RGB(0, 0, 204));
     B->Font()->SetStyle({fsUnderline});
