@@ -287,9 +287,14 @@ void TFrameMarket::qryTickerReceivePacket(TObject*, const uint8_t* P, int Length
 {
     if (Length < TickerRowsAt || TRCode(P, Length) != TrTickerReply)
         return;
-    int Count = std::min(I32(P, 36), (Length - TickerRowsAt) / TickerRowSize);
-    if (Count <= 0)
+    // Rows lie as far apart as the query component divides the reply: (length - 36) /
+    // count, at least the 40 bytes of a row; the count is trusted only as far as its rows
+    // arrived.
+    int Count = I32(P, 36);
+    if (Count <= 0 || Length < TickerRowsAt + TickerRowSize)
         return;
+    int Stride = std::max(TickerRowSize, (Length - 36) / Count);
+    Count = std::min(Count, (Length - TickerRowsAt - TickerRowSize) / Stride + 1);
     const int Code = I32(P, TickerRowsAt);
     TZQTickerControl* T = nullptr;
     for (int i = 0; i < 4 && !T; ++i)
@@ -300,7 +305,7 @@ void TFrameMarket::qryTickerReceivePacket(TObject*, const uint8_t* P, int Length
     const int Capacity = std::min(T->PointCount(), int(TZQTickerControl::MaxPoints));
     const int n = std::min(Count, Capacity);
     for (int i = 0; i < n; ++i) {
-        const uint8_t* Row = P + TickerRowsAt + i * TickerRowSize;
+        const uint8_t* Row = P + TickerRowsAt + i * Stride;
         T->Points[i] = {I32(Row, 4), I32(Row, 8), I32(Row, 12)};
     }
     // Slots past the reply's points are empty, not zero-valued points.

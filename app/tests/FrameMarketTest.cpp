@@ -55,13 +55,15 @@ Bytes NewsReply(int Count, int Sent = -1)
     return P;
 }
 
+// As the query server sends it: rows 52 bytes apart (the reply's length - 36, divided by
+// the count), the trailer in the last one's tail.
 Bytes TickerReply(int Code, int Count, int Value0)
 {
-    Bytes P(44 + 40 * size_t(Count));
+    Bytes P(36 + 52 * size_t(Count));
     Put16(P, 0, 12001);
     Put32(P, 36, Count);
     for (int i = 0; i < Count; ++i) {
-        int At = 44 + 40 * i;
+        int At = 44 + 52 * i;
         Put32(P, At, Code);
         Put32(P, At + 4, 20261226);
         Put32(P, At + 8, 150000 - i * 100);
