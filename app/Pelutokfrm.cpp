@@ -120,9 +120,17 @@ TPeluTokF::TPeluTokF(TComponent* AOwner, const std::string& NoticeText, const st
     pnlURL = NewPanel(this, "pnlURL", 196);
     btnLink = NewLinkButton(pnlURL, "btnLink", FURL);
     btnLink->OnClick = [this](TObject* S) { btnLinkClick(S); };
-    // Closing hides the window; the frame frees it.
-    OnClose = [](TObject*, TCloseAction& Action) { Action = caHide; };
+    // A closed notice is freed (notices arrive all day; hidden ones would pile up).
+    OnClose = [](TObject*, TCloseAction& Action) { Action = caFree; };
     EndLoading();
+}
+
+TPeluTokF* TPeluTokF::Open(TComponent* AOwner, const std::string& NoticeText, const std::string& CodeCaption,
+                           int BCode)
+{
+    auto* F = new TPeluTokF(AOwner, NoticeText, CodeCaption, BCode);
+    F->Show();
+    return F;
 }
 
 void TPeluTokF::DoShow()

@@ -2,7 +2,7 @@
 // The real-time notice window "☆펠루톡☆": a notice's title, content, link address and
 // symbol next to the main frame. "코드연동" passes the symbol to the companion's control
 // window and to every running main frame of the user; the link opens in the browser.
-// Closing hides it; the frame frees the notices it opened (FreeNotices).
+// Closing frees it; the frame owns the open ones.
 
 #include <string>
 #include <vector>
@@ -34,6 +34,9 @@ public:
     // for the button; BCode: the symbol, 0 for none.
     TPeluTokF(TComponent* AOwner, const std::string& NoticeText, const std::string& CodeCaption, int BCode);
     std::string ClassName() const override { return "TPeluTokF"; }
+    // Creates and shows a notice owned by AOwner (the frame).
+    static TPeluTokF* Open(TComponent* AOwner, const std::string& NoticeText, const std::string& CodeCaption,
+                           int BCode);
 
     TPeluMemo* mmoTitle;
     TPeluMemo* mmoContents;

@@ -66,9 +66,10 @@ TEST(NoticeWindow, SplitsTheNoticeAndShowsOnlyWhatItHas)
         {"제목|내용|http:", 0, false, false, "제목", "내용", "http:"},    // five characters: no link
         {"제목|a,b;c|http:/x", 7, true, true, "제목", "a,b;c", "http:/x"}, // six
     };
+    TForm Owner(nullptr);
     for (const Case& C : Cases) {
-        TPeluTokF F(nullptr, C.Text, "삼성전자", C.Code);
-        F.Show();
+        TPeluTokF& F = *TPeluTokF::Open(&Owner, C.Text, "삼성전자", C.Code);
+        std::weak_ptr<void> Life = F.LifeToken();
         EXPECT_EQ(F.Title(), C.Title) << C.Text;
         EXPECT_EQ(F.Contents(), C.Contents) << C.Text;
         EXPECT_EQ(F.URL(), C.Url) << C.Text;
@@ -78,8 +79,12 @@ TEST(NoticeWindow, SplitsTheNoticeAndShowsOnlyWhatItHas)
         EXPECT_EQ(F.btnCode->Caption(), "삼성전자");
         EXPECT_EQ(F.Caption(), "☆펠루톡☆");
         F.Close();
-        EXPECT_FALSE(F.Visible()); // closing hides
+        PumpUntil([&] { return Life.expired(); }, 1000);
+        EXPECT_TRUE(Life.expired()) << "a closed notice is freed";
     }
+    // Open ones go with their owner.
+    TPeluTokF::Open(&Owner, "a|b|", "", 0);
+    EXPECT_EQ(Owner.ComponentCount(), 1);
 }
 
 TEST(NoticeWindow, LinkOpensOnlyAsAWebAddress)
@@ -120,13 +125,12 @@ TEST(NoticeWindow, SymbolReachesTheCompanionAndEveryRunningFrame)
 
 TEST(NoticeWindow, Screenshot)
 {
-    TPeluTokF F(nullptr, "[공지] 시스템 점검 안내|12월 27일 06시부터 08시까지 시세 서버 점검이 있습니다. "
+    TForm Owner(nullptr);
+    TPeluTokF& F = *TPeluTokF::Open(&Owner, "[공지] 시스템 점검 안내|12월 27일 06시부터 08시까지 시세 서버 점검이 있습니다. "
                          "점검 중에는 조회가 되지 않습니다.|https://www.dovantrix.co.kr/notice/1227",
                 "삼성전자", 5930);
-    F.Show();
     PumpFor(50);
     Screenshot(&F, "pelutokf.png");
-    F.Close();
 }
 
 struct MarketWithHistory {
