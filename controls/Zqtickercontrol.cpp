@@ -230,10 +230,12 @@ void TZQTickerControl::ComputeRange()
 
 int TZQTickerControl::FilledPoints() const
 {
+    // Before any point arrived the whole (zero) series is drawn: a flat line at
+    // mid-height. Once points arrived, the slots after the oldest one are no points.
     int n = std::clamp(FPointCount, 0, MaxPoints);
     for (int i = 0; i < n; ++i)
         if (Points[i].date == 0)
-            return i;
+            return i == 0 ? n : i;
     return n;
 }
 

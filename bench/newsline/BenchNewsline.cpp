@@ -116,10 +116,10 @@ double ThreadCpuSeconds()
     return double(T.tv_sec) + double(T.tv_nsec) * 1e-9;
 }
 
-// As fast as the thread can: every packet into the market, painting every 64.
-void BM_MarketFeed(benchmark::State& State)
+// As fast as the thread can: every packet delivered, the loop run every 64.
+void FeedAtFullSpeed(benchmark::State& State, bool WithMarket)
 {
-    Frame F(true);
+    Frame F(WithMarket);
     const auto& P = Packets();
     size_t i = 0;
     for (auto _ : State) {
@@ -129,21 +129,13 @@ void BM_MarketFeed(benchmark::State& State)
     }
     State.SetItemsProcessed(int64_t(i));
 }
+
+// Into the market, painting the tickers and the news line.
+void BM_MarketFeed(benchmark::State& State) { FeedAtFullSpeed(State, true); }
 BENCHMARK(BM_MarketFeed);
 
 // The reference: the same packets through the same components with no receiver.
-void BM_ComponentsOnly(benchmark::State& State)
-{
-    Frame F(false);
-    const auto& P = Packets();
-    size_t i = 0;
-    for (auto _ : State) {
-        F.Deliver(P[i % P.size()]);
-        if (++i % 64 == 0)
-            Application->ProcessMessages();
-    }
-    State.SetItemsProcessed(int64_t(i));
-}
+void BM_ComponentsOnly(benchmark::State& State) { FeedAtFullSpeed(State, false); }
 BENCHMARK(BM_ComponentsOnly);
 
 // A paced feed (packets per second as the argument) for one second of wall time: the

@@ -728,51 +728,51 @@ void SetWindowClass(HWND Wnd, const std::string& ClassName, const std::string& C
 
 bool SetWindowText(HWND Wnd, const std::string& Caption) { return Station::Get().Rename(Wnd, Caption); }
 
-HWND FindWindow(const char* ClassName, const char* WindowName)
+namespace {
+
+// The first match in this process, then each peer's first match; stops at the first
+// window found unless All.
+std::vector<HWND> Find(const char* ClassName, const char* Caption, bool Part, bool All)
 {
     Station& s = Station::Get();
-    if (HWND own = s.FindLocal(ClassName, WindowName))
-        return own;
+    std::vector<HWND> found;
+    if (HWND own = s.FindLocal(ClassName, Caption, Part)) {
+        found.push_back(own);
+        if (!All)
+            return found;
+    }
     Writer w;
     w.U32(kMagic);
-    w.U8(opFind);
+    w.U8(Part ? opFindPart : opFind);
     w.U8(ClassName ? 1 : 0);
     w.Text(ClassName ? ClassName : "");
-    w.U8(WindowName ? 1 : 0);
-    w.Text(WindowName ? WindowName : "");
+    w.U8(Caption ? 1 : 0);
+    w.Text(Caption ? Caption : "");
     const std::string& frame = w.Frame();
     for (const std::string& path : s.PeerSockets()) {
         Status status = stNoWindow;
         std::int64_t result = 0;
         if (s.Exchange(path, frame, DeadlineAfter(kQueryLimitMs), false, status, result) && status == stOk &&
-            result > 0)
-            return static_cast<HWND>(result);
+            result > 0) {
+            found.push_back(static_cast<HWND>(result));
+            if (!All)
+                break;
+        }
     }
-    return 0;
+    return found;
+}
+
+} // namespace
+
+HWND FindWindow(const char* ClassName, const char* WindowName)
+{
+    std::vector<HWND> found = Find(ClassName, WindowName, false, false);
+    return found.empty() ? 0 : found.front();
 }
 
 std::vector<HWND> FindWindowsContaining(const char* ClassName, const char* CaptionPart)
 {
-    Station& s = Station::Get();
-    std::vector<HWND> found;
-    if (HWND own = s.FindLocal(ClassName, CaptionPart, true))
-        found.push_back(own);
-    Writer w;
-    w.U32(kMagic);
-    w.U8(opFindPart);
-    w.U8(ClassName ? 1 : 0);
-    w.Text(ClassName ? ClassName : "");
-    w.U8(CaptionPart ? 1 : 0);
-    w.Text(CaptionPart ? CaptionPart : "");
-    const std::string& frame = w.Frame();
-    for (const std::string& path : s.PeerSockets()) {
-        Status status = stNoWindow;
-        std::int64_t result = 0;
-        if (s.Exchange(path, frame, DeadlineAfter(kQueryLimitMs), false, status, result) && status == stOk &&
-            result > 0)
-            found.push_back(static_cast<HWND>(result));
-    }
-    return found;
+    return Find(ClassName, CaptionPart, true, true);
 }
 
 LRESULT SendMessageTimeout(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, UINT, UINT Timeout, LRESULT* Result)
