@@ -1,15 +1,19 @@
 #pragma once
 // Indicator mathematics over day-data lists (newest bar first) and series lists
-// (oldest value first). Every function appends to the caller's lists, keeps no state
-// between calls and raises nothing; a bad period or a short source appends nothing.
-// Update forms compute the newest value only and append it (new bar) or overwrite the
-// last output (the same bar again), by the new-bar flag, always the last int argument.
+// (oldest value first). Every function appends to the caller's lists and raises
+// nothing; a bad period or a short source appends nothing. Update forms compute the
+// newest value only and append it (new bar) or overwrite the last output (the same bar
+// again), by the new-bar flag, always the last int argument. A few update forms keep a
+// small per-thread memory of their last call, checked against their arguments on every
+// call, so that a tick costs O(1) or O(log period); results never depend on it.
+// Each family below names the file under signals/Brevanmath/ that implements it; the
+// shared helpers are in Brevanmath/Common.h.
 
 #include "outside/ZQBaseLib/Zqbaselib.h"
 
 namespace BrevanMath {
 
-// ---- access ---------------------------------------------------------------------
+// ---- access (Brevanmath/Access.cpp) ---------------------------------------------
 // Price types: 0 close, 1 open, 2 high, 3 low, 4 (H+L+C)/3, 5 volume, 6 date, 7 time,
 // 8 (O+H+L+C)/4; other types and positions outside the list give -1.0. Positions
 // count from the oldest bar (0) to the newest (count-1).
@@ -19,7 +23,7 @@ void SetListItem(TZQList* list, int index, double value);
 // part 0 upper shadow, 1 body, 2 lower shadow; -1.0 for another part.
 double GetCandleLenth(DAYDATA* bar, int part);
 
-// ---- moving averages and extremes ------------------------------------------------
+// ---- moving averages and extremes (Brevanmath/MovingAverages.cpp) ---------------
 void SMAFromData(TZQList* out, TZQList* dayData, int priceType, int n);
 void SMAFromList(TZQList* out, TZQList* series, int sourceCount, int n);
 void SMAUpdateData(TZQList* out, TZQList* dayData, int priceType, int n, int flag);
@@ -50,7 +54,7 @@ void HighestHighUpdate(TZQList* out, TZQList* dayData, int n, int flag);
 void LowestLow(TZQList* out, TZQList* dayData, int n);
 void LowestLowUpdate(TZQList* out, TZQList* dayData, int n, int flag);
 
-// ---- bands, channels and regression lines ---------------------------------------
+// ---- bands, channels and regression lines (Brevanmath/Bands.cpp) ----------------
 void DeviationFromData(TZQList* out, TZQList* dayData, TZQList* maWork, int n, int priceType);
 void DeviationFromList(TZQList* out, TZQList* series, TZQList* maWork, int n);
 void DeviationUpdate(TZQList* out, TZQList* dayData, TZQList* maWork, int n, int priceType,
@@ -110,7 +114,7 @@ void BREVANLRSFromData(TZQList* out, TZQList* lineWork, TZQList* dayData, int n,
 void BREVANLRSUpdate(TZQList* out, TZQList* lineWork, TZQList* dayData, int n, int priceType,
                      int flag);
 
-// ---- stochastics, momentum and MACD ---------------------------------------------
+// ---- stochastics, momentum and MACD (Brevanmath/Oscillators.cpp) ----------------
 void FastKFromData(TZQList* k, TZQList* hh, TZQList* ll, TZQList* dayData, int n);
 void FastKUpdate(TZQList* k, TZQList* hh, TZQList* ll, TZQList* dayData, int flag);
 void FastDFromData(TZQList* d, TZQList* hh, TZQList* ll, TZQList* dayData, int n, int m);
@@ -222,7 +226,7 @@ void McClellanOSCUpdate(TZQList* out, TZQList* dayData, TZQList* diffWork, TZQLi
                         TZQList* longMA, int a, int b, int shortMAType, int longMAType,
                         int flag);
 
-// ---- further oscillators --------------------------------------------------------
+// ---- further oscillators (Brevanmath/FurtherOscillators.cpp) --------------------
 void CCIFromData(TZQList* out, TZQList* dayData, TZQList* averageWork, int n);
 void CCIUpdate(TZQList* out, TZQList* dayData, TZQList* averageWork, int n, int flag);
 void RAVIFromData(TZQList* out, TZQList* dayData, TZQList* firstMA, TZQList* secondMA,
@@ -265,7 +269,7 @@ void BinaryWaveUpdate(TZQList* out, TZQList* dayData, TZQList* macdWork, TZQList
                       TZQList* kWork, TZQList* hh, TZQList* ll, TZQList* shortMA,
                       TZQList* longMA, int flag);
 
-// ---- composite finder signals ---------------------------------------------------
+// ---- composite finder signals (Brevanmath/Finders.cpp) --------------------------
 void YR_UmChinAFromData(TZQList* out, TZQList* dayData);
 void YR_OneAliveFromData(TZQList* out, TZQList* dayData);
 void YR_JiMotMiFromData(TZQList* out, TZQList* dayData);
@@ -278,7 +282,7 @@ void YR_BBShiftLineUpdate(TZQList* upper, TZQList* middle, TZQList* lower, TZQLi
                           int flag);
 void PZ_Noollim(TZQList* out, TZQList* dayData);
 
-// ---- directional movement, volatility and price overlays ------------------------
+// ---- directional movement and volatility (Brevanmath/Directional.cpp) -----------
 void DMIFromData(TZQList* plusDI, TZQList* minusDI, TZQList* plusDM, TZQList* minusDM,
                  TZQList* tr, TZQList* dayData, int n);
 void DMIFromData(TZQList* plusDI, TZQList* minusDI, TZQList* plusDM, TZQList* minusDM,
@@ -306,6 +310,8 @@ void VolatilityFromData(TZQList* out, TZQList* dayData, TZQList* maWork, int n, 
                         int maType);
 void VolatilityUpdateData(TZQList* out, TZQList* dayData, TZQList* maWork, int n, int priceType,
                           int maType, int flag);
+// ---- price overlays: weighted close, pivots, DeMark, cloud, SAR, zigzag
+// (Brevanmath/Overlays.cpp) ---------------------------------------------------------
 void WCloseFromData(TZQList* out, TZQList* dayData);
 void WCloseUpdate(TZQList* out, TZQList* dayData, int flag);
 // Arrays of 5 (pivot), 11 (extended pivot), 3 (DeMark) and 5 (cloud) output lists.
@@ -337,7 +343,7 @@ void ZigZagFromDataLimit(TZQList* turningPoints, TZQList* values, TZQList* dayDa
 void ZigZagUpdateData(TZQList* turningPoints, TZQList* values, TZQList* dayData, TZQList* line,
                       TZQList* direction, double threshold, int priceType, int flag);
 
-// ---- volume and sentiment -------------------------------------------------------
+// ---- volume and sentiment (Brevanmath/Volume.cpp) -------------------------------
 void OBVFromList(TZQList* out, TZQList* dayData, int priceType);
 void OBVUpdate(TZQList* out, TZQList* dayData, int priceType, int flag);
 void WilliamADFromData(TZQList* out, TZQList* dayData);
@@ -381,7 +387,7 @@ void VolumeOSCUpdateData(TZQList* out, TZQList* dayData, TZQList* shortMA, TZQLi
 void ForceIndexFromData(TZQList* out, TZQList* dayData, int n);
 void ForceIndexUpdate(TZQList* out, TZQList* dayData, int n, int flag);
 
-// ---- Elliott wave labelling -----------------------------------------------------
+// ---- Elliott wave labelling (Brevanmath/Elliott.cpp) ----------------------------
 // Labels the waves of the newest n bars at three degrees into rows (one DAYDATA per bar,
 // newest first: degree 1 at the open field, 2 at high, 3 at low) and projects levels for
 // the wave in progress into result. Price type must be 0; mode 0, 1 or 2.

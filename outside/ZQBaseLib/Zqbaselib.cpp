@@ -1,6 +1,66 @@
 #include "outside/ZQBaseLib/Zqbaselib.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
+
+void TDayBlock::Regrow(int roomBefore, int roomAfter)
+{
+    const int capacity = roomBefore + count_ + roomAfter;
+    auto* buf = static_cast<DAYDATA*>(::operator new(sizeof(DAYDATA) * static_cast<size_t>(capacity)));
+    if (count_ > 0) std::memcpy(buf + roomBefore, data(), sizeof(DAYDATA) * static_cast<size_t>(count_));
+    ::operator delete(buf_);
+    buf_ = buf;
+    capacity_ = capacity;
+    front_ = roomBefore;
+}
+
+void TDayBlock::Insert(int index, const DAYDATA& value)
+{
+    const DAYDATA copy = value;  // value may lie inside the block
+    const int before = front_, after = capacity_ - front_ - count_;
+    // The shorter side moves, into the spare room on its end; a side without room
+    // grows by as many items as the list holds, so that growth stays amortised O(1).
+    const bool moveFront = index < count_ - index;
+    if (moveFront ? before == 0 : after == 0) {
+        const int room = count_ + 8;
+        Regrow(moveFront ? room : before, moveFront ? after : room);
+    }
+    DAYDATA* d = data();
+    if (moveFront) {
+        std::memmove(d - 1, d, sizeof(DAYDATA) * static_cast<size_t>(index));
+        --front_;
+    } else {
+        std::memmove(d + index + 1, d + index, sizeof(DAYDATA) * static_cast<size_t>(count_ - index));
+    }
+    ++count_;
+    data()[index] = copy;
+}
+
+void TDayBlock::Erase(int index)
+{
+    DAYDATA* d = data();
+    if (index < count_ - 1 - index) {
+        std::memmove(d + 1, d, sizeof(DAYDATA) * static_cast<size_t>(index));
+        ++front_;
+    } else {
+        std::memmove(d + index, d + index + 1, sizeof(DAYDATA) * static_cast<size_t>(count_ - 1 - index));
+    }
+    --count_;
+}
+
+void TDayBlock::Clear()
+{
+    // The room stays for the next fill, placed so that both ends can grow.
+    count_ = 0;
+    front_ = capacity_ / 2;
+}
+
+void TDayBlock::Reserve(int capacity)
+{
+    const int after = capacity_ - front_ - count_;
+    if (capacity > count_ + after) Regrow(front_, capacity - count_);
+}
 
 bool TZQList::Accept(TItemKind kind)
 {
@@ -11,7 +71,7 @@ bool TZQList::Accept(TItemKind kind)
     return kind_ == kind;
 }
 
-int TZQList::Add(double value)
+int TZQList::AddGrowing(double value)
 {
     if (!Accept(ikDouble)) return -1;
     doubles_.push_back(value);
@@ -21,7 +81,7 @@ int TZQList::Add(double value)
 int TZQList::Add(const DAYDATA& value)
 {
     if (!Accept(ikDayData)) return -1;
-    days_.push_back(value);
+    days_.Insert(count_, value);
     return count_++;
 }
 
@@ -44,7 +104,7 @@ int TZQList::Insert(int index, const DAYDATA& value)
     if (!Accept(ikDayData)) return -1;
     if (index < 0) index = 0;
     if (index > count_) index = count_;
-    days_.insert(days_.begin() + index, value);
+    days_.Insert(index, value);
     ++count_;
     return index;
 }
@@ -69,7 +129,7 @@ const void* TZQList::Items(int index) const
     if (index < 0 || index >= count_) return nullptr;
     switch (kind_) {
     case ikDouble: return &doubles_[static_cast<size_t>(index)];
-    case ikDayData: return &days_[static_cast<size_t>(index)];
+    case ikDayData: return days_.data() + index;
     case ikList: return lists_[static_cast<size_t>(index)];
     case ikSignal: return &signals_[static_cast<size_t>(index)];
     default: return nullptr;
@@ -79,7 +139,7 @@ const void* TZQList::Items(int index) const
 void TZQList::Clear()
 {
     doubles_.clear();
-    days_.clear();
+    days_.Clear();
     lists_.clear();
     signals_.clear();
     count_ = 0;
@@ -91,7 +151,7 @@ void TZQList::Delete(int index)
     if (index < 0 || index >= count_) return;
     switch (kind_) {
     case ikDouble: doubles_.erase(doubles_.begin() + index); break;
-    case ikDayData: days_.erase(days_.begin() + index); break;
+    case ikDayData: days_.Erase(index); break;
     case ikList: lists_.erase(lists_.begin() + index); break;
     case ikSignal: signals_.erase(signals_.begin() + index); break;
     default: return;
@@ -125,7 +185,7 @@ void TZQList::Reserve(int capacity)
     if (capacity <= 0) return;
     const auto n = static_cast<size_t>(capacity);
     switch (kind_) {
-    case ikDayData: days_.reserve(n); break;
+    case ikDayData: days_.Reserve(capacity); break;
     case ikList: lists_.reserve(n); break;
     case ikSignal: signals_.reserve(n); break;
     default: doubles_.reserve(n); break;

@@ -121,9 +121,37 @@ struct tagSignal {
 };
 static_assert(sizeof(tagSignal) == 4);
 
+// Day records in one contiguous block with spare room at both ends, so that putting the
+// newest bar first (a day-data list keeps it at item 0) or appending the oldest costs
+// O(1) amortised, and taking the first or the last away costs O(1).
+class TDayBlock {
+public:
+    TDayBlock() = default;
+    ~TDayBlock() { ::operator delete(buf_); }
+    TDayBlock(const TDayBlock&) = delete;
+    TDayBlock& operator=(const TDayBlock&) = delete;
+
+    DAYDATA* data() { return buf_ + front_; }
+    const DAYDATA* data() const { return buf_ + front_; }
+    int size() const { return count_; }
+    void Insert(int index, const DAYDATA& value);
+    void Erase(int index);
+    void Clear();
+    void Reserve(int capacity);
+
+private:
+    // Moves the items into a new block with at least the given room before and after.
+    void Regrow(int roomBefore, int roomAfter);
+
+    DAYDATA* buf_ = nullptr;
+    int capacity_ = 0, front_ = 0, count_ = 0;
+};
+
 // Ordered items by zero-based index. A list holds one kind of item: doubles, DAYDATA
 // records, tagSignal records (all stored as the list's own copies, contiguously) or
-// pointers to lists (never freed by the list). Pointers from Items stay valid while the list does not grow.
+// pointers to lists (never freed by the list). Pointers from Items stay valid while the
+// list does not grow; a day record keeps its address when a bar is put first or taken
+// away at either end, as long as the block has room (it then moves to item index + 1).
 class TZQList {
 public:
     enum TItemKind { ikNone, ikDouble, ikDayData, ikList, ikSignal };
@@ -134,7 +162,16 @@ public:
     TZQList& operator=(const TZQList&) = delete;
 
     // Append; the index of the new item, or -1 when the list holds another kind.
-    int Add(double value);
+    // The common case inline (the update forms append one value a tick): a list of
+    // doubles with room left.
+    int Add(double value)
+    {
+        if (kind_ == ikDouble && doubles_.size() < doubles_.capacity()) [[likely]] {
+            doubles_.push_back(value);
+            return count_++;
+        }
+        return AddGrowing(value);
+    }
     int Add(int value) { return Add(static_cast<double>(value)); }  // Add(0) is a double
     int Add(const DAYDATA& value);
     int Add(TZQList* list);
@@ -160,8 +197,8 @@ public:
     const DAYDATA* Days() const { return days_.data(); }
     double& DoubleAt(int index) { return doubles_[static_cast<size_t>(index)]; }
     double DoubleAt(int index) const { return doubles_[static_cast<size_t>(index)]; }
-    DAYDATA& DayAt(int index) { return days_[static_cast<size_t>(index)]; }
-    const DAYDATA& DayAt(int index) const { return days_[static_cast<size_t>(index)]; }
+    DAYDATA& DayAt(int index) { return days_.data()[index]; }
+    const DAYDATA& DayAt(int index) const { return days_.data()[index]; }
     TZQList* ListAt(int index) const { return lists_[static_cast<size_t>(index)]; }
     // Overwrites the last double (the update forms' same-bar path).
     void SetLast(double value) { doubles_.back() = value; }
@@ -182,11 +219,12 @@ public:
 
 private:
     bool Accept(TItemKind kind);
+    int AddGrowing(double value);
 
     TItemKind kind_ = ikNone;
     int count_ = 0;
     std::vector<double, TDefaultInitAllocator<double>> doubles_;
-    std::vector<DAYDATA> days_;
+    TDayBlock days_;
     std::vector<TZQList*> lists_;
     std::vector<tagSignal> signals_;
 };

@@ -85,32 +85,16 @@ void SlidingMean(const double* v, int count, int n, double* out)
 void SlidingDeviation(const double* v, int count, int n, double* out)
 {
     if (n < 1 || count < n) return;
-    // Sums of values shifted by an anchor keep the cancellation small; a window whose
-    // highest equals its lowest is flat and gives exactly 0.
+    // Sums of values shifted by an anchor keep the cancellation small; a window of one
+    // run of equal values is flat and gives exactly 0.
     const double anchor = v[0];
-    double s = 0.0, q = 0.0;
-    MonoQueue hi(true, count), lo(false, count);
+    Moments m;
+    EqualRun run;
     for (int i = 0; i < count; ++i) {
-        const double x = v[i] - anchor;
-        s += x;
-        q += x * x;
-        hi.Push(i, v);
-        lo.Push(i, v);
-        if (i >= n) {
-            const double y = v[i - n] - anchor;
-            s -= y;
-            q -= y * y;
-        }
-        if (i < n - 1) continue;
-        hi.Expire(i - n + 1);
-        lo.Expire(i - n + 1);
-        double d = 0.0;
-        if (v[hi.Front()] != v[lo.Front()]) {
-            const double mean = s / n;
-            const double var = q / n - mean * mean;
-            d = var > 0.0 ? std::sqrt(var) : 0.0;
-        }
-        out[i - n + 1] = d;
+        m.Enter(v[i] - anchor);
+        run.Push(v[i]);
+        if (i >= n) m.Leave(v[i - n] - anchor);
+        if (i >= n - 1) out[i - n + 1] = m.Deviation(n, run.Covers(n));
     }
 }
 

@@ -82,7 +82,7 @@ void BandAverage(TZQList* out, TZQList* dayData, int type, int n, int maType)
 }
 
 // Least squares over x = 1..n. Sums of y shifted by an anchor slide in constant time; a
-// flat window is recognised by its extremes so that it gives exact zeros.
+// flat window (one run of equal values) gives exact zeros.
 struct Fit {
     double n, sx, sxx, sy, sxy, syy, anchor;
     bool flat;
@@ -118,11 +118,10 @@ void FitWindows(const std::vector<double>& v, int n, Emit emit)
     if (n < 1 || count < n) return;
     const double anchor = v[0];
     Fit f{static_cast<double>(n), n * (n + 1) / 2.0, n * (n + 1) * (2.0 * n + 1) / 6.0, 0, 0, 0, anchor, false};
-    MonoQueue hi(true, count), lo(false, count);
+    EqualRun run;
     for (int i = 0; i < count; ++i) {
         const double y = v[static_cast<size_t>(i)] - anchor;
-        hi.Push(i, v.data());
-        lo.Push(i, v.data());
+        run.Push(v[static_cast<size_t>(i)]);
         if (i < n) {
             f.sy += y;
             f.sxy += (i + 1) * y;
@@ -134,9 +133,7 @@ void FitWindows(const std::vector<double>& v, int n, Emit emit)
             f.syy += y * y - out * out;
         }
         if (i < n - 1) continue;
-        hi.Expire(i - n + 1);
-        lo.Expire(i - n + 1);
-        f.flat = v[static_cast<size_t>(hi.Front())] == v[static_cast<size_t>(lo.Front())];
+        f.flat = run.Covers(n);
         emit(f);
     }
 }
@@ -153,6 +150,35 @@ Fit FitNewest(TZQList* dayData, int type, int n)
         f.syy += y * y;
     }
     return f;
+}
+
+// The simple average (the operations of SMAFromData) and the population deviation
+// (those of SlidingDeviation) of every window of n prices, in one pass over the bars:
+// emit(w, mean, deviation) for the window whose oldest bar is at position w.
+template <class Emit>
+void MeanAndDeviation(TZQList* dayData, int type, int n, Emit emit)
+{
+    Bars bars(dayData);
+    WithPriceType(type, [&](auto t) {
+        const DAYDATA* newest = bars.newest + (bars.count - 1);
+        auto x = [newest](int p) { return PriceOf<decltype(t)::value>(newest[-p]); };
+        const double anchor = x(0);
+        double sm = 0.0;
+        Moments m;
+        EqualRun run;
+        for (int i = 0; i < bars.count; ++i) {
+            const double v = x(i), y = v - anchor;
+            run.Push(v);
+            if (i < n) {
+                sm += y;
+            } else {
+                sm += v - x(i - n);
+            }
+            m.Enter(y);
+            if (i >= n) m.Leave(x(i - n) - anchor);
+            if (i >= n - 1) emit(i - n + 1, anchor + sm / n, m.Deviation(n, run.Covers(n)));
+        }
+    });
 }
 
 template <class Value>
@@ -181,9 +207,18 @@ double LinearAtNewest(const Fit& f) { return f.Intercept() + f.Slope() * f.n; }
 
 void DeviationFromData(TZQList* out, TZQList* dayData, TZQList* maWork, int n, int priceType)
 {
-    if (n < 1 || Bars(dayData).count < n) return;
-    SMAFromData(maWork, dayData, priceType, n);
-    DeviationOf(out, Prices(dayData, priceType), n);
+    const int c = Bars(dayData).count - n + 1;
+    if (n < 1 || c < 1) return;
+    // Offsets first: out and maWork may be the same list.
+    const int ma0 = Count(maWork), out0 = Count(out);
+    const bool hasMa = Extend(maWork, c) != nullptr;
+    const bool hasOut = Extend(out, c) != nullptr;
+    double* ma = hasMa ? maWork->Doubles() + ma0 : nullptr;
+    double* dev = hasOut ? out->Doubles() + (out == maWork ? out0 + c : out0) : nullptr;
+    MeanAndDeviation(dayData, priceType, n, [&](int w, double mean, double d) {
+        if (ma) ma[w] = mean;
+        if (dev) dev[w] = d;
+    });
 }
 
 void DeviationFromList(TZQList* out, TZQList* series, TZQList* maWork, int n)
@@ -210,9 +245,41 @@ void DeviationUpdateList(TZQList* out, TZQList* series, TZQList* maWork, int n, 
     Put(out, DeviationOfLast(v.v, v.count, n, Last(maWork)), flag != 0);
 }
 
+// The bands in the same pass as the average and the deviation, when all four lists
+// start empty (as the whole-series form expects them) and are distinct; false leaves
+// the work to the composed form.
+bool BandsOnePass(TZQList* upper, TZQList* middle, TZQList* lower, TZQList* dayData,
+                  TZQList* devWork, int n, int k, int priceType, TZQList* percentB)
+{
+    const int c = Bars(dayData).count - n + 1;
+    TZQList* lists[] = {upper, middle, lower, devWork, percentB};
+    for (TZQList* l : lists)
+        if (Count(l) != 0) return false;
+    for (int a = 0; a < 5; ++a)
+        for (int b = a + 1; b < 5; ++b)
+            if (lists[a] && lists[a] == lists[b]) return false;
+    if (!upper || !middle || !lower || !devWork) return false;
+    if (n < 1 || c < 1) return true;
+    double* u = Extend(upper, c);
+    double* m = Extend(middle, c);
+    double* l = Extend(lower, c);
+    double* dv = Extend(devWork, c);
+    double* pb = Extend(percentB, c);
+    Bars bars(dayData);
+    MeanAndDeviation(dayData, priceType, n, [&](int w, double mean, double d) {
+        m[w] = mean;
+        dv[w] = d;
+        u[w] = mean + k * d;
+        l[w] = mean - k * d;
+        if (pb) pb[w] = PercentB(bars[n - 1 + w].close, u[w], mean, l[w]);
+    });
+    return true;
+}
+
 void BollingerFromData(TZQList* upper, TZQList* middle, TZQList* lower, TZQList* dayData,
                        TZQList* devWork, int n, int k, int priceType)
 {
+    if (BandsOnePass(upper, middle, lower, dayData, devWork, n, k, priceType, nullptr)) return;
     DeviationFromData(devWork, dayData, middle, n, priceType);
     BandsFrom(upper, lower, middle, devWork, k);
 }
@@ -261,6 +328,7 @@ void BandWidthUpdate(TZQList* out, TZQList* upper, TZQList* middle, TZQList* low
 void BandBFromData(TZQList* out, TZQList* upper, TZQList* middle, TZQList* lower,
                    TZQList* dayData, TZQList* devWork, int n, int k, int priceType)
 {
+    if (out && BandsOnePass(upper, middle, lower, dayData, devWork, n, k, priceType, out)) return;
     BollingerFromData(upper, middle, lower, dayData, devWork, n, k, priceType);
     const int c = Count(middle);
     Bars bars(dayData);

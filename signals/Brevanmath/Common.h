@@ -5,6 +5,7 @@
 
 #include "signals/Brevanmath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 #include <vector>
@@ -37,6 +38,13 @@ struct Bars {
     const DAYDATA& operator[](int position) const { return newest[count - 1 - position]; }
     bool Has(int position) const { return position >= 0 && position < count; }
 };
+
+// Loops that do more per bar than a plain sum fall behind the hardware prefetcher on the
+// 120-byte bar stride; asking for the bar 32 places ahead keeps them fed.
+inline void Prefetch(const DAYDATA* oldest, int p, int count)
+{
+    __builtin_prefetch(oldest - (p + 32 < count ? p + 32 : p));
+}
 
 template <int Type>
 inline double PriceOf(const DAYDATA& b)
@@ -206,7 +214,7 @@ struct Values {
 };
 
 // The value k places before the last (0 = the last); -1.0 when missing.
-inline double Last(const TZQList* list, int back = 0)
+[[gnu::always_inline]] inline double Last(const TZQList* list, int back = 0)
 {
     const int n = Count(list);
     if (list == nullptr || list->Kind() != TZQList::ikDouble || back < 0 || back >= n) return -1.0;
@@ -215,7 +223,7 @@ inline double Last(const TZQList* list, int back = 0)
 
 // Appends (new bar) or overwrites the last value (same bar); overwriting an empty
 // list does nothing.
-inline void Put(TZQList* out, double value, bool append)
+[[gnu::always_inline]] inline void Put(TZQList* out, double value, bool append)
 {
     if (!out) return;
     if (append) out->Add(value);
@@ -264,6 +272,159 @@ private:
 // a / b, 0 when b is 0: the library's rule for every ratio.
 inline double Ratio(double a, double b) { return b == 0.0 ? 0.0 : a / b; }
 
+// One exponential average fed value by value, with the whole-series start and reset:
+// the same operations in the same order as EmaLoop, so chained averages can run in
+// one pass over the bars.
+struct EmaStep {
+    double k, e = 0.0;
+    int n, fed = 0;
+    explicit EmaStep(int period) : k(2.0 / (period + 1)), n(period) {}
+    // True when the value fed is emitted (then in e).
+    bool Feed(double x)
+    {
+        if (fed++ == 0) {
+            e = x;
+            return false;
+        }
+        e = (x - e) * k + e;
+        if (fed < n) return false;
+        if (e > -0.0005 && e < 0.0005) e = 0.0;
+        return true;
+    }
+};
+
+// Two exponential averages of one price in one pass over the bars, with the operations
+// of EMAFromData, into their lists; pair(a, b) for each bar where both exist, oldest
+// first. Only for lists that start empty and are distinct, periods of at least 2 (a
+// period of 1 copies) and enough bars: else false, and nothing is done.
+template <class Pair>
+bool TwoEmaOnePass(TZQList* first, TZQList* second, TZQList* dayData, int p1, int p2, int type,
+                   Pair pair)
+{
+    Bars bars(dayData);
+    if (!first || !second || first == second || Count(first) || Count(second) || p1 < 2 || p2 < 2 ||
+        bars.count < p1 || bars.count < p2)
+        return false;
+    double* o1 = first->Extend(bars.count - p1 + 1);
+    double* o2 = second->Extend(bars.count - p2 + 1);
+    if (!o1 || !o2) return true;
+    EmaStep a(p1), b(p2);
+    WithPriceType(type, [&](auto t) {
+        const DAYDATA* oldest = bars.newest + (bars.count - 1);
+        for (int p = 0; p < bars.count; ++p) {
+            const double x = PriceOf<decltype(t)::value>(oldest[-p]);
+            const bool hasA = a.Feed(x), hasB = b.Feed(x);
+            if (hasA) *o1++ = a.e;
+            if (hasB) *o2++ = b.e;
+            if (hasA && hasB) pair(a.e, b.e);
+        }
+    });
+    return true;
+}
+
+// Running sums of a window's values (shifted by an anchor) and of their squares, and
+// the population deviation from them: 0 on a flat window, never negative under the root.
+struct Moments {
+    double s = 0.0, q = 0.0;
+    void Enter(double y)
+    {
+        s += y;
+        q += y * y;
+    }
+    void Leave(double y)
+    {
+        s -= y;
+        q -= y * y;
+    }
+    double Deviation(int n, bool flat) const
+    {
+        if (flat) return 0.0;
+        const double mean = s / n;
+        const double var = q / n - mean * mean;
+        return var > 0.0 ? std::sqrt(var) : 0.0;
+    }
+};
+
+// A sliding sum that knows when every term in it is zero. No branch: adding sign * 0.0
+// leaves the sum as it is.
+struct CountedSum {
+    double sum = 0.0;
+    int nonzero = 0;
+    void Add(double x, int sign)
+    {
+        sum += sign * x;
+        nonzero += sign * (x != 0.0);
+    }
+    double Value() const { return nonzero ? sum : 0.0; }
+};
+
+// Length of the run of equal values that ends at the newest value pushed: a window of
+// n values is flat (its highest equals its lowest) exactly when the run covers it.
+class EqualRun {
+public:
+    void Push(double x)
+    {
+        run_ = run_ > 0 && x == last_ ? run_ + 1 : 1;
+        last_ = x;
+    }
+    bool Covers(int n) const { return run_ >= n; }
+
+private:
+    int run_ = 0;
+    double last_ = 0.0;
+};
+
+// What an update form carried over from its last call on one output list, for the forms
+// whose arguments do not keep what a constant-time step needs (a window's sums, a
+// smoothed value): `before` is the state of the newest window without its newest
+// value. It is trusted only when everything the call can see agrees with how the last
+// call left things: the same output list, holding as many values as that call left and
+// ending in the value it gave; the same source list, as long as then (one longer for a
+// new bar); the same period. Anything else, and every kFreshStart steps, means a fresh
+// start from the source, so a result never depends on the memory being right and the
+// residues of the running sums stay bounded. Kept per thread, a few output lists a form.
+template <class State>
+struct UpdateMemo {
+    static constexpr int kFreshStart = 4096;
+    const TZQList* out = nullptr;
+    const TZQList* source = nullptr;
+    int outCount = -1, sourceCount = -1, n = 0, steps = 0;
+    double given = 0.0;
+    State before{};
+
+    // The memory for this output list (a free or the oldest slot when there is none).
+    static UpdateMemo& For(const TZQList* out)
+    {
+        thread_local UpdateMemo slots[8];
+        thread_local unsigned next = 0;
+        for (UpdateMemo& m : slots)
+            if (m.out == out) return m;
+        UpdateMemo& m = slots[next++ % 8];
+        m = UpdateMemo{};
+        m.out = out;
+        return m;
+    }
+    // True when `before` still describes the window of this call.
+    bool Continues(const TZQList* list, const TZQList* src, int srcCount, int period, bool newBar) const
+    {
+        const int outs = Count(list);
+        return list == out && src == source && period == n && outs == outCount && outs > 0 &&
+               srcCount == sourceCount + (newBar ? 1 : 0) && list->Kind() == TZQList::ikDouble &&
+               list->DoubleAt(outs - 1) == given && steps < kFreshStart;
+    }
+    // After the call has put its value: what the next call checks.
+    void Keep(const TZQList* src, int srcCount, int period, const State& s, bool fresh)
+    {
+        source = src;
+        sourceCount = srcCount;
+        n = period;
+        outCount = Count(out);
+        given = outCount > 0 && out->Kind() == TZQList::ikDouble ? out->DoubleAt(outCount - 1) : 0.0;
+        before = s;
+        steps = fresh ? 0 : steps + 1;
+    }
+};
+
 // Sliding-window maximum or minimum over indexes that only grow, amortised O(1) per
 // value; capacity is the number of values that will be pushed.
 class MonoQueue {
@@ -291,6 +452,43 @@ private:
     std::vector<int> idx_;
     size_t head_ = 0, tail_ = 0;
 };
+
+// Highest high and lowest low of every window of n bars, oldest window first, in one
+// pass over the bars without a branch that depends on the prices: the bars are taken
+// in blocks of n; a window starting inside a block is the block's suffix from its
+// start plus the next block's prefix up to its end, and both extremes run along as
+// the window slides. emit(w, high, low) for the window whose oldest bar is at w.
+template <bool High, bool Low, class Emit>
+void WindowHighLow(const Bars& bars, int n, Emit emit)
+{
+    if (n < 1 || bars.count < n) return;
+    std::vector<double> suffixHigh(High ? n : 0), suffixLow(Low ? n : 0);
+    const DAYDATA* oldest = bars.newest + (bars.count - 1);  // position p at oldest[-p]
+    for (int start = 0; start + n - 1 < bars.count; start += n) {
+        double h = oldest[-(start + n - 1)].high, l = oldest[-(start + n - 1)].low;
+        for (int t = n - 1; t >= 0; --t) {
+            const DAYDATA& b = oldest[-(start + t)];
+            if constexpr (High) suffixHigh[t] = h = b.high > h ? b.high : h;
+            if constexpr (Low) suffixLow[t] = l = b.low < l ? b.low : l;
+        }
+        emit(start, High ? suffixHigh[0] : 0.0, Low ? suffixLow[0] : 0.0);
+        double ph = -HUGE_VAL, pl = HUGE_VAL;  // the next block's prefix
+        const int last = std::min(n - 1, bars.count - n - start);
+        for (int t = 1; t <= last; ++t) {
+            const DAYDATA& b = oldest[-(start + n + t - 1)];
+            double wh = 0.0, wl = 0.0;
+            if constexpr (High) {
+                ph = b.high > ph ? b.high : ph;
+                wh = suffixHigh[t] > ph ? suffixHigh[t] : ph;
+            }
+            if constexpr (Low) {
+                pl = b.low < pl ? b.low : pl;
+                wl = suffixLow[t] < pl ? suffixLow[t] : pl;
+            }
+            emit(start + t, wh, wl);
+        }
+    }
+}
 
 // Window max and min of a plain array, one value per window of n ending at i >= n-1.
 void WindowExtremes(const double* v, int count, int n, std::vector<double>* hi,

@@ -2,6 +2,8 @@
 // Chaikin volatility and the moving-average-relative range.
 #include "signals/Brevanmath/Common.h"
 
+#include <iterator>
+
 namespace BrevanMath {
 
 using namespace detail;
@@ -12,19 +14,22 @@ struct Move {
     double plus, minus, tr;
 };
 
-Move DirectionalMove(const DAYDATA& b, const DAYDATA& prev)
+// Written as selections rather than nested branches: on a random walk which way a bar
+// moved is unpredictable.
+[[gnu::always_inline]] inline Move DirectionalMove(const DAYDATA& b, const DAYDATA& prev)
 {
     const double h = b.high, l = b.low;
-    double plus = h > prev.high ? h - prev.high : 0.0;
-    double minus = l < prev.low ? prev.low - l : 0.0;
-    if (h > prev.high && l < prev.low) {
-        if (plus > minus) minus = 0.0;
-        else if (plus < minus) plus = 0.0;
-        else plus = minus = 0.0;
-    }
+    const bool up = h > prev.high, down = l < prev.low;
+    const double rise = up ? h - prev.high : 0.0;
+    const double fall = down ? prev.low - l : 0.0;
+    // An outside bar keeps only the larger of the two moves, neither when they are equal.
+    const bool outside = up & down;  // bitwise: no branch on either
+    const double plus = outside & !(rise > fall) ? 0.0 : rise;
+    const double minus = outside & !(fall > rise) ? 0.0 : fall;
     double tr = std::fabs(h - l);
-    if (std::fabs(prev.close - h) > tr) tr = std::fabs(prev.close - h);
-    if (std::fabs(prev.close - l) > tr) tr = std::fabs(prev.close - l);
+    const double toHigh = std::fabs(prev.close - h), toLow = std::fabs(prev.close - l);
+    tr = toHigh > tr ? toHigh : tr;
+    tr = toLow > tr ? toLow : tr;
     return {plus, minus, tr};
 }
 
@@ -70,9 +75,12 @@ double WellesTail(const double* v, int from, int count, int n)
 // Older values weigh ((n-1)/n)^k, so a bounded tail of the series reaches the full value
 // within 1e-12 of it: the update costs O(period), not O(bars).
 void WellesNewest3(const TZQList* a, const TZQList* b, const TZQList* c, int n, double& ra,
-                   double& rb, double& rc)
+                   double& rb, double& rc, int drop = 0)
 {
     Values va(a), vb(b), vc(c);
+    va.count -= drop;
+    vb.count -= drop;
+    vc.count -= drop;
     const int count = va.count < vb.count ? (va.count < vc.count ? va.count : vc.count)
                                           : (vb.count < vc.count ? vb.count : vc.count);
     const int tail = 28 * n + 32;
@@ -122,6 +130,72 @@ bool DmiUpdateWork(TZQList* plusDM, TZQList* minusDM, TZQList* tr, const Bars& b
     return true;
 }
 
+// Directional movement, its Welles smoothing, the DI lines and, when dx is given, DX and
+// its smoothing (ADX) in one pass over the bars, with the operations of DmiWork,
+// WellesMA, DiLists and ADXFromData; the smoothed lists are optional. Taken only when
+// every list given starts empty and they are distinct (as the whole-series forms
+// expect them); false leaves the work to the composed form.
+bool DirectionalOnePass(TZQList* plusDI, TZQList* minusDI, TZQList* plusDM, TZQList* minusDM,
+                        TZQList* tr, const Bars& bars, int n, TZQList* sTR, TZQList* sPlus,
+                        TZQList* sMinus, TZQList* dx, TZQList* adx)
+{
+    TZQList* lists[] = {plusDI, minusDI, plusDM, minusDM, tr, sTR, sPlus, sMinus, dx, adx};
+    for (size_t a = 0; a < std::size(lists); ++a) {
+        if (Count(lists[a]) != 0) return false;
+        for (size_t b = a + 1; b < std::size(lists); ++b)
+            if (lists[a] && lists[a] == lists[b]) return false;
+    }
+    if (!plusDI || !minusDI || !plusDM || !minusDM || !tr || (dx && !adx) || (!dx && adx))
+        return false;
+    const int moves = bars.count - 1;
+    if (n < 1 || moves < 1) return true;
+    const int first = n > 1 ? n - 1 : 1;
+    const int smoothed = moves >= n && moves > first ? moves - first : 0;
+    const int adxCount = dx && smoothed >= n && smoothed > first ? smoothed - first : 0;
+    double* p = Extend(plusDM, moves);
+    double* m = Extend(minusDM, moves);
+    double* t = Extend(tr, moves);
+    double* st = smoothed && sTR ? Extend(sTR, smoothed) : nullptr;
+    double* sp = smoothed && sPlus ? Extend(sPlus, smoothed) : nullptr;
+    double* sm = smoothed && sMinus ? Extend(sMinus, smoothed) : nullptr;
+    double* pd = smoothed ? Extend(plusDI, smoothed) : nullptr;
+    double* md = smoothed ? Extend(minusDI, smoothed) : nullptr;
+    double* ox = smoothed && dx ? Extend(dx, smoothed) : nullptr;
+    double* oa = adxCount ? Extend(adx, adxCount) : nullptr;
+    double wt = 0.0, wp = 0.0, wm = 0.0, wa = 0.0;
+    const DAYDATA* oldest = bars.newest + (bars.count - 1);
+    for (int k = 0; k < moves; ++k) {
+        Prefetch(oldest, k, bars.count);
+        const Move mv = DirectionalMove(bars[k + 1], bars[k]);
+        p[k] = mv.plus;
+        m[k] = mv.minus;
+        t[k] = mv.tr;
+        if (k == 0) {
+            wt = mv.tr;
+            wp = mv.plus;
+            wm = mv.minus;
+        } else {
+            wt = ((n - 1) * wt + mv.tr) / n;
+            wp = ((n - 1) * wp + mv.plus) / n;
+            wm = ((n - 1) * wm + mv.minus) / n;
+        }
+        if (!smoothed || k < first) continue;
+        const int j = k - first;
+        if (st) st[j] = wt;
+        if (sp) sp[j] = wp;
+        if (sm) sm[j] = wm;
+        const double plus = DI(wp, wt), minus = DI(wm, wt);
+        pd[j] = plus;
+        md[j] = minus;
+        if (!ox) continue;
+        const double x = DX(plus, minus);
+        ox[j] = x;
+        wa = j == 0 ? x : ((n - 1) * wa + x) / n;
+        if (oa && j >= first) oa[j - first] = wa;
+    }
+    return true;
+}
+
 double TrueRangeAt(const Bars& bars, int k)
 {
     const DAYDATA& b = bars[k];
@@ -168,6 +242,9 @@ double AverageTrueRange(TZQList* dayData, int n, int position)
 void DMIFromData(TZQList* plusDI, TZQList* minusDI, TZQList* plusDM, TZQList* minusDM,
                  TZQList* tr, TZQList* dayData, int n)
 {
+    if (DirectionalOnePass(plusDI, minusDI, plusDM, minusDM, tr, Bars(dayData), n, nullptr, nullptr,
+                           nullptr, nullptr, nullptr))
+        return;
     TZQList sTR, sPlus, sMinus;
     DMIFromData(plusDI, minusDI, plusDM, minusDM, tr, dayData, n, &sTR, &sPlus, &sMinus);
 }
@@ -178,6 +255,10 @@ void DMIFromData(TZQList* plusDI, TZQList* minusDI, TZQList* plusDM, TZQList* mi
 {
     Bars bars(dayData);
     if (n < 1 || !plusDM || !minusDM || !tr) return;
+    if (smoothedTR && smoothedPlusDM && smoothedMinusDM &&
+        DirectionalOnePass(plusDI, minusDI, plusDM, minusDM, tr, bars, n, smoothedTR, smoothedPlusDM,
+                           smoothedMinusDM, nullptr, nullptr))
+        return;
     DmiWork(plusDM, minusDM, tr, bars);
     WellesMA(smoothedTR, tr, n);
     WellesMA(smoothedPlusDM, plusDM, n);
@@ -185,6 +266,29 @@ void DMIFromData(TZQList* plusDI, TZQList* minusDI, TZQList* plusDM, TZQList* mi
     DiLists(plusDI, minusDI, smoothedTR, smoothedPlusDM, smoothedMinusDM);
 }
 
+namespace {
+// The three smoothed values (true range, +DM, -DM) at one index.
+struct Smoothed3 {
+    double t = 0.0, p = 0.0, m = 0.0;
+    Smoothed3 Step(int n, double tr, double plus, double minus) const
+    {
+        return {((n - 1) * t + tr) / n, ((n - 1) * p + plus) / n, ((n - 1) * m + minus) / n};
+    }
+};
+}  // namespace
+
+// What a DMI update leaves: the smoothed values before the newest bar and at it, with
+// the newest bar's movement they were computed from.
+struct DmiState {
+    Smoothed3 before, newest;
+    double tr = 0.0, plus = 0.0, minus = 0.0;
+};
+
+// The smoothing has no window: each value continues from the one before. The one before
+// the newest comes from the memory of the last call when it still holds (on a new bar,
+// the newest value it computed, when the movement it was computed from is still the
+// one in the lists), else from a bounded tail of the series, as the whole-series value
+// within 1e-12 of it.
 void DMIUpdate(TZQList* plusDI, TZQList* minusDI, TZQList* plusDM, TZQList* minusDM,
                TZQList* tr, TZQList* dayData, int n, int flag)
 {
@@ -192,10 +296,29 @@ void DMIUpdate(TZQList* plusDI, TZQList* minusDI, TZQList* plusDM, TZQList* minu
     if (n < 1 || !DmiUpdateWork(plusDM, minusDM, tr, bars, flag)) return;
     if (Count(plusDM) < n || Count(minusDM) < n) return;
     if (Count(plusDM) <= (n > 1 ? n - 1 : 1)) return;  // the smoothing emits nothing yet
-    double s, p, m;
-    WellesNewest3(tr, plusDM, minusDM, n, s, p, m);
-    Put(plusDI, DI(p, s), flag == 1);
-    Put(minusDI, DI(m, s), flag == 1);
+    const int k = Count(plusDM);
+    const bool newBar = flag == 1;
+    auto& memo = UpdateMemo<DmiState>::For(plusDI);
+    DmiState state;
+    const bool same = Count(tr) == k && Count(minusDM) == k;
+    const bool fresh = !same || !memo.Continues(plusDI, plusDM, k, n, newBar);
+    if (!fresh && !newBar) {
+        state.before = memo.before.before;
+    } else if (!fresh) {
+        // A new bar: the value that was newest now comes before it.
+        const DmiState& m = memo.before;
+        const double t = tr->DoubleAt(k - 2), p = plusDM->DoubleAt(k - 2), mi = minusDM->DoubleAt(k - 2);
+        state.before = t == m.tr && p == m.plus && mi == m.minus ? m.newest : m.before.Step(n, t, p, mi);
+    } else {
+        WellesNewest3(tr, plusDM, minusDM, n, state.before.t, state.before.p, state.before.m, 1);
+    }
+    state.tr = Last(tr);
+    state.plus = Last(plusDM);
+    state.minus = Last(minusDM);
+    state.newest = state.before.Step(n, state.tr, state.plus, state.minus);
+    Put(plusDI, DI(state.newest.p, state.newest.t), newBar);
+    Put(minusDI, DI(state.newest.m, state.newest.t), newBar);
+    memo.Keep(plusDM, k, n, state, fresh);
 }
 
 void DMIUpdate(TZQList* plusDI, TZQList* minusDI, TZQList* plusDM, TZQList* minusDM,
@@ -217,6 +340,9 @@ void ADXFromData(TZQList* adx, TZQList* dx, TZQList* plusDI, TZQList* minusDI, T
                  TZQList* minusDM, TZQList* tr, TZQList* dayData, int n)
 {
     if (n < 1 || !dx || !plusDI || !minusDI) return;
+    if (adx && DirectionalOnePass(plusDI, minusDI, plusDM, minusDM, tr, Bars(dayData), n, nullptr,
+                                  nullptr, nullptr, dx, adx))
+        return;
     DMIFromData(plusDI, minusDI, plusDM, minusDM, tr, dayData, n);
     const int c = Count(plusDI) < Count(minusDI) ? Count(plusDI) : Count(minusDI);
     const int d0 = Count(dx);
@@ -329,15 +455,47 @@ void ATRFromData(TZQList* out, TZQList* dayData, int n, bool plain)
     }
 }
 
+namespace {
+// The true ranges of a window: their sum, which knows when none of them is 0.
+using RangeSum = CountedSum;
+
+// The plain average continues from the memory of the last call (the sum of the window
+// without its newest bar), else sums the window afresh.
+double PlainAtrUpdate(TZQList* out, const Bars& bars, TZQList* dayData, int n, bool newBar)
+{
+    auto& memo = UpdateMemo<RangeSum>::For(out);
+    const int newest = bars.count - 1;
+    RangeSum before;
+    const bool fresh = !memo.Continues(out, dayData, bars.count, n, newBar);
+    if (!fresh) {
+        before = memo.before;
+        if (newBar) {
+            before.Add(TrueRangeAt(bars, newest - 1), 1);
+            before.Add(TrueRangeAt(bars, newest - n), -1);
+        }
+    } else {
+        for (int j = newest - n + 1; j < newest; ++j) before.Add(TrueRangeAt(bars, j), 1);
+    }
+    RangeSum w = before;
+    w.Add(TrueRangeAt(bars, newest), 1);
+    const double v = w.Value() / n;
+    Put(out, v, newBar);
+    memo.Keep(dayData, bars.count, n, before, fresh);
+    return v;
+}
+}  // namespace
+
 void ATRUpdateData(TZQList* out, TZQList* dayData, int n, int flag, bool plain)
 {
     Bars bars(dayData);
     if (n < 1 || bars.count < n || !out) return;
+    if (plain) {
+        PlainAtrUpdate(out, bars, dayData, n, flag != 0);
+        return;
+    }
     const int back = flag != 0 ? 0 : 1;
     const double prev = out->GetCount() > back ? Last(out, back) : 0.0;
-    const double v = plain ? AverageTrueRangeAt(bars, n, bars.count - 1)
-                           : ((n - 1) * prev + TrueRangeAt(bars, bars.count - 1)) / n;
-    Put(out, v, flag != 0);
+    Put(out, ((n - 1) * prev + TrueRangeAt(bars, bars.count - 1)) / n, flag != 0);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include "signals/Brevanmath/Common.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace BrevanMath {
 
@@ -13,50 +14,117 @@ namespace {
 
 std::vector<double> Typical(TZQList* dayData) { return Prices(dayData, 4); }
 
-// Counts and sums of the window values up to each rank: the mean absolute deviation
-// of a sliding window around any centre in O(log count).
-class RankSums {
+// The values of a sliding window kept sorted, with the sum of those at or below a
+// centre and of all of them, so that the sum of |x - centre| over the window costs a
+// few steps per move of the window: a binary search each for the leaving and the
+// entering value, a shift of the values between them, and a walk of the split to the
+// new centre (the mean moves little from one window to the next). Sums are kept on
+// values shifted by an anchor and summed afresh every few thousand moves, so that
+// their residues stay bounded.
+class SortedWindow {
 public:
-    explicit RankSums(const std::vector<double>& values) : sorted_(values)
+    SortedWindow() = default;
+    SortedWindow(const double* first, int n) : w_(first, first + n)
     {
-        std::sort(sorted_.begin(), sorted_.end());
-        sorted_.erase(std::unique(sorted_.begin(), sorted_.end()), sorted_.end());
-        anchor_ = sorted_.empty() ? 0.0 : sorted_[0];
-        cnt_.assign(sorted_.size() + 1, 0);
-        sum_.assign(sorted_.size() + 1, 0.0);
+        std::sort(w_.begin(), w_.end());
+        if (n > 0) Resum();
     }
-    void Add(double x, int sign)
+
+    // True when every value of the window equals x (an empty window counts as such).
+    bool AllEqual(double x) const { return w_.empty() || (w_.front() == x && w_.back() == x); }
+
+    // Takes `out` (a value of the window) away and puts `in` in.
+    void Replace(double out, double in)
     {
-        const size_t r = static_cast<size_t>(std::lower_bound(sorted_.begin(), sorted_.end(), x) - sorted_.begin()) + 1;
-        const double y = x - anchor_;
-        for (size_t i = r; i < cnt_.size(); i += i & (~i + 1)) {
-            cnt_[i] += sign;
-            sum_[i] += sign * y;
+        if (w_.empty()) return;
+        double* w = w_.data();
+        const int n = static_cast<int>(w_.size());
+        int p, q;
+        LowerBounds(w, n, out, in, p, q);
+        if (p < low_) {
+            --low_;
+            sumLow_ -= out - anchor_;
         }
-        total_ += sign * y;
-        n_ += sign;
+        sumAll_ += (in - anchor_) - (out - anchor_);
+        // The values between the two places move one step toward the leaving one.
+        int at = q;
+        if (q > p) {
+            at = q - 1;
+            for (int k = p; k < at; ++k) w[k] = w[k + 1];
+        } else {
+            for (int k = p; k > q; --k) w[k] = w[k - 1];
+        }
+        w[at] = in;
+        if (at < low_) {
+            ++low_;
+            sumLow_ += in - anchor_;
+        }
+        if (++moves_ == 4096) Resum();
     }
+
     // Sum of |x - centre| over the window.
-    double AbsDeviation(double centre) const
+    double AbsDeviation(double centre)
     {
-        const size_t r = static_cast<size_t>(std::upper_bound(sorted_.begin(), sorted_.end(), centre) - sorted_.begin());
-        long long below = 0;
-        double sb = 0.0;
-        for (size_t i = r; i > 0; i -= i & (~i + 1)) {
-            below += cnt_[i];
-            sb += sum_[i];
-        }
+        const double* w = w_.data();
+        const int n = static_cast<int>(w_.size());
+        while (low_ < n && w[low_] <= centre) sumLow_ += w[low_++] - anchor_;
+        while (low_ > 0 && w[low_ - 1] > centre) sumLow_ -= w[--low_] - anchor_;
         const double c = centre - anchor_;
-        const double d = (c * below - sb) + ((total_ - sb) - c * (n_ - below));
+        const double d = (c * low_ - sumLow_) + ((sumAll_ - sumLow_) - c * (n - low_));
         return d > 0.0 ? d : 0.0;
     }
 
 private:
-    std::vector<double> sorted_;
-    std::vector<long long> cnt_;
-    std::vector<double> sum_;
-    double anchor_ = 0.0, total_ = 0.0;
-    long long n_ = 0;
+    // The first places whose values are not below x and y. Up to 512 values, counted in
+    // two levels (the last value of each block of 16, then within one block): at most 48
+    // comparisons that do not wait on one another. Beyond, two binary searches side by
+    // side. Neither branches on the values (the window's order is unpredictable).
+    static void LowerBounds(const double* w, int n, double x, double y, int& px, int& py)
+    {
+        if (n <= 512) {
+            int bx = 0, by = 0;
+            for (int b = 15; b < n; b += 16) {
+                bx += w[b] < x;
+                by += w[b] < y;
+            }
+            px = CountBelow(w, bx * 16, std::min(n, bx * 16 + 16), x);
+            py = CountBelow(w, by * 16, std::min(n, by * 16 + 16), y);
+            return;
+        }
+        size_t bx = 0, by = 0;
+        for (size_t len = static_cast<size_t>(n); len > 1;) {
+            const size_t half = len / 2;
+            bx += static_cast<size_t>(w[bx + half - 1] < x) * half;
+            by += static_cast<size_t>(w[by + half - 1] < y) * half;
+            len -= half;
+        }
+        px = static_cast<int>(bx) + (w[bx] < x ? 1 : 0);
+        py = static_cast<int>(by) + (w[by] < y ? 1 : 0);
+    }
+
+    // from + the number of values in [from, to) below x.
+    static int CountBelow(const double* w, int from, int to, double x)
+    {
+        int c = from;
+        for (int j = from; j < to; ++j) c += w[j] < x;
+        return c;
+    }
+
+    void Resum()
+    {
+        anchor_ = w_.front();
+        sumAll_ = sumLow_ = 0.0;
+        for (size_t j = 0; j < w_.size(); ++j) {
+            const double y = w_[j] - anchor_;
+            sumAll_ += y;
+            if (static_cast<int>(j) < low_) sumLow_ += y;
+        }
+        moves_ = 0;
+    }
+
+    std::vector<double> w_;
+    int low_ = 0, moves_ = 0;  // the values at or below the centre lead; moves since the last sum
+    double anchor_ = 0.0, sumLow_ = 0.0, sumAll_ = 0.0;
 };
 
 double Cci(double tp, double avg, double md) { return md == 0.0 ? 0.0 : (tp - avg) / (0.015 * md); }
@@ -124,18 +192,6 @@ void Pressure(const Bars& bars, int k, double& bp, double& tr)
     tr = th - tl;
 }
 
-// A sliding sum that knows when every term in it is zero.
-struct CountedSum {
-    double sum = 0.0;
-    int nonzero = 0;
-    void Add(double x, int sign)
-    {
-        sum += sign * x;
-        if (x != 0.0) nonzero += sign;
-    }
-    double Value() const { return nonzero ? sum : 0.0; }
-};
-
 double Ultimate(double bp1, double tr1, double bp2, double tr2, double bp4, double tr4)
 {
     return (4 * Ratio(bp1, tr1) + 2 * Ratio(bp2, tr2) + Ratio(bp4, tr4)) * (1.0 / 7) * 100.0;
@@ -168,43 +224,71 @@ double Vote(bool yes) { return yes ? 1.0 : -1.0; }
 
 }  // namespace
 
+// Windows up to this size sum |x - average| directly: a few cycles a value, cheaper
+// than keeping the window sorted.
+constexpr int kDirectDeviation = 32;
+
 void CCIFromData(TZQList* out, TZQList* dayData, TZQList* averageWork, int n)
 {
     Bars bars(dayData);
-    if (n < 1 || !averageWork) return;
-    const int a0 = Count(averageWork);
-    SMAFromData(averageWork, dayData, 4, n);
-    if (bars.count < 2 * n) return;
+    if (n < 1 || !averageWork || bars.count < n) return;
+    // The average of the typical prices, as SMAFromData gives it, from the same prices.
     const auto tp = Typical(dayData);
-    const double* avg = averageWork->Doubles() + a0;
+    double* avg = Extend(averageWork, bars.count - n + 1);
+    if (!avg) return;
+    SlidingMean(tp.data(), bars.count, n, avg);
+    if (bars.count < 2 * n) return;
     double* o = Grow(out, bars.count - 2 * n + 1);
     if (!o) return;
-    RankSums window(tp);
-    MonoQueue hi(true, bars.count), lo(false, bars.count);
-    for (int i = 0; i < bars.count; ++i) {
-        window.Add(tp[static_cast<size_t>(i)], 1);
-        if (i >= n) window.Add(tp[static_cast<size_t>(i - n)], -1);
-        hi.Push(i, tp.data());
-        lo.Push(i, tp.data());
-        const int k = i - (n - 1);
-        if (k < n) continue;  // the first n averages are passed over
-        hi.Expire(i - n + 1);
-        lo.Expire(i - n + 1);
-        const double a = avg[k];
-        const double md = tp[static_cast<size_t>(hi.Front())] == tp[static_cast<size_t>(lo.Front())]
-            ? 0.0 : window.AbsDeviation(a) / n;
-        o[i - (2 * n - 1)] = Cci(tp[static_cast<size_t>(i)], a, md);
+    // The first n averages are passed over: the first value is at position 2n - 1.
+    const double* x = tp.data();
+    const bool direct = n <= kDirectDeviation;
+    SortedWindow window(x + n, direct ? 0 : n);
+    EqualRun run;
+    for (int j = n; j < 2 * n - 1; ++j) run.Push(x[j]);
+    for (int i = 2 * n - 1; i < bars.count; ++i) {
+        run.Push(x[i]);
+        if (!direct && i > 2 * n - 1) window.Replace(x[i - n], x[i]);
+        const double a = avg[i - (n - 1)];
+        double md = 0.0;
+        if (!run.Covers(n)) {
+            if (direct) {
+                for (int j = i - n + 1; j <= i; ++j) md += std::fabs(x[j] - a);
+            } else {
+                md = window.AbsDeviation(a);
+            }
+            md /= n;
+        }
+        o[i - (2 * n - 1)] = Cci(x[i], a, md);
     }
 }
 
+// The typical prices of the window without its newest bar stay sorted in the memory of
+// the last call while it holds (a new bar moves the window one place); else they are
+// sorted afresh.
 void CCIUpdate(TZQList* out, TZQList* dayData, TZQList* averageWork, int n, int flag)
 {
     if (flag != 0 && flag != 1) return;
     SMAUpdateData(averageWork, dayData, 4, n, flag);
     Bars bars(dayData);
-    if (Count(averageWork) == 0 || n < 1 || bars.count < n) return;
+    if (Count(averageWork) == 0 || n < 1 || bars.count < n || !out) return;
     const double a = Last(averageWork);
-    Put(out, Cci(PriceOf<4>(bars[bars.count - 1]), a, SpreadOfNewest<false>(bars, 4, n, a)), flag == 1);
+    const int newest = bars.count - 1;
+    const double x = PriceOf<4>(bars[newest]);
+    const bool newBar = flag == 1;
+    auto& memo = UpdateMemo<SortedWindow>::For(out);
+    const bool fresh = !memo.Continues(out, dayData, bars.count, n, newBar);
+    if (fresh) {
+        std::vector<double> older;
+        for (int p = newest - n + 1; p < newest; ++p) older.push_back(PriceOf<4>(bars[p]));
+        memo.before = SortedWindow(older.data(), n - 1);
+    } else if (newBar) {
+        memo.before.Replace(PriceOf<4>(bars[newest - n]), PriceOf<4>(bars[newest - 1]));
+    }
+    SortedWindow& window = memo.before;
+    const double md = window.AllEqual(x) ? 0.0 : (window.AbsDeviation(a) + std::fabs(x - a)) / n;
+    Put(out, Cci(x, a, md), newBar);
+    memo.Keep(dayData, bars.count, n, window, fresh);
 }
 
 void RAVIFromData(TZQList* out, TZQList* dayData, TZQList* firstMA, TZQList* secondMA,

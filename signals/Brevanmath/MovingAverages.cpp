@@ -107,34 +107,6 @@ void EmaUpdate(TZQList* out, int count, int n, int flag, Get x)
     }
 }
 
-// Loops that do more per bar than a plain sum fall behind the hardware prefetcher on the
-// 120-byte bar stride; asking for the bar 32 places ahead keeps them fed.
-inline void Prefetch(const DAYDATA* oldest, int p, int count)
-{
-    __builtin_prefetch(oldest - (p + 32 < count ? p + 32 : p));
-}
-
-// One exponential average fed value by value, with the whole-series start and reset:
-// the same operations in the same order as EmaLoop, so chained averages can run in
-// one pass over the bars.
-struct EmaStep {
-    double k, e = 0.0;
-    int n, fed = 0;
-    explicit EmaStep(int period) : k(2.0 / (period + 1)), n(period) {}
-    // True when the value fed is emitted (then in e).
-    bool Feed(double x)
-    {
-        if (fed++ == 0) {
-            e = x;
-            return false;
-        }
-        e = (x - e) * k + e;
-        if (fed < n) return false;
-        if (e > -0.0005 && e < 0.0005) e = 0.0;
-        return true;
-    }
-};
-
 // Double (depth 2) or triple (depth 3) exponential average in one pass: the averages go
 // to their work lists, the combination to out, its first aligned value left out.
 bool ChainedEma(TZQList* out, TZQList* dayData, TZQList* e1, TZQList* e2, TZQList* e3, int n,
@@ -308,11 +280,10 @@ void Extremes(TZQList* out, TZQList* dayData, int n, bool high)
 {
     Bars bars(dayData);
     if (n < 1 || bars.count < n || !out) return;
-    std::vector<double> v(static_cast<size_t>(bars.count));
-    for (int p = 0; p < bars.count; ++p) v[static_cast<size_t>(p)] = high ? bars[p].high : bars[p].low;
-    std::vector<double> r;
-    WindowExtremes(v.data(), bars.count, n, high ? &r : nullptr, high ? nullptr : &r);
-    AppendAll(out, r);
+    double* o = Extend(out, bars.count - n + 1);
+    if (!o) return;
+    if (high) WindowHighLow<true, false>(bars, n, [o](int w, double h, double) { o[w] = h; });
+    else WindowHighLow<false, true>(bars, n, [o](int w, double, double l) { o[w] = l; });
 }
 
 void ExtremeUpdate(TZQList* out, TZQList* dayData, int n, int flag, bool high)

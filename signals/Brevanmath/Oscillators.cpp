@@ -49,20 +49,73 @@ double StochRatio(double close, double hh, double ll)
     return hh == ll ? 0.0 : (close - ll) / (hh - ll);
 }
 
+// The extremes, %K (when k is given) and %D of the fast stochastic in one pass over the
+// bars, with the operations of HighestHigh, LowestLow, FastKFromData and FastDFromData,
+// when every list starts empty and they are distinct (as the whole-series forms expect
+// them); false leaves the work to the composed form.
+bool StochasticOnePass(TZQList* k, TZQList* d, TZQList* hh, TZQList* ll, TZQList* dayData, int n,
+                       int m, TZQList* slow = nullptr, int s = 0)
+{
+    TZQList* lists[] = {k, d, hh, ll, slow};
+    for (size_t a = 0; a < 5; ++a) {
+        if (Count(lists[a]) != 0) return false;
+        for (size_t b = a + 1; b < 5; ++b)
+            if (lists[a] && lists[a] == lists[b]) return false;
+    }
+    if (!d || !hh || !ll || (slow && s < 1)) return false;
+    Bars bars(dayData);
+    const int c = bars.count - n + 1;
+    if (n < 1 || c < 1) return true;
+    double* oh = Extend(hh, c);
+    double* ol = Extend(ll, c);
+    double* ok = k ? Extend(k, c) : nullptr;
+    const int cd = m >= 1 && c >= m ? c - m + 1 : 0;
+    double* od = cd ? Extend(d, cd) : nullptr;
+    // The slow line: EMAFromList over %D (a period of 1 copies it).
+    const int cs = !slow ? 0 : s == 1 ? cd : cd >= s ? cd - s + 1 : 0;
+    double* os = cs ? Extend(slow, cs) : nullptr;
+    EmaStep slowStep(s >= 2 ? s : 2);
+    std::vector<double> ring(static_cast<size_t>(m >= 1 ? m : 1));
+    double sum = 0.0;
+    size_t at = 0;
+    WindowHighLow<true, true>(bars, n, [&](int w, double h, double l) {
+        oh[w] = h;
+        ol[w] = l;
+        const double r = StochRatio(bars[n - 1 + w].close, h, l);
+        if (ok) ok[w] = r * 100.0;
+        if (!od) return;
+        sum += r;
+        if (w >= m) sum -= ring[at];
+        ring[at] = r;
+        if (++at == ring.size()) at = 0;
+        if (w < m - 1) return;
+        const double dv = 100.0 * sum / m;
+        od[w - m + 1] = dv;
+        if (os && (s == 1 || slowStep.Feed(dv))) *os++ = s == 1 ? dv : slowStep.e;
+    });
+    return true;
+}
+
 // Up and down sums of a window with counts of the terms, so that a window without
 // rises (falls) gives an exact 0 whatever the running sums left behind.
 struct UpDown {
     double up = 0, down = 0;
     int ups = 0, downs = 0;
+    // Selections rather than branches: whether a change rises is unpredictable. Adding
+    // or taking away 0.0 leaves a sum as it is.
     void Add(double c)
     {
-        if (c > 0) { up += c; ++ups; }
-        else if (c < 0) { down -= c; ++downs; }
+        up += c > 0 ? c : 0.0;
+        ups += c > 0;
+        down += c < 0 ? -c : 0.0;
+        downs += c < 0;
     }
     void Remove(double c)
     {
-        if (c > 0) { up -= c; --ups; }
-        else if (c < 0) { down += c; --downs; }
+        up -= c > 0 ? c : 0.0;
+        ups -= c > 0;
+        down -= c < 0 ? -c : 0.0;
+        downs -= c < 0;
     }
     double Rsi() const
     {
@@ -111,10 +164,47 @@ double RsiOfLast(const double* c, int count, int n)
     return (sum + abs) * 0.5 / abs * 100.0;
 }
 
+// MACD on exponential averages and, when signal is given, its signal line and the
+// oscillator (osc), in one pass over the bars with the operations of EMAFromData,
+// EMAFromList and the aligned differences. Taken only when every list given starts
+// empty and they are distinct, and the periods are at least 2 (a period of 1 copies);
+// false leaves the work to the composed form.
+bool ExponentialMacdOnePass(TZQList* macd, TZQList* shortMA, TZQList* longMA, TZQList* signal,
+                            TZQList* osc, TZQList* dayData, int sp, int lp, int type, int signalPeriod)
+{
+    TZQList* lists[] = {macd, shortMA, longMA, signal, osc};
+    for (size_t a = 0; a < 5; ++a) {
+        if (Count(lists[a]) != 0) return false;
+        for (size_t b = a + 1; b < 5; ++b)
+            if (lists[a] && lists[a] == lists[b]) return false;
+    }
+    Bars bars(dayData);
+    if (!macd || sp < 2 || lp < 2 || bars.count < sp || bars.count < lp ||
+        (signal && (!osc || signalPeriod < 2)))
+        return false;
+    const int cm = bars.count - (sp > lp ? sp : lp) + 1;
+    double* om = Extend(macd, cm);
+    const int cg = signal && cm >= signalPeriod ? cm - signalPeriod + 1 : 0;
+    double* og = cg ? Extend(signal, cg) : nullptr;
+    double* oo = cg ? Extend(osc, cg) : nullptr;
+    EmaStep g(signalPeriod >= 2 ? signalPeriod : 2);
+    return TwoEmaOnePass(shortMA, longMA, dayData, sp, lp, type, [&](double a, double b) {
+        const double m = a - b;
+        *om++ = m;
+        if (og && g.Feed(m)) {
+            *og++ = g.e;
+            *oo++ = m - g.e;
+        }
+    });
+}
+
 // MACD by the whole-series MA mapping (0 simple, 2 weighted, other exponential).
 void MacdInto(TZQList* out, TZQList* dayData, TZQList* shortMA, TZQList* longMA, int sp, int lp,
               int type, int maType)
 {
+    if (maType != 0 && maType != 2 &&
+        ExponentialMacdOnePass(out, shortMA, longMA, nullptr, nullptr, dayData, sp, lp, type, 0))
+        return;
     AverageFromData(shortMA, dayData, type, sp, maType);
     AverageFromData(longMA, dayData, type, lp, maType);
     if (Count(shortMA) == 0 || Count(longMA) == 0) return;
@@ -214,6 +304,7 @@ void FastDUpdate(TZQList* d, TZQList* hh, TZQList* ll, TZQList* dayData, int m, 
 void FastStochcast(TZQList* k, TZQList* d, TZQList* hh, TZQList* ll, TZQList* dayData, int n, int m)
 {
     if (n < 1 || !hh || !ll) return;
+    if (k && StochasticOnePass(k, d, hh, ll, dayData, n, m)) return;
     HighestHigh(hh, dayData, n);
     LowestLow(ll, dayData, n);
     FastKFromData(k, hh, ll, dayData, n);
@@ -233,6 +324,7 @@ void SlowStochcast(TZQList* d, TZQList* slow, TZQList* hh, TZQList* ll, TZQList*
                    int m, int s)
 {
     if (n < 1 || m < 1 || s < 1 || !hh || !ll) return;
+    if (StochasticOnePass(nullptr, d, hh, ll, dayData, n, m, slow, s)) return;
     HighestHigh(hh, dayData, n);
     LowestLow(ll, dayData, n);
     FastDFromData(d, hh, ll, dayData, n, m);
@@ -252,9 +344,11 @@ void ModifiedStochcast(TZQList* e1, TZQList* d, TZQList* e2, TZQList* hh, TZQLis
                        TZQList* dayData, int n, int m, int s)
 {
     if (n < 1 || !hh || !ll) return;
-    HighestHigh(hh, dayData, n);
-    LowestLow(ll, dayData, n);
-    FastDFromData(d, hh, ll, dayData, n, m);
+    if (!StochasticOnePass(nullptr, d, hh, ll, dayData, n, m)) {
+        HighestHigh(hh, dayData, n);
+        LowestLow(ll, dayData, n);
+        FastDFromData(d, hh, ll, dayData, n, m);
+    }
     EMAFromList(e1, d, Count(d), m);
     EMAFromList(e2, e1, Count(e1), s);
 }
@@ -323,15 +417,36 @@ void ModifiedStochasticOSCUpdateData(TZQList* out, TZQList* e1Work, TZQList* dWo
     LastDifference(out, e1Work, e2Work, flag);
 }
 
+namespace {
+double WilliamR(double h, double l, double close)
+{
+    return h == l ? 0.0 : -100.0 * (h - close) / (h - l);
+}
+}  // namespace
+
 void WilliamRFromData(TZQList* out, TZQList* hh, TZQList* ll, TZQList* dayData, int n)
 {
     Bars bars(dayData);
+    // With empty extremes lists, they are filled in the same pass as the values.
+    if (out && hh && ll && hh != ll && out != hh && out != ll && Count(hh) == 0 && Count(ll) == 0) {
+        const int c = bars.count - n + 1;
+        if (n < 1 || c < 1) return;
+        double* oh = Extend(hh, c);
+        double* ol = Extend(ll, c);
+        double* o = Extend(out, c);
+        if (!oh || !ol || !o) return;
+        WindowHighLow<true, true>(bars, n, [&](int w, double h, double l) {
+            oh[w] = h;
+            ol[w] = l;
+            o[w] = WilliamR(h, l, bars[n - 1 + w].close);
+        });
+        return;
+    }
     const int c = StochPairs(hh, ll, dayData, n);
     double* o = Grow(out, c);
     if (!o) return;
     for (int i = 0; i < c; ++i) {
-        const double h = hh->DoubleAt(i), l = ll->DoubleAt(i);
-        o[i] = h == l ? 0.0 : -100.0 * (h - bars[n - 1 + i].close) / (h - l);
+        o[i] = WilliamR(hh->DoubleAt(i), ll->DoubleAt(i), bars[n - 1 + i].close);
     }
 }
 
@@ -341,8 +456,7 @@ void WilliamRUpdate(TZQList* out, TZQList* hh, TZQList* ll, TZQList* dayData, in
     LowestLowUpdate(ll, dayData, n, flag);
     Bars bars(dayData);
     if (Count(hh) == 0 || Count(ll) == 0 || bars.count == 0) return;
-    const double h = Last(hh), l = Last(ll);
-    Put(out, h == l ? 0.0 : -100.0 * (h - bars[bars.count - 1].close) / (h - l), flag != 0);
+    Put(out, WilliamR(Last(hh), Last(ll), bars[bars.count - 1].close), flag != 0);
 }
 
 void StochRSIFromData(TZQList* out, TZQList* dayData, TZQList* rsiWork, TZQList* changeWork,
@@ -473,6 +587,29 @@ void MomentumUpdateData(TZQList* out, TZQList* dayData, int priceType, int n, in
 
 void RSIFromData(TZQList* out, TZQList* dayData, TZQList* changeWork, int n, int priceType)
 {
+    Bars bars(dayData);
+    // The changes go straight into the work list and the windows slide in the same pass.
+    if (changeWork && changeWork != out && bars.count >= 2 &&
+        (Count(changeWork) == 0 || changeWork->Kind() == TZQList::ikDouble)) {
+        double* c = Extend(changeWork, bars.count - 1);
+        const bool windows = n >= 1 && bars.count - 1 >= n;
+        double* o = windows ? Grow(out, bars.count - n) : nullptr;
+        UpDown w;
+        WithPriceType(priceType, [&](auto t) {
+            const DAYDATA* oldest = bars.newest + (bars.count - 1);
+            double prev = PriceOf<decltype(t)::value>(oldest[0]);
+            for (int i = 0; i + 1 < bars.count; ++i) {
+                const double x = PriceOf<decltype(t)::value>(oldest[-(i + 1)]);
+                c[i] = x - prev;
+                prev = x;
+                if (!o) continue;
+                w.Add(c[i]);
+                if (i >= n) w.Remove(c[i - n]);
+                if (i >= n - 1) o[i - n + 1] = w.Rsi();
+            }
+        });
+        return;
+    }
     const auto c = Changes(Prices(dayData, priceType), 1);
     if (c.empty()) return;
     const int c0 = Count(changeWork);
@@ -489,8 +626,26 @@ void RSIUpdate(TZQList* out, TZQList* dayData, TZQList* changeWork, int n, int p
         ? Price(bars[bars.count - 1], priceType) - Price(bars[bars.count - 2], priceType) : 0.0;
     Put(changeWork, change, flag != 0);
     Values c(changeWork);
-    if (n < 1 || c.count < n) return;
-    Put(out, RsiOfLast(c.v, c.count, n), flag != 0);
+    if (n < 1 || c.count < n || !out) return;
+    // The window's up and down sums without its newest change continue from the memory
+    // of the last call when it still holds; else they are summed afresh.
+    const bool newBar = flag != 0;
+    auto& memo = UpdateMemo<UpDown>::For(out);
+    UpDown before;
+    const bool fresh = !memo.Continues(out, changeWork, c.count, n, newBar);
+    if (!fresh) {
+        before = memo.before;
+        if (newBar) {
+            before.Add(c[c.count - 2]);
+            before.Remove(c[c.count - 1 - n]);
+        }
+    } else {
+        for (int j = c.count - n; j < c.count - 1; ++j) before.Add(c[j]);
+    }
+    UpDown w = before;
+    w.Add(c[c.count - 1]);
+    Put(out, w.Rsi(), newBar);
+    memo.Keep(changeWork, c.count, n, before, fresh);
 }
 
 void RMIFromData(TZQList* out, TZQList* dayData, TZQList* changeWork, int d, int priceType, int n)
@@ -690,6 +845,10 @@ void MACDOSCFromData(TZQList* out, TZQList* dayData, TZQList* macdWork, TZQList*
                      TZQList* shortMA, TZQList* longMA, int shortPeriod, int longPeriod,
                      int priceType, int maType, int signalPeriod)
 {
+    if (maType != 0 && maType != 2 &&
+        ExponentialMacdOnePass(macdWork, shortMA, longMA, signalWork, out, dayData, shortPeriod,
+                               longPeriod, priceType, signalPeriod))
+        return;
     MacdInto(macdWork, dayData, shortMA, longMA, shortPeriod, longPeriod, priceType, maType);
     EMAFromList(signalWork, macdWork, Count(macdWork), signalPeriod);
     if (Count(signalWork) == 0) return;
@@ -771,14 +930,20 @@ void PriceOSCFromData(TZQList* out, TZQList* dayData, TZQList* firstMA, TZQList*
                       int firstPeriod, int secondPeriod, int priceType, int maType)
 {
     if (firstPeriod < 0 || secondPeriod < 0) return;
+    // f = 0 skips the bar: the whole-series form can be shorter than its update's.
+    auto value = [out](double f, double s) {
+        if (f != 0.0) out->Add((f - s) / f * 100.0);
+    };
+    if (out && out != firstMA && out != secondMA && maType != 0 && maType != 2 &&
+        TwoEmaOnePass(firstMA, secondMA, dayData, firstPeriod, secondPeriod, priceType, value))
+        return;
     AverageFromData(firstMA, dayData, priceType, firstPeriod, maType);
     AverageFromData(secondMA, dayData, priceType, secondPeriod, maType);
     const int fc = Count(firstMA), sc = Count(secondMA);
     if (fc == 0 || sc == 0 || !out) return;
     const int c = fc < sc ? fc : sc;
     for (int i = 0; i < c; ++i) {
-        const double f = firstMA->DoubleAt(fc - c + i), s = secondMA->DoubleAt(sc - c + i);
-        if (f != 0.0) out->Add((f - s) / f * 100.0);  // a bar with f = 0 is skipped
+        value(firstMA->DoubleAt(fc - c + i), secondMA->DoubleAt(sc - c + i));
     }
 }
 

@@ -52,17 +52,7 @@ double EaseOfMovement(const DAYDATA& b, const DAYDATA& prev)
 }
 
 // Sliding sums that give exact zeros when no term of a side is in the window.
-struct Side {
-    double sum = 0.0;
-    int terms = 0;
-    void Add(double x, int sign)
-    {
-        if (x == 0.0) return;
-        sum += sign * x;
-        terms += sign;
-    }
-    double Value() const { return terms ? sum : 0.0; }
-};
+using Side = CountedSum;
 
 double MoneyFlowIndex(double pos, double neg)
 {
@@ -271,25 +261,27 @@ void MFIFromData(TZQList* out, TZQList* dayData, int n)
     if (n < 1 || bars.count <= n) return;
     double* o = Grow(out, bars.count - n);
     if (!o) return;
-    const auto tp = Prices(dayData, 4);
-    // flow of bar p: positive, negative or neither against the bar before
-    const auto flow = [&](int p, double& pos, double& neg) {
-        pos = neg = 0.0;
-        const double f = tp[static_cast<size_t>(p)] * bars[p].volume;
-        if (tp[static_cast<size_t>(p)] > tp[static_cast<size_t>(p - 1)]) pos = f;
-        else if (tp[static_cast<size_t>(p)] < tp[static_cast<size_t>(p - 1)]) neg = f;
-    };
+    // The flow of bar p (typical price times volume) is positive, negative or neither
+    // against the bar before; the flows of the last n bars wait in a ring to leave.
+    std::vector<double> ringPos(static_cast<size_t>(n)), ringNeg(static_cast<size_t>(n));
+    size_t at = 0;
+    double before = PriceOf<4>(bars[0]);
     Side ps, ns;
+    const DAYDATA* oldest = bars.newest + (bars.count - 1);
     for (int p = 1; p < bars.count; ++p) {
-        double a, b;
-        flow(p, a, b);
-        ps.Add(a, 1);
-        ns.Add(b, 1);
+        Prefetch(oldest, p, bars.count);
+        const double tp = PriceOf<4>(bars[p]), f = tp * bars[p].volume;
+        const double pos = tp > before ? f : 0.0, neg = tp < before ? f : 0.0;
+        before = tp;
+        ps.Add(pos, 1);
+        ns.Add(neg, 1);
         if (p - n >= 1) {
-            flow(p - n, a, b);
-            ps.Add(a, -1);
-            ns.Add(b, -1);
+            ps.Add(ringPos[at], -1);
+            ns.Add(ringNeg[at], -1);
         }
+        ringPos[at] = pos;
+        ringNeg[at] = neg;
+        if (++at == ringPos.size()) at = 0;
         if (p >= n) o[p - n] = MoneyFlowIndex(ps.Value(), ns.Value());
     }
 }
@@ -314,9 +306,12 @@ void VRFromData(TZQList* out, TZQList* dayData, int n)
     double* o = Grow(out, bars.count - n);
     if (!o) return;
     Side u, d, s;
+    // Each side takes the volume or 0, so that no branch depends on the closes.
     const auto add = [&](int p, int sign) {
         const double c = bars[p].close, pc = bars[p - 1].close, v = bars[p].volume;
-        (c > pc ? u : (c < pc ? d : s)).Add(v, sign);
+        u.Add(c > pc ? v : 0.0, sign);
+        d.Add(c < pc ? v : 0.0, sign);
+        s.Add(!(c > pc) && !(c < pc) ? v : 0.0, sign);
     };
     for (int p = 1; p < bars.count; ++p) {
         add(p, 1);
@@ -552,15 +547,18 @@ void VolumeOSCFromData(TZQList* out, TZQList* dayData, TZQList* shortMA, TZQList
                        int shortPeriod, int longPeriod, int maType)
 {
     if (shortPeriod < 1 || longPeriod < 1 || !out) return;
+    auto value = [out](double s, double l) {
+        if (s != 0.0) out->Add((s - l) / s * 100.0);  // a zero short average gives no value
+    };
+    if (out != shortMA && out != longMA && maType != 0 && maType != 2 &&
+        TwoEmaOnePass(shortMA, longMA, dayData, shortPeriod, longPeriod, 5, value))
+        return;
     AverageFromData(shortMA, dayData, 5, shortPeriod, maType);
     AverageFromData(longMA, dayData, 5, longPeriod, maType);
     const int sc = Count(shortMA), lc = Count(longMA);
     if (sc == 0 || lc == 0) return;
     const int c = sc < lc ? sc : lc;
-    for (int i = 0; i < c; ++i) {
-        const double s = shortMA->DoubleAt(sc - c + i), l = longMA->DoubleAt(lc - c + i);
-        if (s != 0.0) out->Add((s - l) / s * 100.0);  // a zero short average gives no value
-    }
+    for (int i = 0; i < c; ++i) value(shortMA->DoubleAt(sc - c + i), longMA->DoubleAt(lc - c + i));
 }
 
 void VolumeOSCUpdateData(TZQList* out, TZQList* dayData, TZQList* shortMA, TZQList* longMA,

@@ -30,6 +30,37 @@ TEST(BrevanMathFurther, CommodityChannelIndexAgainstADirectSum)
     EXPECT_EQ(Vec(&f), std::vector<double>(3, 0.0));
 }
 
+TEST(BrevanMathFurther, CommodityChannelIndexStaysExactOverALongSeries)
+{
+    // Short windows sum directly, long ones keep a sorted window with running sums:
+    // both must agree with the plain sum at every value, far from the start, on a walk
+    // near 50,000 and on a falling series with flat stretches.
+    auto walk = RandomWalk(30000, 5, 50000.0);
+    std::vector<Ohlcv> falling;
+    for (int i = 0; i < 30000; ++i) {
+        const double c = i % 1000 < 300 ? 2.0e6 - 1000.0 * (i / 1000) : 2.0e6 - 1.5 * i;
+        falling.push_back({c, c, c, c, 100});
+    }
+    for (const auto* bars : {&walk, &falling}) {
+        auto d = Days(*bars);
+        std::vector<double> tp;
+        for (const auto& b : *bars) tp.push_back((b.h + b.l + b.c) / 3);
+        for (int n : {14, 33, 200}) {
+            TZQList out, avg;
+            CCIFromData(&out, d.get(), &avg, n);
+            ASSERT_EQ(out.GetCount(), static_cast<int>(bars->size()) - 2 * n + 1);
+            for (int i = 2 * n - 1; i < static_cast<int>(bars->size()); i += 7) {
+                const double a = avg.DoubleAt(i - n + 1);
+                double md = 0;
+                for (int j = i - n + 1; j <= i; ++j) md += std::fabs(tp[j] - a);
+                md /= n;
+                const double want = md == 0 ? 0 : (tp[i] - a) / (0.015 * md);
+                ASSERT_TRUE(Close(out.DoubleAt(i - 2 * n + 1), want)) << n << " " << i;
+            }
+        }
+    }
+}
+
 TEST(BrevanMathFurther, HandCheckedValuesAndGuards)
 {
     const std::vector<CloseCase> cases = {

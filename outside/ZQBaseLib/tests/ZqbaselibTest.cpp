@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -50,6 +51,54 @@ TEST(TZQList, DayRecordsInsertFirstAndKeepTheirBytes)
     list.Clear();
     EXPECT_EQ(list.GetCount(), 0);
     EXPECT_EQ(list.Add(1.0), 0);  // an emptied list takes any kind again
+}
+
+TEST(TZQList, DayRecordsStayOneBlockNewestFirstWhateverEndChanges)
+{
+    // Bars put first one by one, as a chart series grows, with appends at the old end
+    // and deletions at both ends and in the middle mixed in; a plain model says where
+    // each bar must be.
+    TZQList list;
+    std::vector<int> model;  // dates, item 0 first
+    for (int i = 0; i < 5000; ++i) {
+        list.Insert(0, Bar(i, i));
+        model.insert(model.begin(), i);
+        if (i % 7 == 0) {
+            list.Add(Bar(-i, -i));
+            model.push_back(-i);
+        }
+        if (i % 11 == 0) {
+            list.Delete(0);
+            model.erase(model.begin());
+        }
+        if (i % 13 == 0) {
+            list.Delete(list.GetCount() - 1);
+            model.pop_back();
+        }
+        if (i % 17 == 0 && list.GetCount() > 2) {
+            list.Delete(list.GetCount() / 3);
+            model.erase(model.begin() + static_cast<long>(model.size() / 3));
+        }
+    }
+    list.Insert(40, Bar(77777, 1));
+    model.insert(model.begin() + 40, 77777);
+    ASSERT_EQ(list.GetCount(), static_cast<int>(model.size()));
+    const DAYDATA* first = list.Days();
+    for (int i = 0; i < list.GetCount(); ++i) {
+        ASSERT_EQ(list.Items(i), first + i);  // one contiguous block
+        ASSERT_EQ(list.DayAt(i).date, model[static_cast<size_t>(i)]);
+    }
+    // While the block has room, putting a bar first leaves the others where they are.
+    list.Delete(0);
+    const DAYDATA* second = list.Days();
+    list.Insert(0, list.DayAt(0));  // a copy of an item of the list itself
+    EXPECT_EQ(list.Items(1), second);
+    EXPECT_EQ(list.DayAt(0).date, list.DayAt(1).date);
+    list.Clear();
+    list.Insert(0, Bar(1, 1));
+    list.Add(Bar(0, 0));
+    EXPECT_EQ(list.DayAt(0).date, 1);
+    EXPECT_EQ(list.DayAt(1).date, 0);
 }
 
 TEST(TZQList, ListOfListsStoresPointersAndNeverFreesThem)
