@@ -12,6 +12,7 @@
 #include "core/Zqglobal/Masters.h"
 #include "platform/Codec.h"
 #include "platform/Forms.h"
+#include "platform/TextFader.h"
 
 namespace {
 
@@ -221,6 +222,17 @@ void TFrameMarket::UnregisterTickers()
 }
 
 // ------------------------------------------------------------------- news
+
+void TFrameMarket::BindNewsLine(TZQTextFader* Fader)
+{
+    OnNewsLine = [Fader](const TStrings& Lines, bool Active) {
+        Fader->Lines()->Clear();
+        for (int i = 0; i < Lines.Count(); ++i)
+            Fader->Lines()->Add(Lines.Strings(i));
+        if (Active && !Fader->Active())
+            Fader->SetActive(true);
+    };
+}
 
 void TFrameMarket::SetNewsLine(const std::string& Text)
 {

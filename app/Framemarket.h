@@ -24,6 +24,7 @@ class TControl;
 class TWinControl;
 class TCustomForm;
 class TNewsHistoryForm;
+class TZQTextFader;
 
 // One kept headline: 196 bytes as the news screens read them.
 class TNewsRecord : public TObject {
@@ -69,6 +70,8 @@ public:
     TStringList NewsLines;
     bool NewsActive = false;
     std::function<void(const TStrings& Lines, bool Active)> OnNewsLine;
+    // Makes the frame's text-fading label the news line (its lines and activation follow).
+    void BindNewsLine(TZQTextFader* Fader);
     // A new real-time headline, for the open history window.
     std::function<void(const std::string& Text, const TNewsRecord& Record)> OnNewsAdded;
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "controls/Zqlabel.h"
+#include "platform/TextFader.h"
 #include "controls/Zqtickercontrol.h"
 #include "core/Zqcom.h"
 #include "core/Zqdataset/Query.h"
@@ -81,7 +81,7 @@ struct Frame : TForm {
     TZQQuery* qryTicker = new TZQQuery(this);
     TZQReal* rlNews = new TZQReal(this);
     TZQReal* rlTicker = new TZQReal(this);
-    TZQLabel* cbNewsList = new TZQLabel(this);
+    TZQTextFader* cbNewsList = new TZQTextFader(this);
     TFrameMarket* Market;
     int Done = 0;
     Frame() : TForm(nullptr)
@@ -101,11 +101,8 @@ struct Frame : TForm {
         Market = new TFrameMarket(this, qryNews, qryTicker, rlNews, rlTicker);
         cbNewsList->SetParent(this);
         cbNewsList->SetBounds(4, 4, 992, 22);
-        cbNewsList->SetBorderStyle(ZQBrevan2::bsNone);
         cbNewsList->SetColor(clWhite);
-        Market->OnNewsLine = [this](const TStrings& Lines, bool) {
-            cbNewsList->SetCaption(Lines.Count() > 0 ? Lines.Strings(0) : "");
-        };
+        Market->BindNewsLine(cbNewsList);
         for (int i = 0; i < 4; ++i) {
             TZQTickerControl* T = Market->Tickers[size_t(i)];
             T->SetParent(this);
@@ -190,7 +187,8 @@ TEST(FrameMarketAtStandIns, NewsLineAndTickersFromTheirQueriesThenLivePackets)
         return M.News.Count() > 0;
     })) << run.server.Log();
     EXPECT_LE(M.News.Count(), 15);
-    EXPECT_EQ(run.frame.cbNewsList->Caption(), M.NewsLines.Strings(0));
+    EXPECT_EQ(run.frame.cbNewsList->CurrentText(), M.NewsLines.Strings(0));
+    EXPECT_TRUE(run.frame.cbNewsList->Active());
     std::vector<int> Before;
     for (TZQTickerControl* T : M.Tickers)
         Before.push_back(T->Close());
@@ -207,7 +205,7 @@ TEST(FrameMarketAtStandIns, NewsLineAndTickersFromTheirQueriesThenLivePackets)
         return NewHeadline;
     }, 8000)) << run.server.Log();
     EXPECT_LE(M.News.Count(), 15);
-    EXPECT_EQ(run.frame.cbNewsList->Caption(), M.News.Strings(0));
+    EXPECT_EQ(run.frame.cbNewsList->CurrentText(), M.News.Strings(0));
     for (TZQTickerControl* T : M.Tickers) {
         EXPECT_NE(T->Close(), 0) << T->Caption();
         EXPECT_EQ(T->Points[0].value, T->Close()) << T->Caption();

@@ -3,7 +3,7 @@
 // them. The tickers and the news line sit on a shown form and repaint whenever the loop
 // runs (every 64 packets here, about a screen refresh at the paced rate).
 #include "app/Framemarket.h"
-#include "controls/Zqlabel.h"
+#include "platform/TextFader.h"
 #include "controls/Zqtickercontrol.h"
 #include "core/Zqcommon/Packet.h"
 #include "core/Zqdataset/Query.h"
@@ -82,7 +82,7 @@ struct Frame {
     TZQQuery QryNews, QryTicker;
     TZQReal RlNews, RlTicker;
     TFrameMarket* Market = nullptr;
-    TZQLabel* NewsLine = nullptr;
+    TZQTextFader* NewsLine = nullptr;
     explicit Frame(bool WithMarket)
     {
         Form.SetBounds(0, 0, 1000, 84);
@@ -90,10 +90,10 @@ struct Frame {
             return;
         Market = new TFrameMarket(&Form, &QryNews, &QryTicker, &RlNews, &RlTicker);
         Market->tcFour()->SetTag(40101000);
-        NewsLine = new TZQLabel(&Form);
+        NewsLine = new TZQTextFader(&Form);
         NewsLine->SetParent(&Form);
         NewsLine->SetBounds(4, 4, 992, 22);
-        Market->OnNewsLine = [this](const TStrings& L, bool) { NewsLine->SetCaption(L.Strings(0)); };
+        Market->BindNewsLine(NewsLine);
         for (int i = 0; i < 4; ++i) {
             TZQTickerControl* T = Market->Tickers[size_t(i)];
             T->SetParent(&Form);
