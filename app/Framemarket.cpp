@@ -411,7 +411,8 @@ TFrameMarket::TTickerOptions TFrameMarket::TickerOptionsOf(const uint8_t* O)
 
 // ------------------------------------------------------------------- side bar
 
-void TFrameMarket::OpenSideBarScreen(TZQGlobal& Global, TZQManager* FrameManager, TWinControl* SideBar)
+void TFrameMarket::OpenSideBarScreen(TZQGlobal& Global, TZQManager* FrameManager, TWinControl* SideBar,
+                                     bool SideBarFlag)
 {
     if (!SideBar)
         return;
@@ -425,7 +426,7 @@ void TFrameMarket::OpenSideBarScreen(TZQGlobal& Global, TZQManager* FrameManager
                 F->SetAlign(alClient);
                 F->SetParent(SideBar);
                 F->SetColor(SideBar->Color());
-                int Flag[4] = {1, 0, 0, 0};
+                int Flag[4] = {SideBarFlag ? 1 : 0, 0, 0, 0};
                 Scene->InterData(FrameManager, 15021, 0, 0, Flag, nullptr);
                 F->Show();
             }

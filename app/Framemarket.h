@@ -110,8 +110,9 @@ public:
     static TTickerOptions TickerOptionsOf(const uint8_t* ChartOptions);
 
     // --- side bar -----------------------------------------------------------------------
-    // Opens screen 999999 into the side bar once (its form fills the bar).
-    void OpenSideBarScreen(TZQGlobal& Global, TZQManager* FrameManager, TWinControl* SideBar);
+    // Opens screen 999999 into the side bar once (its form fills the bar); the screen
+    // hears the frame's side-bar flag.
+    void OpenSideBarScreen(TZQGlobal& Global, TZQManager* FrameManager, TWinControl* SideBar, bool SideBarFlag);
     void CloseSideBarScreen();
     TCustomForm* SideBarForm() const { return FSideBarForm; }
 
