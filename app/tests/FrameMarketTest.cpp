@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -59,7 +60,7 @@ Bytes NewsReply(int Count, int Sent = -1)
 // the count), the trailer in the last one's tail.
 Bytes TickerReply(int Code, int Count, int Value0)
 {
-    Bytes P(36 + 52 * size_t(Count));
+    Bytes P(std::max<size_t>(48, 36 + 52 * size_t(Count)));
     Put16(P, 0, 12001);
     Put32(P, 36, Count);
     for (int i = 0; i < Count; ++i) {
