@@ -9,6 +9,7 @@
 #include "core/Zqglobal.h"
 #include "platform/Codec.h"
 #include "platform/IniFiles.h"
+#include "platform/ToolPack.h"
 
 namespace {
 
@@ -390,4 +391,26 @@ void TakeMainSettings(const TZQGlobal& G, TMainSettings& S)
     std::memcpy(S.AnalTools, G.AnalTools, sizeof S.AnalTools);
     std::memcpy(S.Periods, G.ChartPeriods, sizeof S.Periods);
     S.NoDuplicates = G.FavDuplicateCheck;
+}
+
+TToolDock* DockOfIndex(const TFrameDocks& D, int Index)
+{
+    switch (Index) {
+    case 0: return D.Left;
+    case 1: return D.Right;
+    case 2: return D.Top;
+    case 3: return D.Bottom;
+    default: return nullptr;
+    }
+}
+
+int IndexOfDock(const TFrameDocks& D, const TDockToolbar* Toolbar)
+{
+    TToolDock* Dock = Toolbar ? Toolbar->CurrentDock() : nullptr;
+    if (!Dock)
+        return -1;
+    for (int i = 0; i < 4; ++i)
+        if (DockOfIndex(D, i) == Dock)
+            return i;
+    return -1;
 }

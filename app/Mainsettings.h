@@ -15,6 +15,8 @@
 #include <string>
 
 class TZQGlobal;
+class TToolDock;
+class TDockToolbar;
 
 struct TMainSettings {
     // Copies of the runtime's records (sizes as in TZQGlobal).
@@ -61,3 +63,16 @@ bool SaveMainSettings(const std::string& FileName, const TMainSettings& Settings
 // The runtime's records to and from the settings record.
 void ApplyMainSettings(const TMainSettings& Settings, TZQGlobal& Global);
 void TakeMainSettings(const TZQGlobal& Global, TMainSettings& Settings);
+
+// The frame's four docks in the order of the settings' dock numbers: 0 left, 1 right,
+// 2 top, 3 bottom.
+struct TFrameDocks {
+    TToolDock* Left = nullptr;
+    TToolDock* Right = nullptr;
+    TToolDock* Top = nullptr;
+    TToolDock* Bottom = nullptr;
+};
+// The dock of a settings number, null for any other number.
+TToolDock* DockOfIndex(const TFrameDocks& Docks, int Index);
+// The number of the toolbar's dock, -1 for any other dock.
+int IndexOfDock(const TFrameDocks& Docks, const TDockToolbar* Toolbar);

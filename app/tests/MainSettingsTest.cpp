@@ -7,6 +7,7 @@
 #include "core/Zqglobal.h"
 #include "platform/Codec.h"
 #include "platform/IniFiles.h"
+#include "platform/ToolPack.h"
 #include "platform/testing/TempDir.h"
 
 namespace {
@@ -189,6 +190,27 @@ TEST(MainSettings, RuntimeRecordsTakeTheValuesAndGiveThemBack)
     TakeMainSettings(G, B);
     EXPECT_EQ(S::I32(B.ChartOptions, 140), 0);
     EXPECT_EQ(B.NoDuplicates, 0);
+}
+
+TEST(MainSettings, DockNumbersMapToTheFramesDocksAndBack)
+{
+    TForm F(nullptr);
+    // Declared before the docks, so it goes after them.
+    TToolDock L(nullptr), R(nullptr), T(nullptr), B(nullptr), Other(nullptr);
+    for (TToolDock* D : {&L, &R, &T, &B, &Other})
+        D->SetParent(&F);
+    TFrameDocks Docks{&L, &R, &T, &B};
+    EXPECT_EQ(DockOfIndex(Docks, 0), &L);
+    EXPECT_EQ(DockOfIndex(Docks, 3), &B);
+    EXPECT_EQ(DockOfIndex(Docks, 4), nullptr);
+    EXPECT_EQ(DockOfIndex(Docks, -1), nullptr);
+    TDockToolbar Bar(nullptr);
+    Bar.SetParent(&F);
+    EXPECT_EQ(IndexOfDock(Docks, &Bar), -1);
+    ASSERT_TRUE(Bar.SetCurrentDock(&R));
+    EXPECT_EQ(IndexOfDock(Docks, &Bar), 1);
+    ASSERT_TRUE(Bar.SetCurrentDock(&Other));
+    EXPECT_EQ(IndexOfDock(Docks, &Bar), -1);
 }
 
 } // namespace
