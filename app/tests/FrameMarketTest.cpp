@@ -12,6 +12,7 @@
 #include "core/Zqglobal.h"
 #include "platform/Codec.h"
 #include "platform/Endian.h"
+#include "platform/Forms.h"
 #include "platform/Graphics.h"
 
 namespace fs = std::filesystem;
@@ -268,6 +269,22 @@ TEST(FrameMarket, LayoutButtonAndTickerOptionsGoThroughTheChartOptions)
     EXPECT_FALSE(O.LayoutButtonDown);
     EXPECT_TRUE(O.NewsIndicator);
     EXPECT_TRUE(O.AtBottom);
+}
+
+TEST(FrameMarket, NewsScreenAndSideBarWithoutTheirScreensDoNothing)
+{
+    Market T;
+    TZQGlobal G(nullptr);
+    T.M.cbNewsListClick(G); // no headline
+    T.Real(RealNews(20261226, 90000, "K", "One"));
+    T.M.cbNewsListClick(G); // no news screen defined: nothing is sent
+    TForm Bar(nullptr);
+    Bar.SetBounds(0, 0, 180, 400);
+    T.M.OpenSideBarScreen(G, nullptr, &Bar, true);
+    EXPECT_EQ(T.M.SideBarForm(), nullptr);
+    EXPECT_EQ(Bar.Tag(), 0);
+    EXPECT_EQ(Bar.Width(), 180);
+    T.M.CloseSideBarScreen();
 }
 
 TEST(FrameMarket, TickerDrawsOnlyThePointsItReceived)
