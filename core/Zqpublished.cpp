@@ -5,9 +5,6 @@
 // start away from their declared stream default 0, so a 0 is left out of the file and
 // loads as the initial value.
 #include "core/Zqclasses/Node.h"
-#include "core/Zqglobal/Global.h"
-#include "core/Zqglobal/Manager.h"
-#include "core/Zqhtsctrls.h"
 #include "core/Zqclasses/RecordSet.h"
 #include "core/Zqcom/LoginCom.h"
 #include "core/Zqcom/QueryCom.h"
@@ -15,6 +12,9 @@
 #include "core/Zqdataset/Query.h"
 #include "core/Zqdataset/Real.h"
 #include "core/Zqdebug.h"
+#include "core/Zqglobal/Global.h"
+#include "core/Zqglobal/Manager.h"
+#include "core/Zqhtsctrls.h"
 #include "core/Zqlogmanager.h"
 #include "core/Zqmainctrls.h"
 #include "core/Zqpublished.h"

@@ -271,7 +271,8 @@ TEST(CorePublished, RuntimeManagerAndBoxWriteNothingAtTheirDefaults)
     // The edit's initial text is the box's text.
     EXPECT_TRUE(Has(text, "    Text = \"종목선택\"\n")) << text;
 
-    // The main frame's runtime names its links; a changed count is written.
+    // The main frame's runtime names its links; a changed count is written. Made after
+    // the runtime, the links are freed before it with the form: it must let go of them.
     auto* realCom = new TZQRealCom(&f);
     realCom->SetName("RealCom");
     auto* queryCom = new TZQQueryCom(&f);
