@@ -10,6 +10,7 @@
 #include "core/Zqglobal/SafePath.h"
 #include "core/Zqutils.h"
 #include "platform/Application.h"
+#include "platform/Classes.h"
 #include "platform/Clock.h"
 #include "platform/Codec.h"
 #include "platform/FileOps.h"
@@ -382,6 +383,33 @@ std::vector<std::string> UserScreenNames(const TZQGlobal* G)
             names.push_back(n);
     }
     return names;
+}
+
+} // namespace UserScreen
+
+namespace UserScreen {
+
+bool UserScreenInterData(TUserScreenHost& Host, int ACommand, void* AData, void* AParam)
+{
+    const char* name = static_cast<const char*>(AParam);
+    switch (ACommand) {
+    case 15010:
+        ListUserScreenFiles(Host.Global, static_cast<TStrings*>(AData));
+        return true;
+    case 15011: {
+        std::vector<TScene*> scenes;
+        if (auto* list = static_cast<TList*>(AData))
+            for (int i = 0; i < list->Count(); ++i)
+                scenes.push_back(static_cast<TScene*>(list->Items(i)));
+        SaveUserScreen(Host, name ? name : "", AData ? &scenes : nullptr);
+        return true;
+    }
+    case 15012:
+        DeleteUserScreen(Host.Global, name ? name : "");
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace UserScreen

@@ -88,3 +88,15 @@ void ListUserScreenFiles(const TZQGlobal* G, TStrings* List);
 std::vector<std::string> UserScreenNames(const TZQGlobal* G);
 
 } // namespace UserScreen
+
+class TList;
+
+namespace UserScreen {
+
+// The frame manager's inter-data of saved sets: 15010 fills the string list P with the
+// set files, 15011 saves the set named by the text Q from the scene list P (a TList of
+// TScene*, or null for all open scenes), 15012 deletes the set named by the text Q.
+// Names are checked as IsValidSetName says. True when the command was one of these.
+bool UserScreenInterData(TUserScreenHost& Host, int ACommand, void* AData, void* AParam);
+
+} // namespace UserScreen

@@ -11,11 +11,15 @@
 #include "platform/Codec.h"
 #include "platform/Endian.h"
 #include "platform/Forms.h"
+#include "platform/Dialogs.h"
+#include "platform/ExtCtrls.h"
 #include "platform/Graphics.h"
 #include "platform/testing/Pump.h"
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -156,6 +160,46 @@ struct TScreenBench {
         PumpFor(5);
     }
     std::string Folder() const { return UserScreen::UserScreenFolder(G); }
+};
+
+// Steps run from the loop after a delay (a modal dialog is open by then).
+class TScript {
+public:
+    void At(UINT Ms, std::function<void()> Step)
+    {
+        auto* t = new TTimer(nullptr);
+        FTimers.emplace_back(t);
+        t->SetInterval(Ms);
+        t->OnTimer = [t, Step](TObject*) {
+            t->SetEnabled(false);
+            Step();
+        };
+        t->SetEnabled(true);
+    }
+
+private:
+    std::vector<std::unique_ptr<TTimer>> FTimers;
+};
+
+// Message boxes answered OK and their texts kept.
+struct TDialogs {
+    TDialogs()
+    {
+        TDialogService::ClearRequests();
+        TDialogService::SetAnswer([](const TDialogRequest& r) { return r.Kind == "MessageBox" ? int(IDOK) : int(mrOk); });
+    }
+    ~TDialogs()
+    {
+        TDialogService::ClearAnswer();
+        TDialogService::ClearRequests();
+    }
+    std::vector<std::string> Texts() const
+    {
+        std::vector<std::string> r;
+        for (const TDialogRequest& q : TDialogService::Requests())
+            r.push_back(q.Text);
+        return r;
+    }
 };
 
 // One record as a file holds it.
