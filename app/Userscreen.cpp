@@ -15,6 +15,7 @@
 #include "platform/Codec.h"
 #include "platform/FileOps.h"
 #include "platform/Forms.h"
+#include "platform/Menus.h"
 #include "platform/SysUtils.h"
 
 namespace UserScreen {
@@ -410,6 +411,60 @@ bool UserScreenInterData(TUserScreenHost& Host, int ACommand, void* AData, void*
     default:
         return false;
     }
+}
+
+int BuildUserScreenMenu(TMenuItem* Menu, TZQManager* FrameManager, std::function<void(const std::string&)> OnPick)
+{
+    if (!Menu)
+        return 0;
+    Menu->Clear();
+    TStringList files;
+    if (FrameManager)
+        FrameManager->InterData(nullptr, 15010, 0, 0, &files, nullptr);
+    int added = 0;
+    for (int i = 0; i < files.Count(); ++i) {
+        std::string name = files.Strings(i);
+        if (EndsWith(name, ".dat"))
+            name.resize(name.size() - 4);
+        if (name.empty() || name == LastSceneName)
+            continue;
+        auto* item = new TMenuItem(Menu);
+        item->SetCaption(name);
+        item->OnClick = [OnPick, name](TObject*) {
+            if (OnPick)
+                OnPick(name);
+        };
+        Menu->Add(item);
+        ++added;
+    }
+    if (added == 0) {
+        auto* none = new TMenuItem(Menu);
+        none->SetCaption("(비어 있음)");
+        none->SetEnabled(false);
+        Menu->Add(none);
+    }
+    return added;
+}
+
+void CloseUserScenes(TUserScreenHost& Host)
+{
+    TSceneList* list = Host.Global ? Host.Global->SceneList.get() : nullptr;
+    for (int i = list ? list->GetCount() - 1 : -1; i >= 0; --i) {
+        if (i >= list->GetCount())
+            continue; // a closing form took others with it
+        TScene* s = list->GetScenes(i);
+        TCustomForm* form = FormOf(s);
+        if (form && form != Host.MainForm && IsSavableScene(Host.Global, s))
+            form->Close();
+    }
+    if (Application)
+        Application->ProcessMessages();
+}
+
+TUserScreenResult UserSceneClick(TUserScreenHost& Host, const std::string& Name)
+{
+    CloseUserScenes(Host);
+    return LoadUserScreen(Host, Name);
 }
 
 } // namespace UserScreen

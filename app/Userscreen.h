@@ -90,6 +90,7 @@ std::vector<std::string> UserScreenNames(const TZQGlobal* G);
 } // namespace UserScreen
 
 class TList;
+class TMenuItem;
 
 namespace UserScreen {
 
@@ -98,5 +99,15 @@ namespace UserScreen {
 // TScene*, or null for all open scenes), 15012 deletes the set named by the text Q.
 // Names are checked as IsValidSetName says. True when the command was one of these.
 bool UserScreenInterData(TUserScreenHost& Host, int ACommand, void* AData, void* AParam);
+
+// Rebuilds a "사용자화면 불러오기" submenu: one entry per set the frame's manager lists
+// (15010), without "LastScene", each picking its set; the disabled entry "(비어 있음)"
+// when there is none. Returns the number of sets.
+int BuildUserScreenMenu(TMenuItem* Menu, TZQManager* FrameManager, std::function<void(const std::string&)> OnPick);
+// Closes the open screens a set can hold, the last first (the frame's CloseScenes(false)).
+void CloseUserScenes(TUserScreenHost& Host);
+// A saved set picked from a menu: the screens a set can hold are closed, then the set is
+// loaded.
+TUserScreenResult UserSceneClick(TUserScreenHost& Host, const std::string& Name);
 
 } // namespace UserScreen

@@ -99,7 +99,8 @@ inline std::vector<RuntimeFixtures::TRecord> Stocks()
 // The installation, the runtime, the frame's stand-in and a host on them; screens open
 // through the host as the frame would open them from a set.
 struct TScreenBench {
-    RuntimeFixtures::TInstall Inst;
+    RuntimeFixtures::TInstall OwnInst;
+    const RuntimeFixtures::TInstall& Inst; // the bench's own, or one a later start shares
     TForm* Frame = new TForm(nullptr);
     TZQGlobal* G = new TZQGlobal(Frame);
     TZQManager* MainManager = new TZQManager(Frame);
@@ -107,7 +108,7 @@ struct TScreenBench {
     std::vector<std::string> Log, Reports;
     UserScreen::TUserScreenHost Host;
 
-    TScreenBench()
+    explicit TScreenBench(const RuntimeFixtures::TInstall* shared = nullptr) : Inst(shared ? *shared : OwnInst)
     {
         Application->SetMainForm(Frame);
         Frame->SetBounds(0, 0, 1000, 700);

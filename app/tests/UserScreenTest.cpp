@@ -3,6 +3,7 @@
 #include "ScreenKit.h"
 
 #include "platform/FileOps.h"
+#include "platform/Menus.h"
 
 #include <gtest/gtest.h>
 
@@ -266,6 +267,62 @@ TEST_F(UserScreens, SetNamesAreOneFileNameOfTheUserFolder)
     EXPECT_TRUE(DeleteUserScreen(B.G, "지울세트"));
     EXPECT_FALSE(DeleteUserScreen(B.G, "지울세트"));
     EXPECT_TRUE(fs::exists(B.Folder() + "지울세트01.chart"));
+}
+
+TEST(UserScreenRestart, TheScreensOfAClosedProgramComeBackAtTheNextStart)
+{
+    RuntimeFixtures::TInstall inst;
+    {
+        TScreenBench first(&inst);
+        TScene* chart = first.Open(ChartCommand, 10000003);
+        first.Screen(chart)->SetBounds(15, 25, 410, 330);
+        first.Screen(chart)->Setting = "일봉 20";
+        TScene* other = first.Open(900011, 10000002);
+        first.Screen(other)->SetWindowState(wsMinimized);
+        first.Open(900001);
+        ASSERT_TRUE(SaveUserScreen(first.Host, LastSceneName).Done);
+    } // the frame, its runtime and every screen are gone
+    TScreenBench second(&inst);
+    TUserScreenResult r = LoadUserScreen(second.Host, LastSceneName);
+    ASSERT_EQ(r.Records, 3);
+    EXPECT_EQ(second.Screen(second.Scene(0))->BoundsRect(), TRect(15, 25, 425, 355));
+    EXPECT_EQ(second.Screen(second.Scene(0))->Setting, "일봉 20");
+    EXPECT_EQ(second.Screen(second.Scene(0))->Code, 10000003);
+    EXPECT_EQ(second.Screen(second.Scene(1))->WindowState(), wsMinimized);
+    EXPECT_EQ(second.Scene(2)->Command, 900001);
+    // "LastScene" is not offered as a set of the user's.
+    EXPECT_TRUE(UserScreenNames(second.G).empty());
+}
+
+TEST_F(UserScreens, TheLoadMenuListsTheSetsAndAPickReplacesTheOpenScreens)
+{
+    B.MainManager->OnInterData = [this](TObject*, int c, int, int, void* p, void* q) {
+        UserScreenInterData(B.Host, c, p, q);
+    };
+    TMenuItem menu(nullptr);
+    EXPECT_EQ(BuildUserScreenMenu(&menu, B.MainManager, nullptr), 0);
+    ASSERT_EQ(menu.Count(), 1);
+    EXPECT_EQ(menu.Items(0)->Caption(), "(비어 있음)");
+    EXPECT_FALSE(menu.Items(0)->Enabled());
+
+    WriteSet("둘", Record(900001, 10000001) + Record(ChartCommand, 10000002));
+    WriteSet("LastScene", Record(900001, 10000001));
+    std::vector<std::string> picked;
+    EXPECT_EQ(BuildUserScreenMenu(&menu, B.MainManager, [&](const std::string& n) {
+                  picked.push_back(n);
+                  UserSceneClick(B.Host, n);
+              }),
+              1);
+    ASSERT_EQ(menu.Count(), 1);
+    EXPECT_EQ(menu.Items(0)->Caption(), "둘");
+    B.Open(900011);
+    B.Open(999999); // not a set's screen: stays open
+    menu.Items(0)->Click();
+    EXPECT_EQ(picked, std::vector<std::string>{"둘"});
+    ASSERT_EQ(B.Count(), 3);
+    EXPECT_EQ(B.Scene(0)->Command, 999999);
+    EXPECT_EQ(B.Scene(1)->Command, 900001);
+    EXPECT_EQ(B.Scene(2)->Command, ChartCommand);
 }
 
 } // namespace
