@@ -233,37 +233,28 @@ void TRotationForm::SetCodeList(int ACurrent, TZQNode* ANode)
     FillGrid();
 }
 
-int TRotationForm::NextChecked(int APos) const
+// The first checked position from p (the current index when p < 0) in steps of one
+// forwards or backwards, round the list; p itself when it is the only checked one.
+// Without a current index a forward walk starts after the last position, a backward one
+// before the first.
+int TRotationForm::CheckedFrom(int APos, bool AForward) const
 {
     const int n = static_cast<int>(FCodes.size());
     if (n == 0 || GrdView->CheckedCount(0) == 0)
         return -1;
     int p = APos < 0 ? FIndex : APos;
     if (p < 0 || p >= n)
-        p = n - 1;
+        p = AForward ? n - 1 : 0;
     for (int k = 1; k <= n; ++k) {
-        const int q = (p + k) % n;
+        const int q = ((AForward ? p + k : p - k) % n + n) % n;
         if (RowChecked(q))
             return q;
     }
     return -1;
 }
 
-int TRotationForm::PreviousChecked(int APos) const
-{
-    const int n = static_cast<int>(FCodes.size());
-    if (n == 0 || GrdView->CheckedCount(0) == 0)
-        return -1;
-    int p = APos < 0 ? FIndex : APos;
-    if (p < 0 || p >= n)
-        p = 0;
-    for (int k = 1; k <= n; ++k) {
-        const int q = ((p - k) % n + n) % n;
-        if (RowChecked(q))
-            return q;
-    }
-    return -1;
-}
+int TRotationForm::NextChecked(int APos) const { return CheckedFrom(APos, true); }
+int TRotationForm::PreviousChecked(int APos) const { return CheckedFrom(APos, false); }
 
 // --- charts ----------------------------------------------------------------------------
 
@@ -293,7 +284,9 @@ TScene* TRotationForm::CurrentScene() const
     return nullptr;
 }
 
-void TRotationForm::NextScene()
+// The chart the next step changes: mode 0 always the top chart; otherwise the rotating
+// chart after the current one (before it, going back), wrapping round the scene list.
+void TRotationForm::MoveScene(bool AForward)
 {
     if (!FManager)
         return;
@@ -306,67 +299,29 @@ void TRotationForm::NextScene()
     if (RotatingCharts().size() < 2 || !FScene)
         return;
     TSceneList* list = FManager->Global()->SceneList.get();
+    const int n = list->GetCount();
     const int at = list->IndexOfSceneID(FScene->LowID());
-    auto rotating = [](TScene* s) { return s && s->Chart && !s->Fixed; };
-    for (int i = at + 1; i < list->GetCount(); ++i)
-        if (rotating(list->GetScenes(i)))
-            return void(FScene = list->GetScenes(i));
-    for (int i = 0; i < at; ++i)
-        if (rotating(list->GetScenes(i)))
-            return void(FScene = list->GetScenes(i));
-    FScene = list->GetScenes(0);
-}
-
-void TRotationForm::PreviousScene()
-{
-    if (!FManager)
-        return;
-    FScene = CurrentScene();
-    if (!FMoveCharts || !FScene) {
-        FScene = TopChart();
-        if (!FMoveCharts)
-            return;
+    for (int k = 1; k < n; ++k) {
+        TScene* s = list->GetScenes(((AForward ? at + k : at - k) % n + n) % n);
+        if (s && s->Chart && !s->Fixed)
+            return void(FScene = s);
     }
-    if (RotatingCharts().size() < 2 || !FScene)
-        return;
-    TSceneList* list = FManager->Global()->SceneList.get();
-    const int at = list->IndexOfSceneID(FScene->LowID());
-    auto rotating = [](TScene* s) { return s && s->Chart && !s->Fixed; };
-    for (int i = at - 1; i >= 0; --i)
-        if (rotating(list->GetScenes(i)))
-            return void(FScene = list->GetScenes(i));
-    for (int i = list->GetCount() - 1; i > at; --i)
-        if (rotating(list->GetScenes(i)))
-            return void(FScene = list->GetScenes(i));
     FScene = list->GetScenes(0);
 }
 
-void TRotationForm::NextCode()
+// The code of the next step: every step in modes 0, 2 and 3; once per round of the
+// charts in mode 1.
+void TRotationForm::MoveCode(bool AForward)
 {
     const int n = static_cast<int>(RotatingCharts().size());
     if (FCodes.empty() || n == 0)
         return;
-    if (FAdvanceEvery) {
-        FIndex = NextChecked(-1);
-        return;
-    }
+    auto move = [&] { FIndex = AForward ? NextChecked(-1) : PreviousChecked(-1); };
+    if (FAdvanceEvery)
+        return move();
     if (FCounter == 0)
-        FIndex = NextChecked(-1);
-    FCounter = (FCounter + 1) % n;
-}
-
-void TRotationForm::PreviousCode()
-{
-    const int n = static_cast<int>(RotatingCharts().size());
-    if (FCodes.empty() || n == 0)
-        return;
-    if (FAdvanceEvery) {
-        FIndex = PreviousChecked(-1);
-        return;
-    }
-    if (FCounter == 0)
-        FIndex = PreviousChecked(-1);
-    FCounter = ((FCounter - 1) % n + n) % n;
+        move();
+    FCounter = ((FCounter + (AForward ? 1 : -1)) % n + n) % n;
 }
 
 void TRotationForm::Apply()
@@ -407,28 +362,18 @@ void TRotationForm::Step(bool ANext)
         FCounter = 0;
     else if ((FMode == 2 || FMode == 3) && FDirection == (ANext ? 1 : 2))
         for (int i = 0; i < n - 1; ++i) {
-            if (ANext) {
-                NextScene();
-                NextCode();
-            } else {
-                PreviousScene();
-                if (CurrentScene())
-                    PreviousCode();
-            }
+            MoveScene(ANext);
+            if (ANext || CurrentScene())
+                MoveCode(ANext);
         }
     FDirection = ANext ? 2 : 1;
     Notify(1);
     TEnd end{this, bits};
     const int steps = FMode == 1 || FMode == 2 ? n : 1;
     for (int i = 0; i < steps; ++i) {
-        if (ANext) {
-            NextScene();
-            NextCode();
-        } else {
-            PreviousScene();
-            if (CurrentScene())
-                PreviousCode();
-        }
+        MoveScene(ANext);
+        if (ANext || CurrentScene())
+            MoveCode(ANext);
         Apply();
     }
 }

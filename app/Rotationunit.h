@@ -88,10 +88,9 @@ protected:
 private:
     std::vector<TScene*> RotatingCharts() const;
     TScene* TopChart() const;
-    void NextScene();
-    void PreviousScene();
-    void NextCode();
-    void PreviousCode();
+    int CheckedFrom(int APos, bool AForward) const;
+    void MoveScene(bool AForward);
+    void MoveCode(bool AForward);
     void Apply();
     void Step(bool ANext);
     void Notify(int A);

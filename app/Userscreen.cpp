@@ -197,6 +197,13 @@ TUserScreenResult SaveUserScreen(TUserScreenHost& Host, const std::string& Name,
             all.push_back(G->SceneList->GetScenes(i));
         Scenes = &all;
     }
+    // A failing screen is logged and reported; the others are still saved.
+    auto failed = [&](const std::string& line) {
+        Log(Host, r, line);
+        if (G)
+            G->SendLog("exception", Format("%s (OS: %s %s)", line.c_str(), OSVersion().Name.c_str(),
+                                           OSVersion().Version.c_str()));
+    };
     std::string bytes;
     int charts = 0;
     for (size_t pos = 0; pos < Scenes->size(); ++pos) {
@@ -215,17 +222,9 @@ TUserScreenResult SaveUserScreen(TUserScreenHost& Host, const std::string& Name,
             bytes.append(reinterpret_cast<const char*>(rec.Bytes), BREVAN_CONFIG_VER0::Size);
             ++r.Records;
         } catch (const Exception& e) {
-            const std::string line = "화면저장예외: " + e.Message;
-            Log(Host, r, line);
-            if (G)
-                G->SendLog("exception", Format("%s (OS: %s %s)", line.c_str(), OSVersion().Name.c_str(),
-                                               OSVersion().Version.c_str()));
+            failed("화면저장예외: " + e.Message);
         } catch (...) {
-            const std::string line = "화면저장예외: 알 수 없는 이유";
-            Log(Host, r, line);
-            if (G)
-                G->SendLog("exception", Format("%s (OS: %s %s)", line.c_str(), OSVersion().Name.c_str(),
-                                               OSVersion().Version.c_str()));
+            failed("화면저장예외: 알 수 없는 이유");
         }
     }
     // The set is written beside the old one and renamed over it: a failure leaves the old

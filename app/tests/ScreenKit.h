@@ -4,6 +4,7 @@
 // a text as its settings), and a form in the frame's place that holds the chart windows.
 #pragma once
 
+#include "LoginFixture.h"
 #include "app/Userscreen.h"
 #include "core/testing/RuntimeFixtures.h"
 #include "core/Zqglobal.h"
@@ -163,45 +164,9 @@ struct TScreenBench {
     std::string Folder() const { return UserScreen::UserScreenFolder(G); }
 };
 
-// Steps run from the loop after a delay (a modal dialog is open by then).
-class TScript {
-public:
-    void At(UINT Ms, std::function<void()> Step)
-    {
-        auto* t = new TTimer(nullptr);
-        FTimers.emplace_back(t);
-        t->SetInterval(Ms);
-        t->OnTimer = [t, Step](TObject*) {
-            t->SetEnabled(false);
-            Step();
-        };
-        t->SetEnabled(true);
-    }
-
-private:
-    std::vector<std::unique_ptr<TTimer>> FTimers;
-};
-
-// Message boxes answered OK and their texts kept.
-struct TDialogs {
-    TDialogs()
-    {
-        TDialogService::ClearRequests();
-        TDialogService::SetAnswer([](const TDialogRequest& r) { return r.Kind == "MessageBox" ? int(IDOK) : int(mrOk); });
-    }
-    ~TDialogs()
-    {
-        TDialogService::ClearAnswer();
-        TDialogService::ClearRequests();
-    }
-    std::vector<std::string> Texts() const
-    {
-        std::vector<std::string> r;
-        for (const TDialogRequest& q : TDialogService::Requests())
-            r.push_back(q.Text);
-        return r;
-    }
-};
+// Steps run from the loop after a delay, and message boxes answered and recorded.
+using TScript = logintest::Script;
+using TDialogs = logintest::Dialogs;
 
 // One record as a file holds it.
 inline std::string Record(int command, int code, int l = 20, int t = 30, int w = 320, int h = 240, int state = 0,
