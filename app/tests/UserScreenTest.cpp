@@ -231,6 +231,15 @@ TEST_F(UserScreens, AFailingScreenIsReportedAndTheOthersStillOpen)
     EXPECT_EQ(r.Records, 1);
     ASSERT_EQ(B.Reports.size(), 1u);
     EXPECT_EQ(B.Reports[0], "exception: 모듈 오류");
+
+    // Saving: the screen whose settings fail is left out and logged, the others saved.
+    TScene* bad = B.Open(900001);
+    B.Open(900011);
+    B.Screen(bad)->Manager->OnGetConfig = [](TObject*, BREVAN_CONFIG) { throw Exception("설정 읽기 실패"); };
+    TUserScreenResult s = SaveUserScreen(B.Host, "세트");
+    EXPECT_TRUE(s.Done);
+    EXPECT_EQ(s.Records, 2);
+    EXPECT_TRUE(Logged("화면저장예외: 설정 읽기 실패"));
 }
 
 TEST_F(UserScreens, SetNamesAreOneFileNameOfTheUserFolder)
