@@ -24,8 +24,8 @@ struct Move {
     const double fall = down ? prev.low - l : 0.0;
     // An outside bar keeps only the larger of the two moves, neither when they are equal.
     const bool outside = up & down;  // bitwise: no branch on either
-    const double plus = outside & !(rise > fall) ? 0.0 : rise;
-    const double minus = outside & !(fall > rise) ? 0.0 : fall;
+    const double plus = (outside & !(rise > fall)) ? 0.0 : rise;
+    const double minus = (outside & !(fall > rise)) ? 0.0 : fall;
     double tr = std::fabs(h - l);
     const double toHigh = std::fabs(prev.close - h), toLow = std::fabs(prev.close - l);
     tr = toHigh > tr ? toHigh : tr;
