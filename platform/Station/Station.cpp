@@ -87,6 +87,7 @@ struct Incoming {
     bool HasCopyData = false;
     std::uint64_t DataTag = 0;
     std::string Data;
+    int From = 0; // the sending process
 };
 
 struct Connection {
@@ -387,7 +388,8 @@ void Station::Handle(int fd, const std::string& body)
         bool anyCaption = r.U8() == 0;
         std::string caption = r.Text();
         HWND found = r.Ok() ? FindLocal(anyClass ? nullptr : cls.c_str(), anyCaption ? nullptr : caption.c_str()) : 0;
-        Reply(fd, stOk, found);
+        // The answering process's id rides above the handle, for lookups of one process.
+        Reply(fd, stOk, found ? static_cast<std::int64_t>(found) | static_cast<std::int64_t>(::getpid()) << 32 : 0);
     } else if (op == opPost || op == opSend) {
         Incoming in;
         in.Wnd = static_cast<HWND>(r.U32());
@@ -404,9 +406,11 @@ void Station::Handle(int fd, const std::string& body)
         if (!IsLocal(in.Wnd)) {
             Reply(fd, stNoWindow, 0);
         } else if (op == opPost) {
-            Reply(fd, PostMessage(in.Wnd, in.Msg, in.WParam, in.LParam) ? stOk : stNoWindow, 0);
+            bool posted = zqloop::PostFromProcess(PeerProcess(fd), in.Wnd, in.Msg, in.WParam, in.LParam);
+            Reply(fd, posted ? stOk : stNoWindow, 0);
         } else {
             in.Fd = fd;
+            in.From = PeerProcess(fd);
             {
                 std::lock_guard lock(FInMutex);
                 FIncoming.push_back(std::move(in));
@@ -444,7 +448,8 @@ void Station::RunIncoming()
                 lparam = reinterpret_cast<LPARAM>(&data);
             }
             status = stOk;
-            CallProtected(nullptr, [&] { result = SendMessage(in.Wnd, in.Msg, in.WParam, lparam); });
+            CallProtected(nullptr,
+                          [&] { result = zqloop::SendFromProcess(in.From, in.Wnd, in.Msg, in.WParam, lparam); });
         }
         Reply(in.Fd, status, result);
         ::close(in.Fd);
@@ -737,11 +742,16 @@ void SetWindowClass(HWND Wnd, const std::string& ClassName, const std::string& C
 
 bool SetWindowText(HWND Wnd, const std::string& Caption) { return Station::Get().Rename(Wnd, Caption); }
 
-HWND FindWindow(const char* ClassName, const char* WindowName)
+HWND FindWindow(const char* ClassName, const char* WindowName) { return FindWindowOfProcess(ClassName, WindowName, 0); }
+
+HWND FindWindowOfProcess(const char* ClassName, const char* WindowName, int Pid)
 {
     Station& s = Station::Get();
-    if (HWND own = s.FindLocal(ClassName, WindowName))
-        return own;
+    if (Pid == 0 || Pid == ::getpid())
+        if (HWND own = s.FindLocal(ClassName, WindowName))
+            return own;
+    if (Pid == ::getpid())
+        return 0;
     Writer w;
     w.U32(kMagic);
     w.U8(opFind);
@@ -754,8 +764,8 @@ HWND FindWindow(const char* ClassName, const char* WindowName)
         Status status = stNoWindow;
         std::int64_t result = 0;
         if (s.Exchange(path, frame, DeadlineAfter(kQueryLimitMs), false, status, result) && status == stOk &&
-            result > 0)
-            return static_cast<HWND>(result);
+            (result & 0xffffffff) > 0 && (Pid == 0 || (result >> 32) == Pid))
+            return static_cast<HWND>(result & 0xffffffff);
     }
     return 0;
 }
