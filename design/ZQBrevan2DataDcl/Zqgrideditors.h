@@ -3,7 +3,10 @@
 // private working copy of the grid and writes it back to the component on OK or Apply;
 // its window geometry is kept in the registry below the designer's key.
 
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "outside/ZQBrevan2Data/Zqbrevan2data.h"
@@ -115,6 +118,8 @@ public:
 
 protected:
     virtual TZQCustomGridBase* CreateWorkCopy() = 0;
+    // The start cell changed or the selection was dropped.
+    virtual void SelectionChanged() {}
     virtual void CopyGrid(TZQCustomGridBase* Dest, TZQCustomGridBase* Source) { Dest->Assign(Source); }
     void DrawSelection(TCanvas* Canvas);
     void ShowGridSettings();
@@ -138,8 +143,43 @@ class TfmZQCheGridEditor : public TfmZQGridEditorBase {
 public:
     explicit TfmZQCheGridEditor(DesignIntf::IDesigner* ADesigner);
     std::string ClassName() const override { return "TfmZQCheGridEditor"; }
+    TZQCheGrid* Grid() const { return static_cast<TZQCheGrid*>(WorkCopy); }
+
+    // The property panel of the selected column: its controls are enabled only while a
+    // column is selected, and each change acts on every selected column.
+    TWinControl* PnProperty;
+    TCaptionText* PnSelect;
+    TEdit* ZQEdtCaption;
+    TComboBox* ZQCbAlignment;
+    TComboBox* ZQCbLayout;
+    TEdit* ZQEdtWidth;
+    TComboBox* ZQCbGroup;
+    TEdit* ZQEdtFormat;
+    TComboBox* ZQCbPreCalc;
+    TComboBox* ZQCbSignType;
+    TComboBox* ZQCbColorType;
+    TEdit* ZQEdtDefValue;
+    // The column the panel shows (the start column), -1 when none.
+    int SelectedColumn() const { return FSelected; }
+    // Runs Setter on each column from the left to the right selected column, then shows
+    // the panel again once; nothing without a valid selection.
+    void ApplyToSelection(const std::function<void(TZQCheColInfo&)>& Setter);
+    void RefreshProperties();
+    // The base text of the colour kind of column ACol.
+    std::string GetBaseText(int ACol, int ARow) const;
+
 protected:
     TZQCustomGridBase* CreateWorkCopy() override { return new TZQCheGrid(this); }
+    void SelectionChanged() override;
+
+private:
+    void BeginUpdate() { ++FUpdate; }
+    void EndUpdate();
+    void ResetProperties();
+    int FSelected = -1;
+    int FUpdate = 0;
+    bool FFilling = false;   // change handlers are quiet while the panel is filled
+    std::vector<std::pair<TControl*, TControl*>> FRows;   // caption, control per panel row
 };
 
 class TfmZQGridEditor : public TfmZQGridEditorBase {
