@@ -5,6 +5,9 @@
 
 #include "controls/Zqcommonvcl.h"
 #include "controls/Zqvcltype.h"
+#include "core/Zqclasses/RecordSet.h"
+#include "core/Zqdataset/Query.h"
+#include "core/Zqdataset/Real.h"
 #include "platform/Dialogs.h"
 #include "platform/Graphics.h"
 #include "platform/Registry.h"
@@ -187,6 +190,7 @@ TModalResult TfmZQGridEditorBase::EditComponent(TComponent* AComponent)
     WorkCopy->SetDesigning(src->ComponentState().Contains(csDesigning));
     WorkCopy->SetBounds(8, 8, src->Width(), src->Height());
     StartCol = StartRow = EndCol = EndRow = -1;
+    Arranged();
     SelectionChanged();
     ShowGridSettings();
     LoadGeometry();
@@ -467,7 +471,129 @@ TfmZQCheGridEditor::TfmZQCheGridEditor(IDesigner* D) : TfmZQGridEditorBase("TZQC
     ZQEdtDefValue = new TEdit(this);
     row("표시색 기준", ZQEdtDefValue);
     ZQEdtDefValue->SetReadOnly(true);
+
+    for (int i = 0; i < 2; ++i) {
+        auto* b = new TButton(this);
+        b->SetParent(this);
+        b->SetBounds(300 + i * 86, 0, 84, 22);
+        b->OnClick = [this, i](TObject*) { ZQTabDataSetChange(i); };
+        ZQTabDataSet[i] = b;
+    }
+    auto button = [this](const char* text, int y, void (TfmZQCheGridEditor::*click)(TObject*)) {
+        auto* b = new TButton(this);
+        b->SetParent(this);
+        b->SetBounds(476, y, 36, 24);
+        b->SetCaption(text);
+        b->OnClick = [this, click](TObject* s) { (this->*click)(s); };
+        return b;
+    };
+    BtnField = button("<<", 320, &TfmZQCheGridEditor::BtnFieldClick);
+    BtnFieldCancel = button(">>", 348, &TfmZQCheGridEditor::BtnFieldCancelClick);
+    BtnBase = button("<<", 408, &TfmZQCheGridEditor::BtnBaseClick);
+    BtnBaseCancel = button(">>", 436, &TfmZQCheGridEditor::BtnBaseCancelClick);
+    ZQLvField = new TListBox(this);
+    ZQLvField->SetParent(this);
+    ZQLvField->SetBounds(516, 304, 214, 186);
+    ZQLvField->OnDblClick = [this](TObject* s) { ZQLvFieldDblClick(s); };
+    // The working copy shows what each column is bound to: row 0 the real-time field,
+    // row 1 the query field.
+    Grid()->OnCellText = [this](int col, int row) -> std::string {
+        if (row > 1 || col < 0 || col >= WorkCopy->ColCount())
+            return "";
+        const TZQCheColInfo& c = Grid()->Column(col);
+        const std::string name = row == 1 ? FieldNameAt(BodyOf(0), c.FieldValue) : FieldNameAt(BodyOf(1), c.RealValue);
+        return name.empty() ? "(없음)" : name;
+    };
     ResetProperties();
+}
+
+TZQRecordSet* TfmZQCheGridEditor::BodyOf(int Tab) const
+{
+    if (Tab == 0)
+        return Grid()->ZQQuery() ? Grid()->ZQQuery()->BodySet() : nullptr;
+    if (Tab == 1)
+        return Grid()->ZQReal() ? Grid()->ZQReal()->BodySet() : nullptr;
+    return nullptr;
+}
+
+std::string TfmZQCheGridEditor::FieldNameAt(TZQRecordSet* Body, int Index) const
+{
+    if (!Body || Index < 0 || Index >= Body->FieldInfos()->GetCount())
+        return "";
+    return Body->FieldInfos()->GetFieldInfos(Index)->FieldName();
+}
+
+void TfmZQCheGridEditor::Arranged()
+{
+    ZQTabDataSetChange(0);
+}
+
+void TfmZQCheGridEditor::ZQTabDataSetChange(int Index)
+{
+    FTab = Index;
+    ZQTabDataSet[0]->SetCaption(Index == 0 ? "[TZQQuery]" : "TZQQuery");
+    ZQTabDataSet[1]->SetCaption(Index == 1 ? "[TZQReal]" : "TZQReal");
+    ZQLvField->Items()->BeginUpdate();
+    ZQLvField->Items()->Clear();
+    ZQLvField->Items()->Add("(없음)");
+    if (TZQRecordSet* body = BodyOf(Index))
+        for (int i = 0; i < body->FieldInfos()->GetCount(); ++i) {
+            const TZQFieldInfo* f = body->FieldInfos()->GetFieldInfos(i);
+            ZQLvField->Items()->Add(f->FieldName() + "  " + GetFieldTypeStr(f->FieldType) + "  " + std::to_string(f->Size));
+        }
+    ZQLvField->Items()->EndUpdate();
+    RefreshProperties();
+}
+
+std::string TfmZQCheGridEditor::ZQLvFieldInfoTip(int Row) const
+{
+    // Row 0 is "(없음)": field index -1, which has no title to read.
+    TZQRecordSet* body = BodyOf(FTab);
+    if (!body || Row < 1 || Row > body->FieldInfos()->GetCount())
+        return "";
+    return body->FieldInfos()->GetFieldInfos(Row - 1)->Title();
+}
+
+void TfmZQCheGridEditor::BtnFieldClick(TObject*)
+{
+    if (ZQLvField->ItemIndex() < 0)
+        return;
+    const int index = ZQLvField->ItemIndex() - 1;
+    const bool query = FTab == 0;
+    ApplyToSelection([&](TZQCheColInfo& c) { (query ? c.FieldValue : c.RealValue) = index; });
+    WorkCopy->Invalidate();
+}
+
+void TfmZQCheGridEditor::BtnBaseClick(TObject*)
+{
+    if (ZQLvField->ItemIndex() < 0)
+        return;
+    const int index = ZQLvField->ItemIndex() - 1;
+    const bool query = FTab == 0;
+    ApplyToSelection([&](TZQCheColInfo& c) { (query ? c.FieldBase : c.RealBase) = index; });
+    WorkCopy->Invalidate();
+}
+
+void TfmZQCheGridEditor::BtnFieldCancelClick(TObject*)
+{
+    ZQLvField->SetItemIndex(0);
+    BtnFieldClick(BtnField);
+}
+
+void TfmZQCheGridEditor::BtnBaseCancelClick(TObject*)
+{
+    ZQLvField->SetItemIndex(0);
+    BtnBaseClick(BtnBase);
+}
+
+void TfmZQCheGridEditor::ZQLvFieldDblClick(TObject*)
+{
+    if (ZQLvField->ItemIndex() < 0)
+        return;
+    if (ActiveControl() == ZQEdtDefValue)
+        BtnBaseClick(BtnBase);
+    else
+        BtnFieldClick(BtnField);
 }
 
 void TfmZQCheGridEditor::ResetProperties()
@@ -537,9 +663,19 @@ std::string TfmZQCheGridEditor::GetBaseText(int ACol, int) const
         return "";
     const TZQCheColInfo& c = Grid()->Column(ACol);
     switch (c.ColorType) {
-    case ZQBrevan2::cctBaseField:
-        // The stand-in grid binds no query component: the link is always cut.
-        return "(ZQQuery 끊김)";
+    case ZQBrevan2::cctBaseField: {
+        const int tab = FTab;
+        if (tab != 0 && tab != 1)
+            return "(잘못된 연결)";
+        TZQRecordSet* body = BodyOf(tab);
+        if (!body)
+            return tab == 0 ? "(ZQQuery 끊김)" : "(ZQReal 끊김)";
+        const int index = tab == 0 ? c.FieldBase : c.RealBase;
+        if (index == -1)
+            return "(연결 끊김)";
+        const std::string name = FieldNameAt(body, index);
+        return name.empty() ? "(Idx range error)" : "[" + name + "]";
+    }
     case ZQBrevan2::cctBaseCell:
         return c.DefCol >= 0 && c.DefCol < WorkCopy->ColCount() ? "(" + std::to_string(c.DefCol) + " 열)" : "(Column 없음)";
     default:

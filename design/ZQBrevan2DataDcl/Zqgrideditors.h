@@ -14,6 +14,8 @@
 #include "platform/FormsCtl.h"
 #include "platform/StdCtrls.h"
 
+class TZQRecordSet;
+
 class TZQGridComponentBase : public DesignIntf::TDefaultEditor {
 public:
     using DesignIntf::TDefaultEditor::TDefaultEditor;
@@ -120,6 +122,8 @@ protected:
     virtual TZQCustomGridBase* CreateWorkCopy() = 0;
     // The start cell changed or the selection was dropped.
     virtual void SelectionChanged() {}
+    // The working copy holds the component's state; the editor's own step.
+    virtual void Arranged() {}
     virtual void CopyGrid(TZQCustomGridBase* Dest, TZQCustomGridBase* Source) { Dest->Assign(Source); }
     void DrawSelection(TCanvas* Canvas);
     void ShowGridSettings();
@@ -159,6 +163,25 @@ public:
     TComboBox* ZQCbSignType;
     TComboBox* ZQCbColorType;
     TEdit* ZQEdtDefValue;
+    // The tab chooses whose body fields the list shows: 0 the query's, 1 the real-time
+    // component's. Two buttons serve as the tab strip: the platform's page control tells
+    // no one when its page changes.
+    TButton* ZQTabDataSet[2];
+    int TabIndex() const { return FTab; }
+    // "(없음)", then one row per body field: name, type, size.
+    TListBox* ZQLvField;
+    TButton* BtnField;
+    TButton* BtnFieldCancel;
+    TButton* BtnBase;
+    TButton* BtnBaseCancel;
+    void ZQTabDataSetChange(int Index);
+    void BtnFieldClick(TObject*);
+    void BtnBaseClick(TObject*);
+    void BtnFieldCancelClick(TObject*);
+    void BtnBaseCancelClick(TObject*);
+    void ZQLvFieldDblClick(TObject*);
+    // The title of the field on a list row; "(없음)" and rows past the fields have none.
+    std::string ZQLvFieldInfoTip(int Row) const;
     // The column the panel shows (the start column), -1 when none.
     int SelectedColumn() const { return FSelected; }
     // Runs Setter on each column from the left to the right selected column, then shows
@@ -171,12 +194,17 @@ public:
 protected:
     TZQCustomGridBase* CreateWorkCopy() override { return new TZQCheGrid(this); }
     void SelectionChanged() override;
+    void Arranged() override;
 
 private:
     void BeginUpdate() { ++FUpdate; }
     void EndUpdate();
     void ResetProperties();
+    // The body record set of the query (tab 0) or the real-time component (tab 1).
+    TZQRecordSet* BodyOf(int Tab) const;
+    std::string FieldNameAt(TZQRecordSet* Body, int Index) const;
     int FSelected = -1;
+    int FTab = 0;
     int FUpdate = 0;
     bool FFilling = false;   // change handlers are quiet while the panel is filled
     std::vector<std::pair<TControl*, TControl*>> FRows;   // caption, control per panel row

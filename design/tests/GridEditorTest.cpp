@@ -3,6 +3,8 @@
 
 #include "design/ZQBrevan2DataDcl/Ordereditorfrm.h"
 #include "design/ZQBrevan2DataDcl/Zqgrideditors.h"
+#include "core/Zqdataset/Query.h"
+#include "core/Zqdataset/Real.h"
 #include "platform/Graphics.h"
 #include "platform/Registry.h"
 
@@ -288,5 +290,71 @@ TEST_F(DesignTest, RowListEditorSetsTheSelectedColumnsAndShowsTheStartColumn)
     EXPECT_EQ(Designer->ModifiedCount(), modified + 1);
     const std::string text = WriteFormText(Designer->Form());
     EXPECT_NE(text.find("Columns = "), std::string::npos) << text;
+    EXPECT_EQ(RoundTrip(), text);
+}
+
+TEST_F(DesignTest, RowListEditorBindsColumnsToTheBodyFieldsOfItsQueryAndRealTimeComponent)
+{
+    auto* che = static_cast<TZQCheGrid*>(Designer->PlaceComponent("TZQCheGrid"));
+    auto* query = static_cast<TZQQuery*>(Designer->PlaceComponent("TZQQuery"));
+    auto* real = static_cast<TZQReal*>(Designer->PlaceComponent("TZQReal"));
+    query->SetBodySchema("CODE;INT;4;True;;\r\nPRICE;DOUBLE;8;True;;\r\n");
+    real->SetBodySchema("CUR;DOUBLE;8;True;;\r\n");
+    che->SetZQQuery(query);
+    const int modified = Designer->ModifiedCount();
+    auto ed = Designer->EditorOf(che);
+    User.At(30, [&] {
+        auto* f = static_cast<TfmZQCheGridEditor*>(fmZQCheGridEditor);
+        // Tab 0 lists the query's body fields after "(없음)".
+        ASSERT_EQ(f->ZQLvField->Items()->Count(), 3);
+        EXPECT_EQ(f->ZQLvField->Items()->Strings(0), "(없음)");
+        EXPECT_EQ(f->ZQLvField->Items()->Strings(2).rfind("PRICE", 0), 0u);
+        // "(없음)" stands for no field: it has no title, nor has a row past the fields.
+        EXPECT_EQ(f->ZQLvFieldInfoTip(0), "");
+        EXPECT_EQ(f->ZQLvFieldInfoTip(1), query->BodySet()->FieldInfos()->GetFieldInfos(0)->Title());
+        EXPECT_EQ(f->ZQLvFieldInfoTip(9), "");
+
+        f->SelectCells(1, 1, 2, 1);
+        f->ZQLvField->SetItemIndex(2);
+        f->BtnFieldClick(nullptr);
+        EXPECT_EQ(f->Grid()->Column(1).FieldValue, 1);
+        EXPECT_EQ(f->Grid()->Column(2).FieldValue, 1);
+        // The base field shows in the base text of colour kind "기준필드".
+        Choose(f->ZQCbGroup, 1);
+        Choose(f->ZQCbColorType, 2);
+        EXPECT_EQ(f->ZQEdtDefValue->Text(), "(연결 끊김)");
+        f->ZQLvField->SetItemIndex(1);
+        f->SetActiveControl(f->ZQEdtDefValue);
+        f->ZQLvFieldDblClick(nullptr);
+        EXPECT_EQ(f->Grid()->Column(2).FieldBase, 0);
+        EXPECT_EQ(f->ZQEdtDefValue->Text(), "[CODE]");
+
+        // Tab 1: the real-time component is not linked in the copy yet.
+        f->ZQTabDataSetChange(1);
+        EXPECT_EQ(f->ZQLvField->Items()->Count(), 1);
+        EXPECT_EQ(f->ZQEdtDefValue->Text(), "(ZQReal 끊김)");
+        f->Grid()->SetZQReal(real);
+        f->ZQTabDataSetChange(1);
+        f->ZQLvField->SetItemIndex(1);
+        f->BtnFieldClick(nullptr);
+        EXPECT_EQ(f->Grid()->Column(1).RealValue, 0);
+        f->BtnBaseCancelClick(nullptr);
+        EXPECT_EQ(f->Grid()->Column(1).RealBase, -1);
+        f->SelectCells(2, 1, 2, 1);
+        f->BtnFieldCancelClick(nullptr);
+        EXPECT_EQ(f->Grid()->Column(2).RealValue, -1);
+        EXPECT_EQ(f->Grid()->Column(2).FieldValue, 1) << "the query binding stays";
+        EXPECT_EQ(che->Column(1), TZQCheColInfo{});
+        f->SaveScreenshot(Shot("TfmZQCheGridEditor-Fields"));
+        f->BtnOkClick(nullptr);
+    });
+    ed->Edit();
+    EXPECT_EQ(che->ZQReal(), real);
+    EXPECT_EQ(che->Column(1).FieldValue, 1);
+    EXPECT_EQ(che->Column(1).RealValue, 0);
+    EXPECT_EQ(che->Column(2).FieldBase, 0);
+    EXPECT_EQ(Designer->ModifiedCount(), modified + 1);
+    const std::string text = WriteFormText(Designer->Form());
+    EXPECT_NE(text.find("ZQReal = ZQReal1"), std::string::npos) << text;
     EXPECT_EQ(RoundTrip(), text);
 }

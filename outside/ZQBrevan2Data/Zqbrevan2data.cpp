@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/Zqdataset/Query.h"
+#include "core/Zqdataset/Real.h"
 #include "platform/Graphics.h"
 #include "platform/TypInfo.h"
 
@@ -255,12 +257,48 @@ void TZQCheGrid::SetColumnText(const std::string& Text)
 void TZQCheGrid::Assign(TPersistent* Source)
 {
     TZQCustomGridBase::Assign(Source);
-    if (auto* s = dynamic_cast<TZQCheGrid*>(Source))
+    if (auto* s = dynamic_cast<TZQCheGrid*>(Source)) {
         FColumns = s->FColumns;
+        SetZQQuery(s->FQuery);
+        SetZQReal(s->FReal);
+    }
+}
+
+void TZQCheGrid::SetZQQuery(TZQQuery* v)
+{
+    if (FQuery)
+        FQuery->RemoveFreeNotification(this);
+    FQuery = v;
+    if (v)
+        v->FreeNotification(this);
+    Changed();
+}
+
+void TZQCheGrid::SetZQReal(TZQReal* v)
+{
+    if (FReal)
+        FReal->RemoveFreeNotification(this);
+    FReal = v;
+    if (v)
+        v->FreeNotification(this);
+    Changed();
+}
+
+void TZQCheGrid::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TZQCustomGridBase::Notification(AComponent, Operation);
+    if (Operation != opRemove)
+        return;
+    if (AComponent == FQuery)
+        FQuery = nullptr;
+    if (AComponent == FReal)
+        FReal = nullptr;
 }
 
 std::string TZQCheGrid::CellText(int ACol, int ARow) const
 {
+    if (OnCellText)
+        return OnCellText(ACol, ARow);
     if (ARow == 0 && ACol < ColCount() && !Column(ACol).Text.empty())
         return Column(ACol).Text;
     return TZQCustomGridBase::CellText(ACol, ARow);
@@ -327,7 +365,9 @@ bool Registered = [] {
     Publish<TZQCheGrid>("TZQCheGrid", "TZQCustomGridBase")
         .Str("Columns", [](TZQCheGrid& g) { return g.ColumnText(); },
              [](TZQCheGrid& g, const std::string& t) { g.SetColumnText(t); })
-        .Default("");
+        .Default("")
+        .Component<TZQQuery>("ZQQuery", "TZQQuery", &TZQCheGrid::ZQQuery, &TZQCheGrid::SetZQQuery)
+        .Component<TZQReal>("ZQReal", "TZQReal", &TZQCheGrid::ZQReal, &TZQCheGrid::SetZQReal);
     PublishGrid<TZQLabelGrid>("TZQLabelGrid");
     PublishGrid<TZQOrderGrid>("TZQOrderGrid");
     RegisterComponentClass<TZQGrid>("TZQGrid");

@@ -9,6 +9,9 @@
 
 #include "platform/Controls.h"
 
+class TZQQuery;
+class TZQReal;
+
 // A plain cell grid: column and row counts, fixed rows, default sizes, colours.
 class TZQCustomGridBase : public TCustomControl {
 public:
@@ -110,13 +113,23 @@ public:
     // and "%" escaped as %7C, %3B and %25.
     std::string ColumnText() const;
     void SetColumnText(const std::string& Text);
+    // The query whose reply and the real-time component whose packets fill the rows.
+    TZQQuery* ZQQuery() const { return FQuery; }
+    void SetZQQuery(TZQQuery* v);
+    TZQReal* ZQReal() const { return FReal; }
+    void SetZQReal(TZQReal* v);
     void Assign(TPersistent* Source) override;
+    // Replaces the text shown in a cell (the editor shows the bindings there).
+    std::function<std::string(int ACol, int ARow)> OnCellText;
 
 protected:
     std::string CellText(int ACol, int ARow) const override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
     mutable std::vector<TZQCheColInfo> FColumns;
+    TZQQuery* FQuery = nullptr;
+    TZQReal* FReal = nullptr;
 };
 
 class TZQLabelGrid : public TZQCustomGridBase {
