@@ -554,25 +554,20 @@ std::string TfmZQCheGridEditor::ZQLvFieldInfoTip(int Row) const
     return body->FieldInfos()->GetFieldInfos(Row - 1)->Title();
 }
 
-void TfmZQCheGridEditor::BtnFieldClick(TObject*)
+void TfmZQCheGridEditor::StoreField(bool Base)
 {
     if (ZQLvField->ItemIndex() < 0)
         return;
-    const int index = ZQLvField->ItemIndex() - 1;
+    const int index = ZQLvField->ItemIndex() - 1;   // "(없음)" stores -1
     const bool query = FTab == 0;
-    ApplyToSelection([&](TZQCheColInfo& c) { (query ? c.FieldValue : c.RealValue) = index; });
+    ApplyToSelection([&](TZQCheColInfo& c) {
+        (Base ? (query ? c.FieldBase : c.RealBase) : (query ? c.FieldValue : c.RealValue)) = index;
+    });
     WorkCopy->Invalidate();
 }
 
-void TfmZQCheGridEditor::BtnBaseClick(TObject*)
-{
-    if (ZQLvField->ItemIndex() < 0)
-        return;
-    const int index = ZQLvField->ItemIndex() - 1;
-    const bool query = FTab == 0;
-    ApplyToSelection([&](TZQCheColInfo& c) { (query ? c.FieldBase : c.RealBase) = index; });
-    WorkCopy->Invalidate();
-}
+void TfmZQCheGridEditor::BtnFieldClick(TObject*) { StoreField(false); }
+void TfmZQCheGridEditor::BtnBaseClick(TObject*) { StoreField(true); }
 
 void TfmZQCheGridEditor::BtnFieldCancelClick(TObject*)
 {

@@ -203,6 +203,8 @@ private:
     // The body record set of the query (tab 0) or the real-time component (tab 1).
     TZQRecordSet* BodyOf(int Tab) const;
     std::string FieldNameAt(TZQRecordSet* Body, int Index) const;
+    // Stores the list's field index on the selected columns as their value or base field.
+    void StoreField(bool Base);
     int FSelected = -1;
     int FTab = 0;
     int FUpdate = 0;
