@@ -21,6 +21,9 @@
 
 namespace logintest {
 
+// The scripted user of modal windows (platform/testing/Script.h).
+using ::Script;
+
 namespace fs = std::filesystem;
 
 inline std::string Read(const fs::path& file)

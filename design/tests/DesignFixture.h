@@ -21,6 +21,9 @@
 
 namespace designtest {
 
+// The scripted user of modal windows (platform/testing/Script.h).
+using ::Script;
+
 namespace fs = std::filesystem;
 
 inline fs::path BinDir() { return fs::read_symlink("/proc/self/exe").parent_path(); }
