@@ -146,6 +146,27 @@ public:
     void Jongmok_JonghabCodeChange(TObject* Sender, int ACode);
     void btn_closeClick(TObject* Sender);
 
+    // --- command dispatch (Dispatch.cpp) -------------------------------------------------
+    // A click of a menu entry or button whose Tag is the command.
+    void DoMenuClick(TObject* Sender);
+    // The command with the clicked entry's title for the log line (empty: none).
+    void DispatchCommand(int Command, const std::string& Title = "");
+    // Commands 501-508: the product site's pages; false for other commands.
+    bool OpenWebPage(int Command);
+    std::string WebPageAddress(int Command) const;
+    // The screen of a command above 100000.
+    TScene* OpenScreen(int Command);
+    std::string TopChartCaption() const;
+    std::string ProductSiteHost = "www.dovantrix.co.kr";
+    std::string CommunitySiteHost = "cafe.dovantrix.co.kr";
+    // Control code 15000 of the short charts to every chart instead of the top one.
+    bool ApplyToAllCharts = false;
+    // How web pages are opened (http and https only); unset: the user's browser.
+    std::function<bool(const std::string&)> OpenAddress;
+    // The frame commands of the units that join later (saved screens, the symbol search,
+    // printing, window positions).
+    std::function<void(TfrmAMain*, int)> OnFrameCommand;
+
     // --- logging -----------------------------------------------------------------------
     void WriteLog(const std::string& Text);
     void ReportException(TObject* Sender, const Exception& E, const std::string& Source);
