@@ -38,6 +38,13 @@ class TfrmLogin;
 class TZQLabel;
 class TZQRegistry;
 class HearttBit;
+class TLinkFace;
+class TMenuItem;
+class TMenuPack;
+class TToolItem;
+class TToolDock;
+class TDockToolbar;
+class TZQImgButton;
 
 // A start-up step that cannot go on (the menu packs too small): the application's
 // exception handler asks for a restart and ends the loop.
@@ -166,6 +173,35 @@ public:
     // The frame commands of the units that join later (saved screens, the symbol search,
     // printing, window positions).
     std::function<void(TfrmAMain*, int)> OnFrameCommand;
+
+    // --- menus and the screen toolbar (Menus.cpp) ---------------------------------------
+    // One row of the main-menu list file.
+    struct TMenuRow {
+        bool Popup = false;
+        int Parent = 0, Command = 0, Level = 0;
+        bool Active = false;
+        std::string Caption, Type;
+    };
+    void BuildMenuComponents();
+    // The module-interface link, the menu bar and the screen toolbar (start-up step 18).
+    void BuildMenus();
+    void BuildMainMenu();
+    TMenuItem* CreateMenuItem(TMenuPack* Entry);
+    void SetMenuShortCut(TToolItem* Item);
+    void BuildTopMenuPopup(int Row, TMenuItem* Popup);
+    void BuildScreenToolbar();
+    // False for comments and rows that do not qualify; a bad row adds a MenuErrors line.
+    bool ParseMenuRow(const std::string& Line, int LineNumber, TMenuRow& Row);
+    int UserLevel = 0;
+    std::vector<std::string> TopMenuEntries; // captions of the qualifying top rows, by number
+    std::vector<TMenuRow> MenuRows;          // the qualifying pop-up rows
+    std::vector<std::string> MenuErrors;     // the rows left out of the menus and why
+    TToolDock* dkTop = nullptr;
+    TDockToolbar* tbMenu = nullptr;
+    TDockToolbar* tlScenes = nullptr;
+    TMenuItem* tiSepaHelp = nullptr;
+    std::vector<TZQImgButton*> SceneButtons;
+    std::unique_ptr<TLinkFace> LinkFace;
 
     // --- logging -----------------------------------------------------------------------
     void WriteLog(const std::string& Text);

@@ -2,6 +2,7 @@
 #include "app/Mainfrm.h"
 
 #include "app/Mainfrm/Heartbitthd.h"
+#include "app/_ulinkface.h"
 #include "app/Zqregistry.h"
 #include "controls/Zqlabel.h"
 #include "platform/FileOps.h"
@@ -172,6 +173,7 @@ void TfrmAMain::BuildComponents()
     lblClock = label("lblClock", 640, 120, "");
     lblClock2 = label("lblClock2", 770, 90, "");
     lblClock3 = label("lblClock3", 870, 110, "");
+    BuildMenuComponents();
 
     OnShow = [this](TObject* S) { FormShow(S); };
     OnClose = [this](TObject* S, TCloseAction& A) { FormClose(S, A); };

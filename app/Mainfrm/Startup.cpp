@@ -52,6 +52,7 @@ void TfrmAMain::FormCreate(TObject*)
     Times.Started = Clock().Milliseconds();
     Global->SetMainManager(Manager);
     // 18. Menus and settings (their units bind here).
+    BuildMenus();
     if (OnBuildMenus)
         OnBuildMenus(this);
     Times.Menus = Clock().Milliseconds();

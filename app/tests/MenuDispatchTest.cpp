@@ -10,24 +10,9 @@ namespace {
 
 using namespace mainframetest;
 
-fs::path BuiltModules() { return fs::read_symlink("/proc/self/exe").parent_path() / "modules"; }
-
-// An installation whose menu file defines the sample screen under command 900001.
-void InstallSampleScreen(Started& run)
-{
-    fs::create_directories(run.inst.inst / "DLL");
-    fs::copy_file(BuiltModules() / "ZQSampleScreen.dll", run.inst.inst / "DLL/ZQSampleScreen.dll");
-    std::string text;
-    for (const char* l : {"AC;1;0;0;0;0;화면;화면;0;0;;;0;0;0;0",
-                          "AC;10;1;0;900001;0;샘플 화면;샘플;0;0;DLL;ZQSampleScreen.dll;1;0;0;0"})
-        text += ToCp949(l) + "\r\n";
-    Put(run.inst.inst / "Data/Menu/Dovantrix.mnu", text);
-}
-
 TEST(MenuDispatch, WebPagesScreensAndControlCodes)
 {
     Started run;
-    InstallSampleScreen(run);
     ASSERT_TRUE(run.Start()) << run.server->Log();
     TfrmAMain& f = *run.frame;
     std::vector<std::string> opened;
