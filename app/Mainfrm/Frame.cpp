@@ -184,6 +184,10 @@ void TfrmAMain::BuildComponents()
 TfrmAMain::~TfrmAMain()
 {
     StopHeartbit();
+    // Screens still open (the frame freed without its close) go before the runtime that
+    // loaded their modules: a form must not outlive its module's code.
+    if (Global && Global->SceneList)
+        CloseScenes(true);
     // 1. Both links and the capture channel.
     Global->End();
     // 2. Frame objects.

@@ -9,6 +9,7 @@
 
 #include "app/_ulinkface.h"
 #include "controls/Zqimgbutton.h"
+#include "platform/Codec.h"
 #include "platform/FileOps.h"
 #include "platform/ToolPack.h"
 
@@ -82,7 +83,7 @@ bool TfrmAMain::ParseMenuRow(const std::string& Line, int LineNumber, TMenuRow& 
     if (kind != "0" && kind != "1")
         return error("알 수 없는 종류 \"" + kind + "\"");
     Row.Popup = kind == "1";
-    Row.Caption = f[2];
+    Row.Caption = FromCp949(f[2]);
     if (!ParseInt(f[4], Row.Level))
         return error("사용자 등급이 숫자가 아닙니다");
     Row.Active = Trim(f[5]) == "1";
@@ -209,10 +210,11 @@ void TfrmAMain::BuildTopMenuPopup(int Row, TMenuItem* Popup)
         if (row.Parent != Row)
             continue;
         if (row.Type == "2") {
-            Popup->Add(new TToolSeparatorItem(this));
+            Popup->Add(new TToolSeparatorItem(nullptr));
             continue;
         }
-        auto* item = row.Type == "1" ? new TToolSubmenuItem(this) : new TToolItem(this);
+        // The pop-up owns its entries: it is rebuilt on every click.
+        auto* item = row.Type == "1" ? new TToolSubmenuItem(nullptr) : new TToolItem(nullptr);
         item->SetCaption(row.Caption);
         if (row.Type != "1") {
             item->SetTag(row.Command);
@@ -239,11 +241,11 @@ void TfrmAMain::BuildScreenToolbar()
             continue;
         }
         auto* button = new TZQImgButton(this);
-        button->SetParent(tlScenes);
         button->SetCaption(name);
         button->SetTag(command);
-        button->SetBounds(x, 2, 60, 24);
+        button->SetBounds(x, 2, 60, 22);
         button->OnClick = [this](TObject* Sender) { DoMenuClick(Sender); };
+        tlScenes->AddControl(button);
         SceneButtons.push_back(button);
         x += 62;
     }
@@ -254,6 +256,8 @@ void TfrmAMain::BuildMenuComponents()
     dkTop = new TToolDock(this);
     dkTop->SetName("dkTop");
     dkTop->SetParent(this);
+    // Below the title band, which is laid out by hand.
+    dkTop->SetAlign(alNone);
     dkTop->SetBounds(0, 32, Width(), 56);
     tbMenu = new TDockToolbar(this);
     tbMenu->SetName("tbMenu");
@@ -262,6 +266,7 @@ void TfrmAMain::BuildMenuComponents()
     tlScenes = new TDockToolbar(this);
     tlScenes->SetName("tlScenes");
     tlScenes->SetCurrentDock(dkTop);
+    tlScenes->SetDockRow(1);
     // The fixed menus the menu tree fills.
     for (const char* caption : {"설정", "보기", "도움말"}) {
         auto* menu = new TToolSubmenuItem(this);

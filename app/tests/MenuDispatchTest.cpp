@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Menus.h"
+#include "platform/ToolPack.h"
 
 namespace {
 
@@ -46,6 +47,75 @@ TEST(MenuDispatch, WebPagesScreensAndControlCodes)
     ASSERT_NE(scene->ParentForm(), nullptr);
     EXPECT_EQ(f.OpenScreen(999999), nullptr);
     EXPECT_EQ(scenes->SceneOfCommand(999999), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+using namespace mainframetest;
+
+TEST(MenuDispatch, MenusAndToolbarAreBuiltAndBadListRowsAreLeftOut)
+{
+    Started run;
+    std::string list;
+    for (const char* l : {"//,주석", "0,,종합,,0,1", "0,,고급,,10,1", "0,,설정,,2,1", "0,,꺼짐,,0,0",
+                          "1,0,샘플 화면,900001,0,1,0", "1,0,,,0,1,2", "1,0,공지,508,0,1,0",
+                          "1,0,잘못된 명령,abc,0,1,0", "1,0,짧은", "9,0,이상한 종류,1,0,1,0",
+                          "1,0,\"쉼표, 들어간\",507,x,1,0", "1,1,초기화,18001,0,1,0", "1,0,레벨,900001,5,1,0"})
+        list += ToCp949(l) + "\r\n";
+    Put(run.inst.inst / "Data/Menu/DovanMenu.mnu", list);
+    ASSERT_TRUE(run.Start()) << run.server->Log();
+    TfrmAMain& f = *run.frame;
+    std::vector<std::string> opened;
+    f.OpenAddress = [&](const std::string& url) { opened.push_back(url); return true; };
+
+    // Top rows: a level of 10 is above the user's 3 (compared as numbers, not text).
+    EXPECT_EQ(f.UserLevel, 3);
+    EXPECT_EQ(f.TopMenuEntries, (std::vector<std::string>{"종합", "설정"}));
+    // The bad rows are reported by line and left out; the others are kept.
+    ASSERT_EQ(f.MenuErrors.size(), 4u);
+    EXPECT_NE(f.MenuErrors[0].find("9행"), std::string::npos);
+    EXPECT_NE(f.MenuErrors[1].find("10행"), std::string::npos);
+    EXPECT_NE(f.MenuErrors[2].find("11행: 알 수 없는 종류 \"9\""), std::string::npos) << f.MenuErrors[2];
+    EXPECT_NE(f.MenuErrors[3].find("12행"), std::string::npos);
+
+    // The first button's pop-up: the screen, a separator and the web entry.
+    TMenuItem popup(nullptr);
+    f.BuildTopMenuPopup(0, &popup);
+    ASSERT_EQ(popup.Count(), 3);
+    EXPECT_EQ(popup.Items(0)->Caption(), "샘플 화면");
+    EXPECT_TRUE(popup.Items(1)->IsLine() || popup.Items(1)->ClassName() == "TToolSeparatorItem");
+    popup.Items(2)->Click();
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://www.dovantrix.co.kr/notice"}));
+    popup.Items(0)->Click();
+    EXPECT_NE(f.Global->SceneList->SceneOfCommand(900001), nullptr);
+
+    // The menu bar: "화면" from the tree in front, the fixed menus filled.
+    TMenuItem* bar = f.tbMenu->Items();
+    ASSERT_GE(bar->Count(), 4);
+    EXPECT_EQ(bar->Items(0)->Caption(), "화면");
+    EXPECT_EQ(bar->Items(0)->Items(0)->Caption(), "샘플 화면");
+    EXPECT_EQ(bar->Items(1)->Caption(), "설정");
+    EXPECT_EQ(bar->Items(1)->Items(0)->Caption(), "화면위치 초기화");
+    TMenuItem* help = bar->Items(3);
+    EXPECT_EQ(help->Caption(), "도움말");
+    EXPECT_EQ(help->Items(help->IndexOf(f.tiSepaHelp) + 1)->Caption(), "질문답변");
+
+    // Without the module-interface library the built-in tools: its chart button opens
+    // the chart screen.
+    ASSERT_FALSE(f.SceneButtons.empty());
+    EXPECT_EQ(f.SceneButtons[0]->Caption(), "새차트");
+    EXPECT_EQ(f.SceneButtons[0]->Tag(), 101001);
+    f.SceneButtons[0]->OnClick(f.SceneButtons[0]);
+    EXPECT_NE(f.Global->SceneList->SceneOfCommand(101001), nullptr);
+
+    f.SetBounds(0, 0, 1024, 120);
+    PumpFor(800);
+    fs::path dir = fs::path(ParamStr0()).parent_path().parent_path() / "screenshots";
+    fs::create_directories(dir);
+    f.SaveScreenshot((dir / "mainframe_menus.png").string());
+    EXPECT_TRUE(fs::exists(dir / "mainframe_menus.png"));
 }
 
 } // namespace
