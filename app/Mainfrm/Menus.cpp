@@ -284,6 +284,7 @@ void TfrmAMain::BuildMenus()
     LinkFace = std::make_unique<TLinkFace>(FProgramFile);
     TModuleTargets targets;
     targets.Frame = this;
+    targets.HelpMenu = tiSepaHelp ? tiSepaHelp->Parent() : nullptr;
     LinkFace->SetupModuleInterface(targets);
     BuildMainMenu();
     BuildScreenToolbar();

@@ -119,3 +119,30 @@ TEST(MenuDispatch, MenusAndToolbarAreBuiltAndBadListRowsAreLeftOut)
 }
 
 } // namespace
+
+namespace {
+
+using namespace mainframetest;
+
+TEST(MenuDispatch, TheModuleInterfaceLibraryGivesTitleToolsAndHelpEntries)
+{
+    Started run;
+    fs::copy_file(fs::read_symlink("/proc/self/exe").parent_path() / "Vantlet.bpl", run.inst.bin / "Vantlet.bpl");
+    Put(run.inst.bin / "Dovantrix.module", "AppType=Dovantrix\n");
+    std::string title = Application->Title();
+    ASSERT_TRUE(run.Start()) << run.server->Log();
+    TfrmAMain& f = *run.frame;
+    EXPECT_EQ(f.Caption(), "도반트릭스 모듈");
+    std::vector<std::string> captions;
+    for (TZQImgButton* b : f.SceneButtons)
+        captions.push_back(b->Caption());
+    EXPECT_EQ(captions, (std::vector<std::string>{"새차트", "복수차트", "주식현재", "관심종목", "조건검색"}));
+    TMenuItem* help = f.tiSepaHelp->Parent();
+    bool found = false;
+    for (int i = 0; i < help->Count(); ++i)
+        found = found || help->Items(i)->Caption() == "온라인 도움말";
+    EXPECT_TRUE(found);
+    Application->SetTitle(title);
+}
+
+} // namespace
