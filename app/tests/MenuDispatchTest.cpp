@@ -46,6 +46,12 @@ TEST(MenuDispatch, WebPagesScreensAndControlCodes)
     ASSERT_NE(scene, nullptr);
     ASSERT_NE(scene->ParentForm(), nullptr);
     EXPECT_EQ(f.OpenScreen(999999), nullptr);
+    // A module path leaving the installation opens nothing; the menu is still whole.
+    Put("/tmp/ZQOutside.dll", "not a module");
+    f.DispatchCommand(900009);
+    EXPECT_EQ(scenes->SceneOfCommand(900009), nullptr);
+    fs::remove("/tmp/ZQOutside.dll");
+    EXPECT_EQ(f.tbMenu->Items()->Items(0)->Count(), 3);
     EXPECT_EQ(scenes->SceneOfCommand(999999), nullptr);
 }
 
@@ -143,6 +149,22 @@ TEST(MenuDispatch, TheModuleInterfaceLibraryGivesTitleToolsAndHelpEntries)
         found = found || help->Items(i)->Caption() == "온라인 도움말";
     EXPECT_TRUE(found);
     Application->SetTitle(title);
+}
+
+} // namespace
+
+namespace {
+
+using namespace mainframetest;
+
+TEST(MenuDispatch, AMenuTreeOfFewerThanThreeMenusEndsTheStart)
+{
+    Started run;
+    Put(run.inst.inst / "Data/Menu/Dovantrix.mnu", ToCp949("AC;1;0;0;0;0;화면;화면;0;0;;;0;0;0;0") + "\r\n");
+    EXPECT_FALSE(run.Start());
+    EXPECT_TRUE(HasLine(run.Log(), "Menu Pack is small"));
+    EXPECT_EQ(run.dialogs.Texts().back(),
+              "도반트릭스 실행과정에 오류가 발생했습니다. 정상동작하지 않을 수 있으니 재시작 해 주세요.");
 }
 
 } // namespace
