@@ -168,3 +168,41 @@ TEST(MenuDispatch, AMenuTreeOfFewerThanThreeMenusEndsTheStart)
 }
 
 } // namespace
+
+namespace {
+
+using namespace mainframetest;
+
+std::vector<std::string> Received(TCustomForm* form)
+{
+    std::vector<std::string> lines;
+    auto* list = dynamic_cast<TListBox*>(form ? form->FindComponent("Received") : nullptr);
+    for (int i = 0; list && i < list->Items()->Count(); ++i)
+        if (list->Items()->Strings(i).rfind("제어 ", 0) == 0)
+            lines.push_back(list->Items()->Strings(i));
+    return lines;
+}
+
+TEST(MenuDispatch, ControlCodesReachTheCharts)
+{
+    Started run;
+    ASSERT_TRUE(run.Start()) << run.server->Log();
+    TfrmAMain& f = *run.frame;
+    f.SetFormStyle(fsMDIForm);
+    TScene* chart = f.OpenScreen(101001);
+    ASSERT_NE(chart, nullptr);
+    ASSERT_TRUE(chart->Chart);
+    TCustomForm* form = chart->ParentForm();
+    // A chart module makes its window a chart window of the frame.
+    if (form->Owner())
+        form->Owner()->RemoveComponent(form);
+    f.InsertComponent(form);
+    form->SetFormStyle(fsMDIChild);
+    ASSERT_EQ(f.Global->SceneList->TopChart(), chart);
+    f.DispatchCommand(10002); // to the top chart
+    f.DispatchCommand(14002); // to all charts as 14001
+    f.DispatchCommand(12003); // a short chart: 15000 with its number
+    EXPECT_EQ(Received(form), (std::vector<std::string>{"제어 10002 0", "제어 14001 0", "제어 15000 3"}));
+}
+
+} // namespace
