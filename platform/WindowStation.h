@@ -21,6 +21,7 @@
 // process works alone: its windows are reachable only from inside it.
 
 #include <string>
+#include <vector>
 
 #include "platform/Messages.h"
 
@@ -38,6 +39,9 @@ bool SetWindowText(HWND Wnd, const std::string& Caption);
 HWND FindWindow(const char* ClassName, const char* WindowName);
 // The same among the windows of one process (by its id); 0 when it publishes none.
 HWND FindWindowOfProcess(const char* ClassName, const char* WindowName, int Pid);
+// The first window of the class (nullptr: any) whose caption contains CaptionPart (without
+// case; nullptr: any) in each of the user's processes, this process's first.
+std::vector<HWND> FindWindowsContaining(const char* ClassName, const char* CaptionPart);
 
 // Accepted for the system's interface; every cross-process send has a time limit.
 inline constexpr UINT SMTO_NORMAL = 0x0000;
