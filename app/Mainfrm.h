@@ -191,6 +191,12 @@ public:
     void SetMenuShortCut(TToolItem* Item);
     void BuildTopMenuPopup(int Row, TMenuItem* Popup);
     void BuildScreenToolbar();
+    // The top-menu buttons of the title band, one per qualifying top row (at most 100);
+    // an active button opens its row's pop-up below itself.
+    void BuildTopMenuButtons(bool Active);
+    void fnMainMenuClick(TObject* Sender);
+    std::vector<TZQImgButton*> TopMenuButtons;
+    std::unique_ptr<TMenuItem> TBPopupMenu;
     // False for comments and rows that do not qualify; a bad row adds a MenuErrors line.
     bool ParseMenuRow(const std::string& Line, int LineNumber, TMenuRow& Row);
     int UserLevel = 0;

@@ -288,4 +288,38 @@ void TfrmAMain::BuildMenus()
     LinkFace->SetupModuleInterface(targets);
     BuildMainMenu();
     BuildScreenToolbar();
+    BuildTopMenuButtons(true);
+}
+
+void TfrmAMain::BuildTopMenuButtons(bool Active)
+{
+    for (TZQImgButton* b : TopMenuButtons)
+        delete b;
+    TopMenuButtons.clear();
+    int x = 390;
+    for (size_t i = 0; i < TopMenuEntries.size() && i < 100; ++i) {
+        auto* button = new TZQImgButton(this);
+        button->SetParent(this);
+        button->SetCaption(TopMenuEntries[i]);
+        int width = 12 * int(TopMenuEntries[i].size() / 3 + 1) + 10;
+        button->SetBounds(x, 5, width, 22);
+        x += width + 16;
+        if (Active) {
+            button->SetTag(NativeInt(i));
+            button->OnClick = [this](TObject* Sender) { fnMainMenuClick(Sender); };
+        }
+        TopMenuButtons.push_back(button);
+    }
+}
+
+void TfrmAMain::fnMainMenuClick(TObject* Sender)
+{
+    auto* button = dynamic_cast<TZQImgButton*>(Sender);
+    if (!button)
+        return;
+    if (!TBPopupMenu)
+        TBPopupMenu = std::make_unique<TMenuItem>(nullptr);
+    BuildTopMenuPopup(static_cast<int>(button->Tag()), TBPopupMenu.get());
+    TPoint at = button->ClientToScreen(TPoint(0, button->Height()));
+    PopupToolItems(TBPopupMenu.get(), at.X, at.Y);
 }

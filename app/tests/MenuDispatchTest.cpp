@@ -97,6 +97,19 @@ TEST(MenuDispatch, MenusAndToolbarAreBuiltAndBadListRowsAreLeftOut)
     popup.Items(0)->Click();
     EXPECT_NE(f.Global->SceneList->SceneOfCommand(900001), nullptr);
 
+    // A top-menu button opens its row's pop-up below itself; its screen entry opens.
+    f.Global->SceneList->SceneOfCommand(900001)->ParentForm()->Close();
+    PumpFor(100);
+    ASSERT_EQ(f.TopMenuButtons.size(), 2u);
+    TMenuItem* shown = nullptr;
+    SetToolPopupHook([&](TMenuItem* root, int, int) { shown = root; });
+    f.TopMenuButtons[0]->OnClick(f.TopMenuButtons[0]);
+    SetToolPopupHook(nullptr);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->Count(), 3);
+    shown->Items(0)->Click();
+    EXPECT_NE(f.Global->SceneList->SceneOfCommand(900001), nullptr);
+
     // The menu bar: "화면" from the tree in front, the fixed menus filled.
     TMenuItem* bar = f.tbMenu->Items();
     ASSERT_GE(bar->Count(), 4);
