@@ -75,6 +75,7 @@ bool TfrmAMain::ParseMenuRow(const std::string& Line, int LineNumber, TMenuRow& 
         return false;
     auto error = [&](const std::string& what) {
         MenuErrors.push_back(Format("DovanMenu.mnu %d행: %s", LineNumber, what.c_str()));
+        WriteLog(MenuErrors.back());
         return false;
     };
     if (f.size() < 6)

@@ -85,6 +85,7 @@ TEST(MenuDispatch, MenusAndToolbarAreBuiltAndBadListRowsAreLeftOut)
     EXPECT_NE(f.MenuErrors[1].find("10행"), std::string::npos);
     EXPECT_NE(f.MenuErrors[2].find("11행: 알 수 없는 종류 \"9\""), std::string::npos) << f.MenuErrors[2];
     EXPECT_NE(f.MenuErrors[3].find("12행"), std::string::npos);
+    EXPECT_TRUE(HasLine(run.Log(), "DovanMenu.mnu 12행"));
 
     // The first button's pop-up: the screen, a separator and the web entry.
     TMenuItem popup(nullptr);
