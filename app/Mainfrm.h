@@ -38,6 +38,13 @@ class TfrmLogin;
 class TZQLabel;
 class TZQRegistry;
 class HearttBit;
+class TLinkFace;
+class TMenuItem;
+class TMenuPack;
+class TToolItem;
+class TToolDock;
+class TDockToolbar;
+class TZQImgButton;
 namespace UserScreen { struct TUserScreenHost; }
 
 // A start-up step that cannot go on (the menu packs too small): the application's
@@ -146,6 +153,62 @@ public:
     // Code change of one of the companion's code boxes (Tag 310-314).
     void Jongmok_JonghabCodeChange(TObject* Sender, int ACode);
     void btn_closeClick(TObject* Sender);
+
+    // --- command dispatch (Dispatch.cpp) -------------------------------------------------
+    // A click of a menu entry or button whose Tag is the command.
+    void DoMenuClick(TObject* Sender);
+    // The command with the clicked entry's title for the log line (empty: none).
+    void DispatchCommand(int Command, const std::string& Title = "");
+    // Commands 501-508: the product site's pages; false for other commands.
+    bool OpenWebPage(int Command);
+    std::string WebPageAddress(int Command) const;
+    // The screen of a command above 100000.
+    TScene* OpenScreen(int Command);
+    std::string TopChartCaption() const;
+    std::string ProductSiteHost = "www.dovantrix.co.kr";
+    std::string CommunitySiteHost = "cafe.dovantrix.co.kr";
+    // Control code 15000 of the short charts to every chart instead of the top one.
+    bool ApplyToAllCharts = false;
+    // How web pages are opened (http and https only); unset: the user's browser.
+    std::function<bool(const std::string&)> OpenAddress;
+    // The frame commands of the units that join later (saved screens, the symbol search,
+    // printing, window positions).
+    std::function<void(TfrmAMain*, int)> OnFrameCommand;
+
+    // --- menus and the screen toolbar (Menus.cpp) ---------------------------------------
+    // One row of the main-menu list file.
+    struct TMenuRow {
+        bool Popup = false;
+        int Parent = 0, Command = 0, Level = 0;
+        bool Active = false;
+        std::string Caption, Type;
+    };
+    void BuildMenuComponents();
+    // The module-interface link, the menu bar and the screen toolbar (start-up step 18).
+    void BuildMenus();
+    void BuildMainMenu();
+    TMenuItem* CreateMenuItem(TMenuPack* Entry);
+    void SetMenuShortCut(TToolItem* Item);
+    void BuildTopMenuPopup(int Row, TMenuItem* Popup);
+    void BuildScreenToolbar();
+    // The top-menu buttons of the title band, one per qualifying top row (at most 100);
+    // an active button opens its row's pop-up below itself.
+    void BuildTopMenuButtons(bool Active);
+    void fnMainMenuClick(TObject* Sender);
+    std::vector<TZQImgButton*> TopMenuButtons;
+    std::unique_ptr<TMenuItem> TBPopupMenu;
+    // False for comments and rows that do not qualify; a bad row adds a MenuErrors line.
+    bool ParseMenuRow(const std::string& Line, int LineNumber, TMenuRow& Row);
+    int UserLevel = 0;
+    std::vector<std::string> TopMenuEntries; // captions of the qualifying top rows, by number
+    std::vector<TMenuRow> MenuRows;          // the qualifying pop-up rows
+    std::vector<std::string> MenuErrors;     // the rows left out of the menus and why
+    TToolDock* dkTop = nullptr;
+    TDockToolbar* tbMenu = nullptr;
+    TDockToolbar* tlScenes = nullptr;
+    TMenuItem* tiSepaHelp = nullptr;
+    std::vector<TZQImgButton*> SceneButtons;
+    std::unique_ptr<TLinkFace> LinkFace;
 
     // --- logging -----------------------------------------------------------------------
     void WriteLog(const std::string& Text);

@@ -2,6 +2,7 @@
 #include "app/Mainfrm.h"
 
 #include "app/Mainfrm/Heartbitthd.h"
+#include "app/_ulinkface.h"
 #include "app/Zqregistry.h"
 #include "controls/Zqlabel.h"
 #include "platform/FileOps.h"
@@ -173,6 +174,7 @@ void TfrmAMain::BuildComponents()
     lblClock = label("lblClock", 640, 120, "");
     lblClock2 = label("lblClock2", 770, 90, "");
     lblClock3 = label("lblClock3", 870, 110, "");
+    BuildMenuComponents();
 
     OnShow = [this](TObject* S) { FormShow(S); };
     OnClose = [this](TObject* S, TCloseAction& A) { FormClose(S, A); };
@@ -183,6 +185,10 @@ void TfrmAMain::BuildComponents()
 TfrmAMain::~TfrmAMain()
 {
     StopHeartbit();
+    // Screens still open (the frame freed without its close) go before the runtime that
+    // loaded their modules: a form must not outlive its module's code.
+    if (Global && Global->SceneList)
+        CloseScenes(true);
     // 1. Both links and the capture channel.
     Global->End();
     // 2. Frame objects.

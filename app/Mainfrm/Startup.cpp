@@ -52,6 +52,14 @@ void TfrmAMain::FormCreate(TObject*)
     Times.Started = Clock().Milliseconds();
     Global->SetMainManager(Manager);
     // 18. Menus and settings (their units bind here).
+    // A menu tree too small to build from stops the start-up: the exception handler
+    // reports it, asks for a restart and ends the loop.
+    try {
+        BuildMenus();
+    } catch (ELoadException& e) {
+        AppEventsException(this, e);
+        return;
+    }
     if (OnBuildMenus)
         OnBuildMenus(this);
     Times.Menus = Clock().Milliseconds();

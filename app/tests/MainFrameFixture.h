@@ -90,7 +90,21 @@ struct Started {
         Put(master / "j-master.mst", File({Jisu(30001001, "001", "종합"), Jisu(30002001, "201", "코스닥")}));
         Put(master / "f-master.mst", File({Future(41603000, "1603", "F 2603"), Future(41606000, "1606", "F 2606"),
                                            Future(41609000, "1609", "F 2609"), Future(41903000, "4603", "S 2603")}));
-        Put(inst.inst / "Data/Menu/Dovantrix.mnu", "");
+        // The menu file: three menu-bar menus; "화면" opens the sample screen module.
+        fs::create_directories(inst.inst / "DLL");
+        fs::copy_file(fs::read_symlink("/proc/self/exe").parent_path() / "modules/ZQSampleScreen.dll",
+                      inst.inst / "DLL/ZQSampleScreen.dll");
+        std::string menu;
+        for (const char* l : {"AC;1;0;0;0;0;화면;화면;0;0;;;0;0;0;0",
+                              "AC;10;1;0;900001;0;샘플 화면;샘플;0;0;DLL;ZQSampleScreen.dll;1;0;0;0",
+                              "AC;11;1;0;101001;0;새차트;차트;0;0;DLL;ZQSampleScreen.dll;9;0;0;0",
+                              "AC;12;1;0;900009;0;바깥 모듈;바깥;0;0;../../tmp;ZQOutside.dll;0;0;0;0",
+                              "AC;2;0;0;0;0;설정;설정;0;0;;;0;0;0;0",
+                              "AC;20;2;0;18001;0;화면위치 초기화;초기화;0;0;;;0;0;0;0",
+                              "AC;3;0;0;0;0;도움말;도움말;0;0;;;0;0;0;0",
+                              "AC;30;3;0;507;0;질문답변;질문;0;0;;;0;0;0;0"})
+            menu += ToCp949(l) + "\r\n";
+        Put(inst.inst / "Data/Menu/Dovantrix.mnu", menu);
         fs::path analyzer = fs::path(ParamStr0()).parent_path() / "Analyzer";
         fs::create_symlink(analyzer, inst.bin / "Analyzer");
         ::setenv("ANALYZER_TRANSCRIPT", transcript.c_str(), 1);
