@@ -2,6 +2,8 @@
 // Chaikin volatility and the moving-average-relative range.
 #include "signals/Brevanmath/Common.h"
 
+#include <bit>
+#include <cstdint>
 #include <iterator>
 
 namespace BrevanMath {
@@ -14,23 +16,27 @@ struct Move {
     double plus, minus, tr;
 };
 
-// Written as selections rather than nested branches: on a random walk which way a bar
-// moved is unpredictable.
+// A move counts when it beats the other one: an ordinary bar has one move and keeps it,
+// an outside bar keeps only the larger of its two, neither when they are equal. On a
+// random walk which way a bar moved is unpredictable, so nothing here may branch on the
+// prices: each selection is a bit mask.
+// v when it is above `other`, else 0.
+[[gnu::always_inline]] inline double IfAbove(double v, double other)
+{
+    const uint64_t keep = 0 - static_cast<uint64_t>(v > other);
+    return std::bit_cast<double>(std::bit_cast<uint64_t>(v) & keep);
+}
+
 [[gnu::always_inline]] inline Move DirectionalMove(const DAYDATA& b, const DAYDATA& prev)
 {
     const double h = b.high, l = b.low;
-    const bool up = h > prev.high, down = l < prev.low;
-    const double rise = up ? h - prev.high : 0.0;
-    const double fall = down ? prev.low - l : 0.0;
-    // An outside bar keeps only the larger of the two moves, neither when they are equal.
-    const bool outside = up & down;  // bitwise: no branch on either
-    const double plus = outside & !(rise > fall) ? 0.0 : rise;
-    const double minus = outside & !(fall > rise) ? 0.0 : fall;
+    const double rise = IfAbove(h - prev.high, 0.0);
+    const double fall = IfAbove(prev.low - l, 0.0);
     double tr = std::fabs(h - l);
     const double toHigh = std::fabs(prev.close - h), toLow = std::fabs(prev.close - l);
     tr = toHigh > tr ? toHigh : tr;
     tr = toLow > tr ? toLow : tr;
-    return {plus, minus, tr};
+    return {IfAbove(rise, fall), IfAbove(fall, rise), tr};
 }
 
 double DI(double dm, double tr) { return tr == 0.0 ? 0.0 : dm / tr * 100.0; }
