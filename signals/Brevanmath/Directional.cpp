@@ -41,6 +41,17 @@ struct Move {
 
 double DI(double dm, double tr) { return tr == 0.0 ? 0.0 : dm / tr * 100.0; }
 
+// Two doubles operated on together, lane by lane.
+using Pair = double __attribute__((vector_size(16)));
+
+// DI of +DM and -DM against one true range, as DI gives them.
+[[gnu::always_inline]] inline Pair DIPair(double plus, double minus, double tr)
+{
+    if (tr == 0.0) return Pair{0.0, 0.0};
+    const Pair hundred = {100.0, 100.0};
+    return Pair{plus, minus} / Pair{tr, tr} * hundred;
+}
+
 double DX(double plus, double minus)
 {
     if (plus == 0.0 || minus == 0.0) return 0.0;
@@ -168,7 +179,12 @@ bool DirectionalOnePass(TZQList* plusDI, TZQList* minusDI, TZQList* plusDM, TZQL
     double* md = smoothed ? Extend(minusDI, smoothed) : nullptr;
     double* ox = smoothed && dx ? Extend(dx, smoothed) : nullptr;
     double* oa = adxCount ? Extend(adx, adxCount) : nullptr;
-    double wt = 0.0, wp = 0.0, wm = 0.0, wa = 0.0;
+    // The loop is bound by its divisions: the smoothing of the true range and +DM and
+    // the two DI lines divide in pairs (each lane gives exactly the value of the one
+    // division it stands for).
+    const Pair keep = {n - 1.0, n - 1.0}, per = {static_cast<double>(n), static_cast<double>(n)};
+    Pair wtp = {0.0, 0.0};  // smoothed true range and +DM
+    double wm = 0.0, wa = 0.0;
     const DAYDATA* oldest = bars.newest + (bars.count - 1);
     for (int k = 0; k < moves; ++k) {
         Prefetch(oldest, k, bars.count);
@@ -177,20 +193,20 @@ bool DirectionalOnePass(TZQList* plusDI, TZQList* minusDI, TZQList* plusDM, TZQL
         m[k] = mv.minus;
         t[k] = mv.tr;
         if (k == 0) {
-            wt = mv.tr;
-            wp = mv.plus;
+            wtp = Pair{mv.tr, mv.plus};
             wm = mv.minus;
         } else {
-            wt = ((n - 1) * wt + mv.tr) / n;
-            wp = ((n - 1) * wp + mv.plus) / n;
+            wtp = (keep * wtp + Pair{mv.tr, mv.plus}) / per;
             wm = ((n - 1) * wm + mv.minus) / n;
         }
         if (!smoothed || k < first) continue;
+        const double wt = wtp[0], wp = wtp[1];
         const int j = k - first;
         if (st) st[j] = wt;
         if (sp) sp[j] = wp;
         if (sm) sm[j] = wm;
-        const double plus = DI(wp, wt), minus = DI(wm, wt);
+        const Pair di = DIPair(wp, wm, wt);
+        const double plus = di[0], minus = di[1];
         pd[j] = plus;
         md[j] = minus;
         if (!ox) continue;
