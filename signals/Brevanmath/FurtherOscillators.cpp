@@ -249,7 +249,7 @@ void CCIFromData(TZQList* out, TZQList* dayData, TZQList* averageWork, int n)
     if (!avg) return;
     SlidingMean(tp.data(), bars.count, n, avg);
     if (bars.count < 2 * n) return;
-    double* o = Grow(out, bars.count - 2 * n + 1);
+    double* o = Extend(out, bars.count - 2 * n + 1);  // every value is written below
     if (!o) return;
     // The first n averages are passed over: the first value is at position 2n - 1.
     const double* x = tp.data();
