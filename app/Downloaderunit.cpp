@@ -88,7 +88,7 @@ protected:
     {
         TCanvas* c = Canvas();
         c->Brush()->SetColor(clWhite);
-        c->FillRect(TRect(0, 0, Width(), Height()));
+        c->FillRect(TRect{0, 0, Width(), Height()});
         auto folder = [&](int x) {
             c->Brush()->SetColor(RGB(240, 200, 80));
             c->Pen()->SetColor(RGB(160, 120, 30));
@@ -126,7 +126,7 @@ protected:
     {
         TCanvas* c = Canvas();
         c->Brush()->SetColor(Color());
-        c->FillRect(TRect(0, 0, Width(), Height()));
+        c->FillRect(TRect{0, 0, Width(), Height()});
         int th = c->TextHeight("가");
         c->Pen()->SetColor(RGB(160, 160, 160));
         c->Brush()->SetStyle(bsClear);

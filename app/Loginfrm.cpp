@@ -113,7 +113,7 @@ protected:
         c->Font()->SetColor(clWhite);
         c->Font()->SetStyle(TFontStyles{fsBold});
         c->Brush()->SetStyle(bsClear);
-        TRect r(0, 0, Width(), Height());
+        TRect r{0, 0, Width(), Height()};
         c->DrawText(FText, r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         c->Brush()->SetStyle(bsSolid);
     }
@@ -133,7 +133,7 @@ protected:
     void Paint() override
     {
         Canvas()->Brush()->SetColor(kFuchsia);
-        Canvas()->FillRect(TRect(0, 0, Width(), Height()));
+        Canvas()->FillRect(TRect{0, 0, Width(), Height()});
     }
 };
 

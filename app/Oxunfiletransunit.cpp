@@ -4,7 +4,11 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <fcntl.h>
+#include <filesystem>
 #include <poll.h>
+#include <random>
+#include <unistd.h>
 
 #include "platform/Clock.h"
 #include "platform/Codec.h"
@@ -170,6 +174,7 @@ TOxunFTP::~TOxunFTP()
     LoginSock->OnDisconnect = nullptr;
     LoginSock->OnError = nullptr;
     Timer1->OnTimer = nullptr;
+    AbortFile();
 }
 
 void TOxunFTP::Init()
@@ -332,8 +337,10 @@ std::string TOxunFTP::ExtractSrvFileName(const std::string& Path)
 void TOxunFTP::Consume(std::size_t Count)
 {
     FRecvStart += Count;
-    if (FRecvStart >= FRecv.size())
-        ClearRecv();
+    if (FRecvStart >= FRecv.size()) {
+        FRecv.clear();
+        FRecvStart = 0;
+    }
     else if (FRecvStart > 65536 && FRecvStart > FRecv.size() / 2) {
         FRecv.erase(FRecv.begin(), FRecv.begin() + static_cast<std::ptrdiff_t>(FRecvStart));
         FRecvStart = 0;
@@ -344,6 +351,63 @@ void TOxunFTP::ClearRecv()
 {
     FRecv.clear();
     FRecvStart = 0;
+    FListLeft = 0;
+    AbortFile();
+}
+
+void TOxunFTP::BeginFile()
+{
+    AbortFile();
+    // The server's name becomes one file name inside the local folder, never a way out.
+    std::string name = ExtractSrvFileName(FLastHeader.Path);
+    if (name.empty() || name == "." || name == "..")
+        throw Exception("파일 패스 오류 : " + FLastHeader.Path);
+    std::string localPath = FLocalFolder + name;
+    if (!FLocalFolder.empty() && !DirectoryExists(ResolvePath(FLocalFolder)) && !ForceDirectories(FLocalFolder))
+        throw Exception(localPath + "패치 파일 수신 실패");
+    std::filesystem::path target = ResolvePath(localPath);
+    // A fresh name that nothing can have planted: created here, never followed.
+    std::random_device random;
+    for (int attempt = 0; attempt < 16 && FFileFd < 0; ++attempt) {
+        std::filesystem::path temp = target.parent_path() / (".patch-" + Format("%08x", unsigned(random())) + ".part");
+        FFileFd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (FFileFd >= 0)
+            FFileTemp = temp.string();
+        else if (errno != EEXIST)
+            break;
+    }
+    if (FFileFd < 0)
+        throw Exception(localPath + "패치 파일 수신 실패");
+    FFilePath = target.string();
+    FFileWritten = 0;
+}
+
+void TOxunFTP::AbortFile()
+{
+    if (FFileFd >= 0)
+        ::close(FFileFd);
+    FFileFd = -1;
+    if (!FFileTemp.empty())
+        ::unlink(FFileTemp.c_str());
+    FFileTemp.clear();
+    FFilePath.clear();
+    FFileWritten = 0;
+}
+
+void TOxunFTP::FailFile(const std::string& Text)
+{
+    AbortFile();
+    FState = 3;
+    throw Exception(Text);
+}
+
+void TOxunFTP::Receive(const std::uint8_t* Bytes, std::size_t Count)
+{
+    if (Bytes && Count > 0)
+        FRecv.insert(FRecv.end(), Bytes, Bytes + Count);
+    ParseRecvBuf();
+    if (FState == 0 && Buffered() > PATCH_MAX_HELD)
+        FRecv.resize(FRecvStart + PATCH_MAX_HELD);
 }
 
 void TOxunFTP::LoginSockConnect(TObject*, TCustomWinSocket*)
@@ -355,6 +419,8 @@ void TOxunFTP::LoginSockConnect(TObject*, TCustomWinSocket*)
 
 void TOxunFTP::LoginSockDisconnect(TObject*, TCustomWinSocket*)
 {
+    // A transfer cut short leaves nothing behind.
+    AbortFile();
     Notify(PATCH_MSG_DISCONNECT, static_cast<WPARAM>(FPort), reinterpret_cast<LPARAM>(FHost.c_str()));
 }
 
@@ -375,9 +441,7 @@ void TOxunFTP::LoginSockRead(TObject*, TCustomWinSocket* Socket)
     Timer1->SetEnabled(false);
     std::uint8_t chunk[4096];
     int n = Socket->ReceiveBuf(chunk, sizeof chunk);
-    if (n > 0)
-        FRecv.insert(FRecv.end(), chunk, chunk + n);
-    ParseRecvBuf();
+    Receive(chunk, n > 0 ? static_cast<std::size_t>(n) : 0);
 }
 
 void TOxunFTP::ParseRecvBuf()
@@ -393,6 +457,10 @@ void TOxunFTP::ParseRecvBuf()
 
 bool TOxunFTP::ParseRecvBufLoop()
 {
+    if (FState == 3) {
+        Consume(Buffered());
+        return true;
+    }
     if (FState == 2)
         return OnRecvListData();
     if (FState == 1)
@@ -406,11 +474,12 @@ bool TOxunFTP::ParseRecvBufLoop()
         if (have < PATCH_LIST_HEADER::Size)
             return false;
         std::int32_t count = LE::GetI32(p + 4);
-        if (!PatchTrailerOk(p, PATCH_LIST_HEADER::Size) || count < 0)
+        if (!PatchTrailerOk(p, PATCH_LIST_HEADER::Size) || count < 0 || count > PATCH_MAX_LIST_COUNT)
             throw Exception("패치리스트 해더 파싱실패");
         FListHeader[0] = LE::Get32(p);
         FListHeader[1] = LE::Get32(p + 4);
         FListHeader[2] = LE::Get32(p + 8);
+        FListLeft = static_cast<std::size_t>(count);
         FState = 2;
         Consume(PATCH_LIST_HEADER::Size);
         return true;
@@ -418,11 +487,14 @@ bool TOxunFTP::ParseRecvBufLoop()
     case PATCH_CODE_TRANSFER_HEADER: {
         if (have < PATCH_TRANSFER_HEADER::Size)
             return false;
-        if (!PatchTrailerOk(p, PATCH_TRANSFER_HEADER::Size) || LE::GetI32(p + 524) < 0)
+        std::int32_t length = LE::GetI32(p + 524);
+        if (!PatchTrailerOk(p, PATCH_TRANSFER_HEADER::Size) || length < 0 || length > PATCH_MAX_FILE_LENGTH)
             throw Exception("패치파일 해더 파싱실패");
         FLastHeader = PATCH_TRANSFER_HEADER::Unpack(p);
-        FState = 1;
         Consume(PATCH_TRANSFER_HEADER::Size);
+        FState = 3; // the file's bytes are dropped when its name is refused
+        BeginFile();
+        FState = 1;
         return true;
     }
     case PATCH_CODE_ERROR: {
@@ -453,18 +525,23 @@ bool TOxunFTP::ParseRecvBufLoop()
 
 bool TOxunFTP::OnRecvListData()
 {
-    std::size_t count = FListHeader[1];
-    std::size_t need = count * PATCH_CMD::Size + PATCH_SHORT_SIZE;
-    if (Buffered() < need)
-        return false;
-    FWaiting = false;
-    const std::uint8_t* p = RecvData();
-    for (std::size_t i = 0; i < count; ++i) {
-        std::int32_t first = LE::GetI32(p + i * PATCH_CMD::Size);
-        if (first != 0 && first != 1)
+    // Entries are checked as they come and not kept: nothing is held for what a count
+    // announces.
+    bool consumed = false;
+    while (FListLeft > 0 && Buffered() >= PATCH_CMD::Size) {
+        std::int32_t first = LE::GetI32(RecvData());
+        if (first != 0 && first != 1) {
+            FState = 3;
             throw Exception("패치 파일 정보 파싱 실패");
+        }
+        Consume(PATCH_CMD::Size);
+        --FListLeft;
+        consumed = true;
     }
-    Consume(need);
+    if (FListLeft > 0 || Buffered() < PATCH_SHORT_SIZE)
+        return consumed;
+    FWaiting = false;
+    Consume(PATCH_SHORT_SIZE);
     FState = 0;
     Notify(PATCH_MSG_RCV_LIST);
     return true;
@@ -472,31 +549,35 @@ bool TOxunFTP::OnRecvListData()
 
 bool TOxunFTP::OnRecvFileData()
 {
-    std::size_t length = static_cast<std::size_t>(FLastHeader.Length);
-    std::size_t need = length + PATCH_SHORT_SIZE;
-    std::size_t have = Buffered();
-    if (have < need) {
-        Notify(PATCH_MSG_RCVING_FILE, have, static_cast<LPARAM>(need));
+    const std::size_t length = static_cast<std::size_t>(FLastHeader.Length);
+    // The bytes go to the disk as they come: the buffer never holds more than one read.
+    if (FFileWritten < length) {
+        std::size_t n = std::min(Buffered(), length - FFileWritten);
+        for (std::size_t done = 0; done < n;) {
+            ssize_t w = ::write(FFileFd, RecvData() + done, n - done);
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                FailFile(FFilePath + "패치 파일 수신 실패");
+            done += static_cast<std::size_t>(w);
+        }
+        FFileWritten += n;
+        Consume(n);
+    }
+    if (FFileWritten < length || Buffered() < PATCH_SHORT_SIZE) {
+        Notify(PATCH_MSG_RCVING_FILE, FFileWritten + Buffered(), static_cast<LPARAM>(length + PATCH_SHORT_SIZE));
         return false;
     }
-    // The server's name becomes one file name inside the local folder, never a way out.
-    std::string name = ExtractSrvFileName(FLastHeader.Path);
-    if (name.empty() || name == "." || name == "..")
-        throw Exception("파일 패스 오류 : " + FLastHeader.Path);
-    std::string localPath = FLocalFolder + name;
-    if (!FLocalFolder.empty() && !DirectoryExists(ResolvePath(FLocalFolder)) && !ForceDirectories(FLocalFolder))
-        throw Exception(localPath + "패치 파일 수신 실패");
     FWaiting = false;
-    {
-        std::ofstream out(ResolvePath(localPath), std::ios::binary | std::ios::trunc);
-        if (!out)
-            throw Exception(localPath + "패치 파일 수신 실패");
-        out.write(reinterpret_cast<const char*>(RecvData()), static_cast<std::streamsize>(length));
-        out.close();
-        if (!out)
-            throw Exception(localPath + "패치 파일 수신 실패");
-    }
-    Consume(need);
+    std::string localPath = FLocalFolder + ExtractSrvFileName(FLastHeader.Path);
+    int fd = FFileFd;
+    FFileFd = -1;
+    // The new file takes the place of the name; a link there is replaced, not followed.
+    if (::close(fd) != 0 || std::rename(FFileTemp.c_str(), FFilePath.c_str()) != 0)
+        FailFile(localPath + "패치 파일 수신 실패");
+    FFileTemp.clear();
+    FFilePath.clear();
+    Consume(PATCH_SHORT_SIZE);
     FState = 0;
     Notify(PATCH_MSG_RCV_FILE, reinterpret_cast<WPARAM>(localPath.c_str()));
     return true;

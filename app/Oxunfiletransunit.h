@@ -28,7 +28,7 @@ inline constexpr UINT PATCH_MSG_RCV_FILE = WM_APP + 2003;    // wParam local pat
 inline constexpr UINT PATCH_MSG_ERROR = WM_APP + 2005;       // wParam error text
 inline constexpr UINT PATCH_MSG_OK = WM_APP + 2006;
 inline constexpr UINT PATCH_MSG_FAIL = WM_APP + 2007;        // wParam failure text
-inline constexpr UINT PATCH_MSG_RCVING_FILE = WM_APP + 2008; // wParam buffered, lParam length + 8
+inline constexpr UINT PATCH_MSG_RCVING_FILE = WM_APP + 2008; // wParam received, lParam length + 8
 
 inline constexpr std::uint16_t PATCH_CODE_CMD = 8001;
 inline constexpr std::uint16_t PATCH_CODE_LIST_HEADER = 8002;
@@ -44,6 +44,15 @@ inline constexpr int PATCH_CMD_REMOVE = 3;
 inline constexpr int PATCH_CMD_GET = 4;
 
 inline constexpr int PATCH_PATH_SIZE = 504;
+
+// What one reply may announce: a list of at most this many entries, a file of at most
+// this many bytes. A larger count or length is refused before anything is held for it.
+inline constexpr std::int32_t PATCH_MAX_LIST_COUNT = 100000;
+inline constexpr std::int32_t PATCH_MAX_FILE_LENGTH = 1 << 30;
+// A record that is not taken (an unknown one, an error) stays until the next command or
+// connection, and nothing behind it can be read meanwhile: of what arrives, only this
+// many bytes are kept.
+inline constexpr std::size_t PATCH_MAX_HELD = 65536;
 
 // Raised for a text that does not fit its field or that code page 949 cannot hold.
 ZQ_EXCEPTION_CLASS(EPatchRecord, Exception);
@@ -134,6 +143,12 @@ public:
     std::uint8_t RecvState() const { return FState; }
     std::size_t Buffered() const { return FRecv.size() - FRecvStart; }
 
+    // What the read event hands over: the bytes of the connection, parsed at once. Also
+    // the entry of a recorded stream; a file it announces lands in LocalFolder.
+    void Receive(const std::uint8_t* Bytes, std::size_t Count);
+    const std::string& LocalFolder() const { return FLocalFolder; }
+    void SetLocalFolder(const std::string& Folder) { FLocalFolder = Folder; }
+
     TClientSocket* LoginSock;
     TTimer* Timer1;
 
@@ -164,6 +179,11 @@ private:
     void Consume(std::size_t Count);
     void ClearRecv();
     void CheckActive() const;
+    // The file of a transfer: written under a fresh name in its folder as it arrives,
+    // renamed over the target when whole, removed when the transfer ends otherwise.
+    void BeginFile();
+    void AbortFile();
+    [[noreturn]] void FailFile(const std::string& Text);
 
     HWND FOwnerWindow;
     std::string FHost;
@@ -172,6 +192,13 @@ private:
     std::size_t FRecvStart = 0;
     PATCH_TRANSFER_HEADER FLastHeader;
     std::uint32_t FListHeader[3] = {0, 0, 0};
+    std::size_t FListLeft = 0;       // entries of the list still to come
+    std::string FFilePath;           // the target of the transfer under way
+    std::string FFileTemp;           // where its bytes go meanwhile
+    int FFileFd = -1;
+    std::size_t FFileWritten = 0;
+    // 0 a record, 1 file bytes, 2 list entries, 3 the rest of a refused reply, dropped
+    // until the next command or connection.
     std::uint8_t FState = 0;
     int FbSynch = 0;
     int FSite = 0;

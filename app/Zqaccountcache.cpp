@@ -38,6 +38,13 @@ struct SecretBuffer {
     std::vector<unsigned char> Bytes;
 };
 
+// Zeroes a text's whole buffer, not only its length, and empties it.
+void Wipe(std::string& Text)
+{
+    sodium_memzero(Text.data(), Text.capacity());
+    Text.clear();
+}
+
 void InitSodium()
 {
     if (sodium_init() < 0)
@@ -142,12 +149,22 @@ TZQAccountCache::TZQAccountCache(TComponent* AOwner)
 {
 }
 
+TZQAccountCache::~TZQAccountCache() { Wipe(FPassword); }
+
+void TZQAccountCache::SetPassword(const std::string& Value)
+{
+    if (&Value == &FPassword)
+        return;
+    Wipe(FPassword);
+    FPassword = Value;
+}
+
 std::string TZQAccountCache::KeyPath() const { return FKeyFile.empty() ? DefaultKeyFile() : FKeyFile; }
 
 void TZQAccountCache::Load()
 {
     FId.clear();
-    FPassword.clear();
+    Wipe(FPassword);
     FilePtr f(std::fopen(FFileName.c_str(), "rb"));
     if (!f)
         throw Exception("Read: File open failed.");
@@ -172,12 +189,12 @@ void TZQAccountCache::Load()
                      strnlen(reinterpret_cast<const char*>(plain.Data()), plain.Bytes.size()));
     std::size_t sep = text.find(Separator);
     if (sep != std::string::npos) {
-        std::string password = text.substr(sep + 1);
-        password = password.substr(0, password.find('|'));
+        std::string password = text.substr(sep + 1, text.find('|', sep + 1) - (sep + 1));
         FId = FromCp949(text.substr(0, sep));
         FPassword = FromCp949(password);
+        Wipe(password);
     }
-    sodium_memzero(text.data(), text.size());
+    Wipe(text);
 }
 
 void TZQAccountCache::Save()

@@ -18,6 +18,8 @@
 class TZQAccountCache : public TComponent {
 public:
     explicit TZQAccountCache(TComponent* AOwner = nullptr);
+    // The password is wiped from memory when it goes: replaced, cleared or destroyed.
+    ~TZQAccountCache() override;
     std::string ClassName() const override { return "TZQAccountCache"; }
 
     const std::string& FileName() const { return FFileName; }
@@ -28,7 +30,7 @@ public:
     const std::string& Id() const { return FId; }
     void SetId(const std::string& Value) { FId = Value; }
     const std::string& Password() const { return FPassword; }
-    void SetPassword(const std::string& Value) { FPassword = Value; }
+    void SetPassword(const std::string& Value);
     // The user's key file; empty (the default) means "account.key" in the user's config
     // folder.
     const std::string& KeyFile() const { return FKeyFile; }

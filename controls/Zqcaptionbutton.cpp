@@ -398,10 +398,10 @@ void TZQCaptionButton::FreeInternal()
     if (FButtonList && !FForm)
         FButtonList->FForm = nullptr;
     FButtonList.reset();
-    if (FForm && FSavedProc) {
+    // A form that frees its components is past its control part: nothing to restore.
+    if (FForm && FSavedProc && !IsDestroying(FForm)) {
         FForm->WindowProc = FSavedProc;
-        if (!IsDestroying(FForm))
-            FForm->Perform(WM_NCPAINT, 1, 0);
+        FForm->Perform(WM_NCPAINT, 1, 0);
     }
     FForm = nullptr;
     FSavedProc = nullptr;

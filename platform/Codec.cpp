@@ -168,6 +168,8 @@ TFieldCopy WriteCp949Field(void* Field, std::size_t FieldSize, std::string_view 
 
 std::string_view RawField(const void* Field, std::size_t FieldSize)
 {
+    if (FieldSize == 0)
+        return {};
     const char* p = static_cast<const char*>(Field);
     const void* zero = std::memchr(p, 0, FieldSize);
     return std::string_view(p, zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - p) : FieldSize);

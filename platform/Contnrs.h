@@ -1,7 +1,7 @@
 #pragma once
 // Ordered pointer lists: TQueue (first in, first out) and TStack (last in, first
 // out). Pop and Peek on an empty list raise EListError, as the library does; the
-// items are not owned.
+// items are not owned. TObjectList: a list of objects, freed with it by default.
 
 #include "platform/Classes/List.h"
 
@@ -48,4 +48,34 @@ public:
 
 protected:
     void PushItem(void* AItem) override { List().Add(AItem); }
+};
+
+class TObjectList : public TObject {
+public:
+    explicit TObjectList(bool AOwnsObjects = true) : FOwnsObjects(AOwnsObjects) {}
+    ~TObjectList() override { Clear(); }
+    TObjectList(const TObjectList&) = delete;
+    TObjectList& operator=(const TObjectList&) = delete;
+    std::string ClassName() const override { return "TObjectList"; }
+
+    bool OwnsObjects() const { return FOwnsObjects; }
+    void SetOwnsObjects(bool v) { FOwnsObjects = v; }
+    int Count() const { return FList.Count(); }
+    int Add(TObject* AObject) { return FList.Add(AObject); }
+    TObject* Items(int Index) const { return static_cast<TObject*>(FList.Items(Index)); }
+    int IndexOf(TObject* AObject) const { return FList.IndexOf(AObject); }
+    // Frees the objects when the list owns them.
+    void Clear()
+    {
+        while (FList.Count() > 0) {
+            auto* o = static_cast<TObject*>(FList.Last());
+            FList.Delete(FList.Count() - 1);
+            if (FOwnsObjects)
+                delete o;
+        }
+    }
+
+private:
+    TList FList;
+    bool FOwnsObjects;
 };

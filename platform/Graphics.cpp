@@ -930,13 +930,16 @@ int TBitmap::Height() const { return FImage->height(); }
 bool TBitmap::Empty() const { return FImage->isNull() || FImage->width() == 0 || FImage->height() == 0; }
 const QImage& TGraphicsPeer::Image(const TBitmap& b) { return *b.FImage; }
 
-void TBitmap::SetWidth(int v) { SetSize(v, Height()); }
-void TBitmap::SetHeight(int v) { SetSize(Width(), v); }
+// An empty bitmap remembers the side set first, so Width then Height gives the size.
+void TBitmap::SetWidth(int v) { SetSize(v, Empty() ? FPendingHeight : Height()); }
+void TBitmap::SetHeight(int v) { SetSize(Empty() ? FPendingWidth : Width(), v); }
 
 void TBitmap::SetSize(int w, int h)
 {
     w = std::max(0, w);
     h = std::max(0, h);
+    FPendingWidth = w;
+    FPendingHeight = h;
     if (w == Width() && h == Height())
         return;
     QImage next;

@@ -336,6 +336,7 @@ private:
     std::unique_ptr<TCanvas> FCanvas;
     TColor FTransparentColor = clDefault;
     TTransparentMode FTransparentMode = tmAuto;
+    int FPendingWidth = 0, FPendingHeight = 0; // the last size asked for
 };
 
 ZQ_EXCEPTION_CLASS(EInvalidGraphic, Exception);

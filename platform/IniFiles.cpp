@@ -4,6 +4,9 @@
 #include <fstream>
 #include <iterator>
 #include <ctime>
+#include <cerrno>
+#include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,25 +54,30 @@ Line Make(const std::string& text)
     return Parse(ToCp949(text));
 }
 
-std::vector<Line> Load(const std::string& fileName)
+std::vector<Line> Split(std::string_view bytes)
 {
     std::vector<Line> lines;
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in)
-        return lines;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::size_t i = 0;
     while (i < bytes.size()) {
         std::size_t start = i;
         while (i < bytes.size() && bytes[i] != '\r' && bytes[i] != '\n')
             ++i;
-        lines.push_back(Parse(bytes.substr(start, i - start)));
+        lines.push_back(Parse(std::string(bytes.substr(start, i - start))));
         if (i < bytes.size() && bytes[i] == '\r')
             ++i;
         if (i < bytes.size() && bytes[i] == '\n')
             ++i;
     }
     return lines;
+}
+
+std::vector<Line> Load(const std::string& fileName)
+{
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in)
+        return {};
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return Split(bytes);
 }
 
 void Save(const std::string& fileName, const std::vector<Line>& lines)
@@ -80,19 +88,37 @@ void Save(const std::string& fileName, const std::vector<Line>& lines)
         bytes += "\r\n";
     }
     // Through a new file and a rename, so that a failure half-way never leaves a
-    // settings file cut short.
-    std::string temp = fileName + ".tmp" + std::to_string(::getpid());
+    // settings file cut short. The new file has a name nobody can guess or plant a link
+    // under, and it is born with the original's mode: never, not even for a moment, more
+    // open than the file it replaces.
     struct stat st {};
     bool existed = ::stat(fileName.c_str(), &st) == 0;
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out || !out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !out.flush()) {
-            std::remove(temp.c_str());
-            throw EIniFileException("Unable to write to " + fileName);
-        }
+    mode_t mode = existed ? (st.st_mode & 07777) : 0666;
+    std::string temp;
+    int fd = -1;
+    std::random_device random;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(random()));
+        temp = fileName + suffix + ".tmp";
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777);
+        if (fd < 0 && errno != EEXIST)
+            break;
     }
-    if (existed)
-        ::chmod(temp.c_str(), st.st_mode & 07777);
+    if (fd < 0)
+        throw EIniFileException("Unable to write to " + fileName);
+    bool written = !existed || ::fchmod(fd, mode) == 0;
+    for (std::size_t done = 0; written && done < bytes.size();) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        written = n > 0;
+        done += n > 0 ? static_cast<std::size_t>(n) : 0;
+    }
+    if (::close(fd) != 0 || !written) {
+        ::unlink(temp.c_str());
+        throw EIniFileException("Unable to write to " + fileName);
+    }
     if (std::rename(temp.c_str(), fileName.c_str()) != 0) {
         std::remove(temp.c_str());
         throw EIniFileException("Unable to write to " + fileName);
@@ -327,4 +353,24 @@ void TIniFile::DeleteKey(const std::string& Section, const std::string& Ident)
         return;
     lines.erase(lines.begin() + k);
     Store(FFileName, FCache, std::move(lines));
+}
+
+std::vector<TIniFile::TSection> TIniFile::ParseBytes(std::string_view Bytes)
+{
+    std::vector<Line> lines = Split(Bytes);
+    std::vector<TSection> sections;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].K != Kind::Section || FindSection(lines, lines[i].Name) != static_cast<int>(i))
+            continue;
+        TSection section{lines[i].Name, {}};
+        int s = static_cast<int>(i);
+        int end = SectionEnd(lines, s);
+        for (int k = s + 1; k < end; ++k) {
+            const Line& l = lines[static_cast<std::size_t>(k)];
+            if (l.K == Kind::Key && FindKey(lines, s, l.Name) == k)
+                section.Values.push_back(l.Name + "=" + l.Value);
+        }
+        sections.push_back(std::move(section));
+    }
+    return sections;
 }

@@ -7,6 +7,8 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/Classes.h"
 
@@ -42,6 +44,14 @@ public:
     void UpdateFile() {}
 
     struct Cache;   // the parsed file (inside the platform only)
+
+    // The reader on bytes in memory, as a file holding them reads: every section (first
+    // of duplicates) with its "key=value" lines (first of duplicate keys).
+    struct TSection {
+        std::string Name;
+        std::vector<std::string> Values;
+    };
+    static std::vector<TSection> ParseBytes(std::string_view Bytes);
 
 private:
     std::string FFileName;

@@ -1,10 +1,7 @@
 #include "platform/Menus.h"
 
-#include "platform/qt/ControlPeer.h"
-
-#include <QAction>
-#include <QActionGroup>
-#include <QMenu>
+#include "platform/Controls.h"
+#include "platform/qt/ToolMenu.h"
 
 #include <algorithm>
 
@@ -14,30 +11,6 @@ TPopupMenu::PopupHook& Hook()
 {
     static TPopupMenu::PopupHook hook;
     return hook;
-}
-
-void Fill(QMenu* menu, TMenuItem* parent, std::vector<std::pair<QAction*, TMenuItem*>>& map)
-{
-    for (int i = 0; i < parent->Count(); ++i) {
-        TMenuItem* it = parent->Items(i);
-        if (!it->Visible())
-            continue;
-        if (it->IsLine()) {
-            menu->addSeparator();
-            continue;
-        }
-        if (it->Count() > 0) {
-            QMenu* sub = menu->addMenu(ToQString(it->Caption()));
-            sub->setEnabled(it->Enabled());
-            Fill(sub, it, map);
-            continue;
-        }
-        QAction* a = menu->addAction(ToQString(it->Caption()));
-        a->setEnabled(it->Enabled());
-        a->setCheckable(it->Checked() || it->RadioItem());
-        a->setChecked(it->Checked());
-        map.emplace_back(a, it);
-    }
 }
 
 } // namespace
@@ -123,18 +96,6 @@ void TPopupMenu::Popup(int X, int Y)
         return;
     }
     EnsureGuiApplication();
-    QMenu menu;
-    std::vector<std::pair<QAction*, TMenuItem*>> map;
-    Fill(&menu, FItems.get(), map);
-    QPoint at(X, Y);
-    if (FAlignment != paLeft) {
-        int w = menu.sizeHint().width();
-        at.rx() -= FAlignment == paRight ? w : w / 2;
-    }
-    QAction* chosen = menu.exec(at);
-    for (auto& [a, item] : map)
-        if (a == chosen) {
-            item->Click();
-            break;
-        }
+    if (TMenuItem* chosen = RunToolMenu(FItems.get(), X, Y, nullptr, FAlignment))
+        chosen->Click();
 }

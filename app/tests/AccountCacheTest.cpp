@@ -228,3 +228,25 @@ TEST_F(CacheFixture, TheKeyLivesInTheUsersConfigFolderByDefault)
     else
         ::unsetenv("DOVANTRIX_CONFIG_DIR");
 }
+
+// The password leaves nothing of itself in memory when it is replaced or when a load
+// clears it: the buffer that held it is zeroed, not only cut to nothing.
+TEST_F(CacheFixture, ThePasswordIsWipedWhenItGoes)
+{
+    for (bool byLoad : {false, true}) {
+        SCOPED_TRACE(byLoad);
+        const std::string secret(64, 's');
+        cache.SetPassword(secret);
+        const char* buffer = cache.Password().data();
+        if (byLoad) {
+            cache.SetFileName(dir.Path() + "/missing.alt");
+            EXPECT_EQ(Raised([&] { cache.Load(); }), "Read: File open failed.");
+            cache.SetFileName(file);
+        } else {
+            cache.SetPassword("");
+        }
+        // The text kept its buffer (so reading it here is reading live memory).
+        ASSERT_EQ(cache.Password().data(), buffer);
+        EXPECT_EQ(std::string(buffer, secret.size()), std::string(secret.size(), '\0'));
+    }
+}

@@ -456,3 +456,79 @@ TEST(OxunFTP, RefusedConnectionIsReportedAsFailure)
     EXPECT_FALSE(ftp.IsActive());
     EXPECT_TRUE(owner.raised.empty());
 }
+
+// What a reply announces is capped before anything is held for it, and a file goes to
+// the disk as it comes: a server claiming 2^31-1 bytes does not make the client hold
+// what it sends.
+TEST(OxunFTP, AnnouncedCountsAndLengthsAreCappedAndFilesStreamToDisk)
+{
+    TempDir local;
+    {
+        PATCH_LIST_HEADER huge;
+        huge.Count = 0x7FFFFFFF;
+        TOxunFTP ftp;
+        EXPECT_EQ(Raised([&] { ftp.Receive(B(huge.Pack()).data(), PATCH_LIST_HEADER::Size); }), "패치리스트 해더 파싱실패");
+        PATCH_TRANSFER_HEADER h;
+        h.Path = "big.bin";
+        h.Length = 0x7FFFFFFF;
+        TOxunFTP other;
+        other.SetLocalFolder(local.Path() + "/");
+        EXPECT_EQ(Raised([&] { other.Receive(B(h.Pack()).data(), PATCH_TRANSFER_HEADER::Size); }), "패치파일 해더 파싱실패");
+    }
+    EXPECT_TRUE(fs::is_empty(local.Path()));
+    {
+        // Behind a record that is not taken, only so much is kept.
+        TOxunFTP ftp;
+        Bytes unknown = {0x0F, 0x27, 0, 0, 1, 2, 3, 4};
+        ftp.Receive(unknown.data(), unknown.size());
+        Bytes more(1 << 20, 'x');
+        ftp.Receive(more.data(), more.size());
+        EXPECT_EQ(ftp.Buffered(), PATCH_MAX_HELD);
+    }
+
+    // A file of 1 MB arriving in pieces: the buffer never holds a piece past its read.
+    const size_t length = 1 << 20;
+    PATCH_TRANSFER_HEADER h;
+    h.Path = "srv/stream.bin";
+    h.Length = int32_t(length);
+    std::string data(length, '\0');
+    for (size_t i = 0; i < length; ++i)
+        data[i] = char(i * 31 + 7);
+    {
+        TOxunFTP ftp;
+        ftp.SetLocalFolder(local.Path() + "/");
+        ftp.Receive(B(h.Pack()).data(), PATCH_TRANSFER_HEADER::Size);
+        for (size_t at = 0; at < length; at += 65536) {
+            ftp.Receive(reinterpret_cast<const uint8_t*>(data.data() + at), 65536);
+            EXPECT_EQ(ftp.Buffered(), 0u) << at;
+        }
+        EXPECT_FALSE(fs::exists(local.Path() + "/stream.bin")); // not whole until the footer
+        Bytes foot = B(PackPatchShort(PATCH_CODE_TRANSFER_FOOTER));
+        ftp.Receive(foot.data(), foot.size());
+        EXPECT_EQ(ftp.RecvState(), 0);
+        EXPECT_EQ(ReadAll(local.Path() + "/stream.bin"), data);
+
+        // Cut short: the bytes written so far go with the transfer.
+        ftp.Receive(B(h.Pack()).data(), PATCH_TRANSFER_HEADER::Size);
+        ftp.Receive(reinterpret_cast<const uint8_t*>(data.data()), 5000);
+    }
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(local.Path()))
+        left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, (std::vector<std::string>{"stream.bin"}));
+}
+
+// A link planted in the folder under the file's name is replaced, never written through.
+TEST(OxunFTP, AFileFromTheServerDoesNotFollowALinkInItsFolder)
+{
+    TempDir local, elsewhere;
+    std::string victim = elsewhere.Write("victim.txt", "keep me");
+    fs::create_symlink(victim, local.Path() + "/f.bin");
+    TOxunFTP ftp;
+    ftp.SetLocalFolder(local.Path() + "/");
+    Bytes reply = FileReply("f.bin", "from the server");
+    ftp.Receive(reply.data(), reply.size());
+    EXPECT_EQ(ReadAll(victim), "keep me");
+    EXPECT_FALSE(fs::is_symlink(local.Path() + "/f.bin"));
+    EXPECT_EQ(ReadAll(local.Path() + "/f.bin"), "from the server");
+}

@@ -261,7 +261,6 @@ void TZQDataList::SaveToFile(const std::string& fileName)
 
 void TZQDataList::LoadFromFile(const std::string& fileName)
 {
-    ClearAll();
     std::string bytes;
     {
         TFileStream file(ResolvePath(fileName).string(), fmOpenRead | fmShareDenyWrite);
@@ -269,7 +268,13 @@ void TZQDataList::LoadFromFile(const std::string& fileName)
         if (!bytes.empty())
             file.ReadBuffer(bytes.data(), int(bytes.size()));
     }
-    bytes.resize(std::strlen(bytes.c_str()));
+    LoadFromBytes(bytes);
+}
+
+void TZQDataList::LoadFromBytes(std::string_view bytes)
+{
+    ClearAll();
+    bytes = bytes.substr(0, bytes.find('\0'));
     std::string text = FromCp949(bytes);
     // Lines are taken whole: a run of empty values (";;;") keeps the values after it.
     auto lines = SplitParts(text, "\r\n", true);

@@ -93,6 +93,8 @@ public:
 
     void SaveToFile(const std::string& fileName);
     void LoadFromFile(const std::string& fileName);
+    // The same on the file's bytes in memory (code page 949, read up to a zero byte).
+    void LoadFromBytes(std::string_view bytes);
 
     // Names split by ';' (unknown names dropped); the first record whose values, joined
     // by ';', equal `values` exactly. Raises "Fields is empty." without names.

@@ -116,6 +116,8 @@ void TZQNode::SetText(std::optional<std::string>& slot, std::string_view text)
 
 void TZQNode::SetDelimiter(std::string_view text)
 {
+    // A separator ends at its first zero byte, as the searches that use it read it.
+    text = text.substr(0, text.find('\0'));
     if (text.empty())
         throw Exception("Invalid Delimiter");
     FDelimiter.assign(text);
@@ -128,6 +130,7 @@ void TZQNode::SetDelimiter(const char* text)
 
 void TZQNode::SetLimiter(std::string_view text)
 {
+    text = text.substr(0, text.find('\0'));
     if (text.empty())
         throw Exception("Invalid Limiter");
     FLimiter.assign(text);

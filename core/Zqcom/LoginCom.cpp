@@ -203,7 +203,11 @@ int TZQLoginCom::ReadReply()
             Application->ProcessMessages(); // timers and other events go on meanwhile
         got += n;
     }
+    return TakeReply(reply);
+}
 
+int TZQLoginCom::TakeReply(const uint8_t (&reply)[ReplySize])
+{
     TR_HEADER header = TR_HEADER::Read(reply);
     if (!CheckTRHeader(header) || header.TotalLength != ReplySize || !HasTRTrailer(reply, ReplySize))
         return LOGIN_BAD_REPLY;

@@ -65,6 +65,10 @@ public:
     void SetSite(int Value) { FSite = Value; }
     int LastError() const { return FLastError; }
 
+    // The checks and the record of one whole reply, as Login reads it from the socket:
+    // LOGIN_BAD_REPLY, LOGIN_OTHER_SITE, LOGIN_REFUSED or the server's result.
+    int TakeReply(const uint8_t (&reply)[ReplySize]);
+
     TLoginQueryEvent OnLoginQuery;
     // The record of the last stored reply; owned.
     ZQCommon::CLIENT_INFO_CLIENT* ClientInfo;

@@ -1,6 +1,5 @@
 #include "core/Zqcom/QueryCom.h"
 
-#include "core/Zqclasses/Memory.h"
 #include "core/Zqcommon/Host.h"
 #include "core/Zqcommon/Packet.h"
 #include "core/Zqcommon/SockQueue.h"
@@ -14,6 +13,7 @@
 #include "platform/SysUtils.h"
 
 #include <atomic>
+#include <cstring>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -86,11 +86,14 @@ private:
 
 TZQQueryCom::TZQQueryCom(TComponent* AOwner)
     : TZQComponent(AOwner), FLock(std::make_shared<TCriticalSection>()),
-      FRecvBuffer(std::make_unique<TMemoryPack>()), FCloseTimer(std::make_unique<TTimer>())
+      FCloseTimer(std::make_unique<TTimer>()), FReplyTimer(std::make_unique<TTimer>())
 {
     FCloseTimer->SetEnabled(false);
     FCloseTimer->SetInterval(CloseDelay);
     FCloseTimer->OnTimer = [this](TObject*) { CloseTimerFired(); };
+    FReplyTimer->SetEnabled(false);
+    FReplyTimer->SetInterval(ReplyTimeLimit);
+    FReplyTimer->OnTimer = [this](TObject*) { ReplyTimerFired(); };
     CreateSocket();
 }
 
@@ -99,6 +102,8 @@ TZQQueryCom::~TZQQueryCom()
     Destroying();
     FCloseTimer->SetEnabled(false);
     FCloseTimer->OnTimer = nullptr;
+    FReplyTimer->SetEnabled(false);
+    FReplyTimer->OnTimer = nullptr;
     {
         TLock lock(FLock);
         FQueryCount = 0;
@@ -154,7 +159,7 @@ void TZQQueryCom::SetPort(int Value)
 
 std::string TZQQueryCom::SockHost() const { return FSocket ? FSocket->Host() : std::string(); }
 int TZQQueryCom::SockPort() const { return FSocket ? FSocket->Port() : 0; }
-int TZQQueryCom::Buffered() const { return FRecvBuffer->TotalSize(); }
+int TZQQueryCom::Buffered() const { return int(FRecv.size() - FRecvStart); }
 
 void TZQQueryCom::ForgetSettings() { gQueryDisconnect = -1; }
 
@@ -331,29 +336,89 @@ void TZQQueryCom::IncQuery()
 
 void TZQQueryCom::SocketRead(TObject*, TCustomWinSocket* Socket)
 {
-    TMemoryChip* chunk = FRecvBuffer->AddMemory(ReadChunk);
-    int chunkIndex = FRecvBuffer->GetCount() - 1;
-    int got = Socket->ReceiveBuf(chunk->Buffer(), ReadChunk);
-    // A failing read raises the error event, which empties the buffer with the chunk.
-    if (FRecvBuffer->GetCount() != chunkIndex + 1 || FRecvBuffer->GetMemories(chunkIndex) != chunk)
+    // The bytes go straight behind those buffered: the buffer grows with what arrived,
+    // never by a chunk per read.
+    size_t had = FRecv.size();
+    unsigned clears = FRecvClears;
+    FRecv.resize(had + ReadChunk);
+    int got = Socket->ReceiveBuf(FRecv.data() + had, ReadChunk);
+    // A failing read raises the error event, which empties the buffer.
+    if (clears != FRecvClears)
         return;
-    if (got <= 0) {
-        FRecvBuffer->DeleteItem(chunkIndex);
+    FRecv.resize(had + size_t(got > 0 ? got : 0));
+    if (got <= 0)
         return;
-    }
-    chunk->SetSize(got);
     if (FLogManager)
         Log(Format("차트소켓 %d 바이트 수신.", got));
-    Capture(CaptureRaw, KindChunk, chunk->Buffer(), got);
+    Capture(CaptureRaw, KindChunk, FRecv.data() + had, got);
+    Received();
+}
 
-    if (FBusy || FRecvBuffer->TotalSize() < int(TR_HEADER_SIZE))
+void TZQQueryCom::Receive(const uint8_t* Bytes, int Count)
+{
+    if (!Bytes || Count <= 0)
         return;
-    uint8_t head[TR_HEADER_SIZE];
-    FRecvBuffer->PeekMemory(head, int(TR_HEADER_SIZE));
-    TR_HEADER header = TR_HEADER::Read(head);
+    FRecv.insert(FRecv.end(), Bytes, Bytes + Count);
+    Capture(CaptureRaw, KindChunk, Bytes, Count);
+    Received();
+}
+
+void TZQQueryCom::Received()
+{
+    WatchReply(false);
+    if (FBusy || Buffered() < int(TR_HEADER_SIZE))
+        return;
+    TR_HEADER header = TR_HEADER::Read(FRecv.data() + FRecvStart);
     // Garbage is announced too, so that it is dropped rather than piled up.
-    if (!UsableHeader(header) || FRecvBuffer->TotalSize() >= header.TotalLength)
+    if (!UsableHeader(header) || Buffered() >= header.TotalLength)
         SendMessage(Handle(), UM_PACKET);
+}
+
+void TZQQueryCom::ClearRecv()
+{
+    // A buffer that held a large reply gives its memory back once it is empty.
+    if (FRecv.capacity() > size_t(4 * ReadChunk))
+        std::vector<uint8_t>().swap(FRecv);
+    else
+        FRecv.clear();
+    FRecvStart = 0;
+    ++FRecvClears;
+    WatchReply(false);
+}
+
+void TZQQueryCom::ConsumeRecv(size_t Count)
+{
+    FRecvStart += Count;
+    if (FRecvStart >= FRecv.size()) {
+        ClearRecv();
+    } else if (FRecvStart > FRecv.size() / 2) {
+        FRecv.erase(FRecv.begin(), FRecv.begin() + std::ptrdiff_t(FRecvStart));
+        FRecvStart = 0;
+    }
+}
+
+void TZQQueryCom::WatchReply(bool Restart)
+{
+    // The limit runs from the first byte of a reply: a server that trickles a reply
+    // does not stretch it.
+    if (Buffered() == 0 || Restart)
+        FReplyTimer->SetEnabled(false);
+    if (Buffered() > 0 && !FReplyTimer->Enabled())
+        FReplyTimer->SetEnabled(true);
+}
+
+void TZQQueryCom::ReplyTimerFired()
+{
+    FReplyTimer->SetEnabled(false);
+    if (Buffered() == 0)
+        return;
+    Log(Format("차트소켓 응답 시간초과. (%d 바이트 미완료)", Buffered()));
+    Capture(CaptureQuery, KindBad, FRecv.data() + FRecvStart, Buffered());
+    ClearRecv();
+    if (FSocket && FSocket->Active())
+        FSocket->Close();
+    else
+        SetQueryCount(0);
 }
 
 void TZQQueryCom::WndProc(TMessage& Message)
@@ -384,18 +449,19 @@ void TZQQueryCom::HandOutReplies()
     // A receiver that raises does not keep the replies behind its own from their
     // receivers, nor its reply from being counted; the first exception goes on after.
     std::exception_ptr firstError;
-    uint8_t head[TR_HEADER_SIZE];
-    while (FRecvBuffer->TotalSize() >= int(TR_HEADER_SIZE)) {
-        FRecvBuffer->PeekMemory(head, int(TR_HEADER_SIZE));
-        TR_HEADER header = TR_HEADER::Read(head);
+    bool handed = false;
+    while (Buffered() >= int(TR_HEADER_SIZE)) {
+        TR_HEADER header = TR_HEADER::Read(FRecv.data() + FRecvStart);
         std::vector<uint8_t> dropped;
         if (UsableHeader(header)) {
-            if (FRecvBuffer->TotalSize() < header.TotalLength)
+            if (Buffered() < header.TotalLength)
                 break;
             auto reply = std::make_unique<TSockQueueData>();
             reply->SetLength(header.TotalLength);
-            FRecvBuffer->GetMemory(reply->Buffer(), header.TotalLength);
+            std::memcpy(reply->Buffer(), FRecv.data() + FRecvStart, size_t(header.TotalLength));
+            ConsumeRecv(size_t(header.TotalLength));
             if (HasTRTrailer(reply->Buffer(), size_t(reply->Length()))) {
+                handed = true;
                 reply->Source = SourceQuery;
                 reply->TR = header.TRCode;
                 reply->BCode = header.BCode;
@@ -418,13 +484,14 @@ void TZQQueryCom::HandOutReplies()
             // boundary after it.
             dropped.assign(reply->Buffer(), reply->Buffer() + reply->Length());
         }
-        size_t kept = dropped.size();
-        dropped.resize(kept + size_t(FRecvBuffer->TotalSize()));
-        FRecvBuffer->GetMemory(dropped.data() + kept, FRecvBuffer->TotalSize());
-        FRecvBuffer->Clear();
+        dropped.insert(dropped.end(), FRecv.begin() + std::ptrdiff_t(FRecvStart), FRecv.end());
+        ClearRecv();
         Capture(CaptureQuery, KindBad, dropped.data(), int(dropped.size()));
         break;
     }
+    // A reply after a whole one gets its own time.
+    if (!mark.alive.expired())
+        WatchReply(handed);
     if (firstError)
         std::rethrow_exception(firstError);
 }
@@ -456,6 +523,9 @@ void TZQQueryCom::Disconnect(bool Delayed)
     }
     FCloseTimer->SetEnabled(false);
     TLock lock(FLock);
+    // What arrived and was not handed out goes with the connection (first: the close's
+    // handler may free the link).
+    ClearRecv();
     if (FSocket && FSocket->Active()) {
         Log("차트소켓 연결해제 시도. (TZQQueryCom.Disconnect)");
         if (OnBeforeDisconnect)
@@ -487,7 +557,7 @@ void TZQQueryCom::SocketDisconnect(TObject*, TCustomWinSocket*)
     {
         TLock lock(FLock);
         SetQueryCount(0);
-        FRecvBuffer->Clear();
+        ClearRecv();
     }
     LogEnd("차트소켓 연결해제 완료.");
     Log("");
@@ -505,7 +575,7 @@ void TZQQueryCom::SocketError(TObject* Sender, TCustomWinSocket* Socket, TErrorE
     {
         TLock lock(FLock);
         SetQueryCount(0);
-        FRecvBuffer->Clear();
+        ClearRecv();
         if (Socket && Socket->Connected()) {
             try {
                 FSocket->Close();

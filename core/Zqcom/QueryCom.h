@@ -11,9 +11,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class TCriticalSection;
-class TMemoryPack;
 class TTimer;
 class TZQLogManager;
 
@@ -23,12 +23,15 @@ public:
     ~TZQQueryCom() override;
     std::string ClassName() const override { return "TZQQueryCom"; }
 
-    static constexpr int ReadChunk = 30000;      // bytes taken from the socket per read
+    static constexpr int ReadChunk = 30000;      // bytes taken from the socket per read at most
     static constexpr int CloseDelay = 60000;     // ms of idle time before the close
     static constexpr int ConnectTries = 7;
     static constexpr int ConnectRounds = 500;    // 1 ms waits per try
     // A reply claiming more is garbage: it is dropped instead of waited for.
     static constexpr int MaxReplySize = 16 * 1024 * 1024;
+    // A reply begun and not finished within this many ms ends the connection, as if the
+    // server had closed it: its bytes are dropped and the outstanding queries with them.
+    static constexpr int ReplyTimeLimit = 30000;
     static constexpr int SourceQuery = 2;        // TSockQueueData::Source of a reply
     // Capture records: (channel, kind).
     static constexpr uint16_t CaptureQuery = 3, CaptureRaw = 9;
@@ -38,7 +41,8 @@ public:
     // Sends one request; the bytes written, or 0 when no connection could be made. The
     // query counts as outstanding either way.
     int SendData(const uint8_t* Bytes, int Count);
-    // Delayed: restarts the idle close when connected. Otherwise closes now.
+    // Delayed: restarts the idle close when connected. Otherwise closes now, dropping
+    // the bytes received and not handed out.
     void Disconnect(bool Delayed);
     bool Connected();
     // Puts a new socket in place of the current one, which is kept as the backup socket
@@ -65,8 +69,14 @@ public:
     int HostIndex() const { return FHostIndex; }
     TClientSocket* Socket() const { return FSocket.get(); }
     bool Busy() const { return FBusy; }
-    // Bytes received and not yet handed out.
+    // Bytes received and not yet handed out, and the memory the buffer holds for them.
     int Buffered() const;
+    size_t BufferCapacity() const { return FRecv.capacity(); }
+
+    // What the read events hand over: bytes of the connection, buffered and, once a
+    // reply is whole, handed to OnPacket through the link's window. Also the entry of a
+    // recorded stream.
+    void Receive(const uint8_t* Bytes, int Count);
 
     // The settings file's QueryDisconnect is read at the first reply of the process and
     // kept; this makes the next reply read it again.
@@ -94,6 +104,13 @@ private:
     void SetQueryCount(int Value);
     void HandOutReplies();
     void CloseTimerFired();
+    void ReplyTimerFired();
+    // After the buffer changed: announces a whole reply (or garbage) and keeps the time
+    // limit of an unfinished one.
+    void Received();
+    void ClearRecv();
+    void ConsumeRecv(size_t Count);
+    void WatchReply(bool Restart);
 
     void SocketConnect(TObject* Sender, TCustomWinSocket* Socket);
     void SocketDisconnect(TObject* Sender, TCustomWinSocket* Socket);
@@ -111,8 +128,13 @@ private:
     std::shared_ptr<TCriticalSection> FLock; // shared with its holders: a handler may free the link
     std::unique_ptr<TClientSocket> FSocket;
     std::unique_ptr<TClientSocket> FBackupSocket;
-    std::unique_ptr<TMemoryPack> FRecvBuffer;
+    // One buffer of the bytes received; those before FRecvStart were handed out. Every
+    // clear counts, so a read can tell that a handler emptied it meanwhile.
+    std::vector<uint8_t> FRecv;
+    size_t FRecvStart = 0;
+    unsigned FRecvClears = 0;
     std::unique_ptr<TTimer> FCloseTimer;
+    std::unique_ptr<TTimer> FReplyTimer;
     int FHostIndex = 0;
     int FSite = 0;
     int FQueryCount = 0;

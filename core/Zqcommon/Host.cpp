@@ -1,6 +1,11 @@
 #include "core/Zqcommon/Host.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 #include <netdb.h>
 #include <netinet/in.h>
@@ -10,6 +15,7 @@
 #include "platform/Codec.h"
 #include "platform/FormState.h"
 #include "platform/Messages.h"
+#include "platform/Classes.h"
 #include "platform/WindowStation.h"
 
 namespace ZQCommon {
@@ -84,21 +90,157 @@ bool CanFormShow(const IFormState* form)
 namespace ZQCommon {
 
 namespace {
-// The outside debug tool's window, found by class across the user's processes.
-HWND FindDebugListWindow() { return FindWindow("TfmDebugList", nullptr); }
+
+constexpr const char* kDebugListClass = "TfmDebugList";
+
+struct DebugMessage {
+    std::uintptr_t WParam;
+    std::string Bytes; // code page 949
+    int Number;
+};
+
+// The sender thread of the debug messages: it alone looks for the window and sends.
+class DebugListSender {
+public:
+    static DebugListSender& Get()
+    {
+        static DebugListSender sender;
+        return sender;
+    }
+
+    void Put(DebugMessage m)
+    {
+        std::lock_guard lock(FMutex);
+        if (FQueue.size() >= std::size_t(DebugListQueueLimit))
+            return;
+        if (!FThread.joinable())
+            FThread = std::thread([this] { Run(); });
+        FQueue.push_back(std::move(m));
+        FWake.notify_all();
+    }
+
+    void Forget()
+    {
+        std::lock_guard lock(FMutex);
+        FForget = true;
+    }
+
+    void Flush()
+    {
+        std::unique_lock lock(FMutex);
+        // A send to a window of this process runs on the application thread: keep it
+        // answering while waiting.
+        while (!FQueue.empty() || FSending) {
+            lock.unlock();
+            if (std::this_thread::get_id() == FOwner)
+                TThread::CheckSynchronize();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            lock.lock();
+        }
+    }
+
+    ~DebugListSender()
+    {
+        {
+            std::lock_guard lock(FMutex);
+            FStop = true;
+            FQueue.clear();
+            FWake.notify_all();
+        }
+        if (FThread.joinable()) {
+            // A send under way may wait for this thread's loop; answer it meanwhile, and
+            // never longer than a send may take: at exit a loop may be gone for good.
+            auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(CrossProcessSendTimeout() + 1000);
+            bool done = false;
+            while (!done && std::chrono::steady_clock::now() < limit) {
+                {
+                    std::lock_guard lock(FMutex);
+                    done = FDone;
+                }
+                if (!done && std::this_thread::get_id() == FOwner)
+                    TThread::CheckSynchronize();
+                if (!done)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            if (done)
+                FThread.join();
+            else
+                FThread.detach();
+        }
+    }
+
+private:
+    using Steady = std::chrono::steady_clock;
+
+    void Run()
+    {
+        HWND window = 0;
+        bool looked = false;
+        Steady::time_point lastLook{};
+        std::unique_lock lock(FMutex);
+        for (;;) {
+            FWake.wait(lock, [&] { return FStop || !FQueue.empty(); });
+            if (FStop)
+                break;
+            DebugMessage m = std::move(FQueue.front());
+            FQueue.pop_front();
+            if (FForget) {
+                FForget = false;
+                window = 0;
+                looked = false;
+            }
+            FSending = true;
+            lock.unlock();
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                if (!window) {
+                    auto now = Steady::now();
+                    if (looked && now - lastLook < std::chrono::milliseconds(DebugListLookupInterval))
+                        break;
+                    looked = true;
+                    lastLook = now;
+                    window = FindWindow(kDebugListClass, nullptr);
+                    if (!window)
+                        break;
+                }
+                COPYDATASTRUCT data;
+                data.dwData = std::uintptr_t(m.Number);
+                data.cbData = DWORD(m.Bytes.size());
+                data.lpData = m.Bytes.data();
+                if (SendMessageTimeout(window, WM_COPYDATA, m.WParam, LPARAM(&data), SMTO_ABORTIFHUNG,
+                                       CrossProcessSendTimeout(), nullptr))
+                    break;
+                // Gone (or not answering): looked up again, once, for this message.
+                window = 0;
+                looked = false;
+            }
+            lock.lock();
+            FSending = false;
+        }
+        FDone = true;
+    }
+
+    // The thread that made the sender, the application's in practice: only there may a
+    // wait answer the sends queued for the application thread.
+    const std::thread::id FOwner = std::this_thread::get_id();
+    std::mutex FMutex;
+    std::condition_variable FWake;
+    std::deque<DebugMessage> FQueue;
+    std::thread FThread;
+    bool FStop = false;
+    bool FDone = false;
+    bool FSending = false;
+    bool FForget = false;
+};
+
 } // namespace
 
 void SendDebugMessage(std::uintptr_t wparam, const std::string& text, int number)
 {
-    HWND wnd = FindDebugListWindow();
-    if (!wnd)
-        return;
-    std::string bytes = ToCp949Lossy(text);
-    COPYDATASTRUCT data;
-    data.dwData = std::uintptr_t(number);
-    data.cbData = DWORD(bytes.size());
-    data.lpData = bytes.data();
-    SendMessage(wnd, WM_COPYDATA, wparam, LPARAM(&data));
+    DebugListSender::Get().Put({wparam, ToCp949Lossy(text), number});
 }
+
+void ForgetDebugListWindow() { DebugListSender::Get().Forget(); }
+
+void FlushDebugMessages() { DebugListSender::Get().Flush(); }
 
 } // namespace ZQCommon

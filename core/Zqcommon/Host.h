@@ -25,6 +25,18 @@ bool CanFormShow(const IFormState* form);
 // Sends the window of class "TfmDebugList", when one runs, a WM_COPYDATA with wparam
 // and a record holding number as its data word and the text's bytes. Nothing happens
 // without such a window.
+//
+// The caller never waits: the window lives in another process that may be slow or hung,
+// so the messages go, in order, from a thread of their own. That thread looks the window
+// up once and keeps it until a send to it fails; while none runs, it looks again at most
+// every DebugListLookupInterval ms. Messages beyond DebugListQueueLimit waiting are
+// dropped.
 void SendDebugMessage(std::uintptr_t wparam, const std::string& text, int number);
+inline constexpr int DebugListLookupInterval = 5000;
+inline constexpr int DebugListQueueLimit = 1000;
+// Forgets the window and the time of the last look, so that the next message looks at
+// once; and waits until every message queued so far was sent or dropped.
+void ForgetDebugListWindow();
+void FlushDebugMessages();
 
 } // namespace ZQCommon

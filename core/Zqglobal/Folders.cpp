@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <set>
+#include <sstream>
 #include <vector>
 
 #include "core/Zqclasses/DataList.h"
@@ -16,13 +18,20 @@
 
 namespace {
 
+// A path file whose names appear in each other's values could otherwise grow a path
+// without end: an expansion stops replacing past this length and after this many
+// values expanded, and what is left stays as it was written.
+constexpr std::size_t kMaxExpandedPath = 4096; // no longer path can be opened
+constexpr int kMaxExpansions = 32;
+
 void ReplaceAll(std::string& text, std::string_view find, std::string_view by)
 {
     if (find.empty())
         return;
     std::string out;
     std::size_t start = 0;
-    for (std::size_t p; (p = text.find(find, start)) != std::string::npos; start = p + find.size())
+    for (std::size_t p; out.size() + by.size() <= kMaxExpandedPath && (p = text.find(find, start)) != std::string::npos;
+         start = p + find.size())
         out.append(text, start, p - start).append(by);
     out.append(text, start, std::string::npos);
     text.swap(out);
@@ -30,15 +39,13 @@ void ReplaceAll(std::string& text, std::string_view find, std::string_view by)
 
 struct TReplacement {
     std::string Name, Value;
+    std::size_t First = 0; // the first line of the same name (without case): its value counts
 };
 
 // Lines "name=value"; a line without '=' or with an empty name replaces nothing.
-std::vector<TReplacement> ReadPathFile(const std::string& file)
+std::vector<TReplacement> ReadPathLines(std::istream& in)
 {
     std::vector<TReplacement> lines;
-    if (file.empty())
-        return lines;
-    std::ifstream in(ResolvePath(file), std::ios::binary);
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r')
@@ -48,7 +55,18 @@ std::vector<TReplacement> ReadPathFile(const std::string& file)
             continue;
         lines.push_back({line.substr(0, eq), line.substr(eq + 1)});
     }
+    std::map<std::string, std::size_t> first;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        lines[i].First = first.emplace(UpperCase(lines[i].Name), i).first->second;
     return lines;
+}
+
+std::vector<TReplacement> ReadPathFile(const std::string& file)
+{
+    if (file.empty())
+        return {};
+    std::ifstream in(ResolvePath(file), std::ios::binary);
+    return ReadPathLines(in);
 }
 
 std::size_t Utf8Length(std::string_view s)
@@ -59,9 +77,12 @@ std::size_t Utf8Length(std::string_view s)
     return n;
 }
 
-// A user key from the login record as one folder name.
+// A user key from the login record as one folder name; an empty key gets a folder of its
+// own too, never the root that holds every user's folder.
 std::string FolderName(std::string_view key)
 {
+    if (key.empty())
+        return "_";
     std::string name(key);
     for (char& c : name)
         if (c == '/' || c == '\\')
@@ -101,11 +122,17 @@ namespace {
 
 // One expansion: the macros, then the replacement lines. `active` holds the names whose
 // values are being expanded, so that a value naming itself expands only once.
+struct TExpansion {
+    std::set<std::string> Active;
+    int Expanded = 0;
+};
+
 std::string Expand(std::string path, const TZQFolders& f, const std::vector<TReplacement>& lines,
-                   std::set<std::string>& active)
+                   TExpansion& state)
 {
     if (path.find("$(") == std::string::npos)
         return path;
+    std::set<std::string>& active = state.Active;
     auto text = [](const char* s) { return std::string_view(s ? s : ""); };
     ReplaceAll(path, "$(EXEC)", text(f.ExecPath()));
     ReplaceAll(path, "$(WORK)", text(f.WorkPath()));
@@ -114,17 +141,12 @@ std::string Expand(std::string path, const TZQFolders& f, const std::vector<TRep
     for (const TReplacement& line : lines) {
         if (path.find(line.Name) == std::string::npos)
             continue;
-        const TReplacement* first = &line;
-        for (const TReplacement& l : lines)
-            if (SameText(l.Name, line.Name)) {
-                first = &l;
-                break;
-            }
+        const TReplacement* first = &lines[line.First];
         std::string key = UpperCase(first->Name);
-        if (active.count(key))
+        if (active.count(key) || ++state.Expanded > kMaxExpansions)
             continue;
         active.insert(key);
-        std::string value = Expand(first->Value, f, lines, active);
+        std::string value = Expand(first->Value, f, lines, state);
         active.erase(key);
         ReplaceAll(path, line.Name, value);
     }
@@ -141,16 +163,30 @@ std::string TZQFolders::ConvertFullPath(std::string_view path) const
     std::vector<TReplacement> lines;
     if (!PathFile.empty() && FileExists(ResolvePath(PathFile)))
         lines = ReadPathFile(PathFile);
-    std::set<std::string> active;
-    return Expand(std::move(p), *this, lines, active);
+    TExpansion state;
+    return Expand(std::move(p), *this, lines, state);
+}
+
+std::string TZQFolders::ConvertFullPathWith(std::string_view path, std::string_view pathFileBytes) const
+{
+    std::string p(path);
+    if (p.find("$(") == std::string::npos)
+        return p;
+    std::istringstream in{std::string(pathFileBytes)};
+    std::vector<TReplacement> lines = ReadPathLines(in);
+    TExpansion state;
+    return Expand(std::move(p), *this, lines, state);
 }
 
 void TZQFolders::SetEnvironment() const
 {
     // The installation's shared programs and libraries are found through the search path.
+    // An empty entry would stand for the current folder: none is added when PATH is
+    // unset or empty.
     const char* old = std::getenv("PATH");
     std::string value = old ? old : "";
-    value += ":";
+    if (!value.empty())
+        value += ":";
     value += WorkPath() ? WorkPath() : "";
     value += "/AI";
     ::setenv("PATH", value.c_str(), 1);

@@ -25,7 +25,8 @@ public:
     // The program folder (a final '/' is dropped) and the user folder name (UserKey of
     // the login record: site digits and user id). The user folder is created with its
     // parents; a failure shows later, when files in it cannot be written. A user name
-    // that is not one plain folder name has its separators and dots made '_'.
+    // that is not one plain folder name has its separators and dots made '_'; an empty
+    // one is the folder "_".
     void SetDefault(std::string_view programFolder, std::string_view userKey);
     // The same with the user folder name of the login record.
     void SetDefault(std::string_view programFolder, const ZQCommon::CLIENT_INFO_CLIENT& clientInfo);
@@ -33,6 +34,8 @@ public:
     // "$(EXEC)", "$(WORK)", "$(DATA)" and "$(USER)" expanded, then the names of the
     // path-replacement file. A path without "$(" comes back unchanged.
     std::string ConvertFullPath(std::string_view path) const;
+    // The same with the path-replacement file's bytes given in memory.
+    std::string ConvertFullPathWith(std::string_view path, std::string_view pathFileBytes) const;
     // The program's own name with the extension ".path"; tests point it elsewhere.
     std::string PathFile;
 

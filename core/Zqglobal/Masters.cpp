@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 
 #include "core/Zqstrutils.h"
 #include "core/Zqglobal/SafePath.h"
@@ -223,13 +224,20 @@ int TZQMaster::LoadFromMasterFile(const std::string& path)
     std::filesystem::path file = ResolvePath(path);
     if (!FileExists(file))
         return -1;
-    Clear();
     std::ifstream in(file, std::ios::binary);
-    std::vector<char> bytes(static_cast<std::size_t>(RecordSize()));
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return LoadFromMasterBytes(bytes.data(), bytes.size());
+}
+
+int TZQMaster::LoadFromMasterBytes(const void* bytes, std::size_t length)
+{
+    Clear();
+    const auto* p = static_cast<const std::uint8_t*>(bytes);
+    const std::size_t size = static_cast<std::size_t>(RecordSize());
     int n = 0;
-    while (in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
+    for (std::size_t at = 0; size > 0 && length - at >= size; at += size) {
         TZQMaster* record = AddMaster();
-        record->SetRecord(bytes.data(), bytes.size());
+        record->SetRecord(p + at, size);
         LoadedRecord(record);
         ++n;
     }

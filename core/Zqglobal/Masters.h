@@ -73,6 +73,9 @@ public:
     // Replaces the children with the records of a file: the number loaded, or -1 when the
     // file does not exist (the list is then unchanged).
     int LoadFromMasterFile(const std::string& path);
+    // The same on the bytes of a master file in memory: one record per whole RecordSize()
+    // bytes, a cut record at the end left out. Returns the number of records.
+    int LoadFromMasterBytes(const void* bytes, std::size_t length);
 
 protected:
     // Called for every record after a file is loaded (names that the file pads or

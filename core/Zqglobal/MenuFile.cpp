@@ -197,12 +197,25 @@ int LoadMenuPackFile(TMenuPack* tree, const std::string& fileName, const TMenuSe
     std::string path = MenuFilePath(setup.ExecPath, fileName);
     if (path.empty() || !FileExists(ResolvePath(path)))
         return -1;
+    TFileStream file(ResolvePath(path).string(), fmOpenRead | fmShareDenyWrite);
+    std::string bytes(static_cast<std::size_t>(file.Size()), '\0');
+    if (!bytes.empty())
+        file.ReadBuffer(bytes.data(), static_cast<int>(bytes.size()));
+    return LoadMenuPackBytes(tree, bytes, setup);
+}
+
+int LoadMenuPackBytes(TMenuPack* tree, std::string_view bytes, const TMenuSetup& setup)
+{
     // Every line becomes a child whose call is the text before "###"; lines are split at
     // LF so that a file saved with bare line feeds reads the same.
     TZQNode lines;
     lines.SetLimiter("\n");
     lines.SetDelimiter("###");
-    lines.LoadFromFile(ResolvePath(path).string());
+    TMemoryStream stream;
+    if (!bytes.empty())
+        stream.WriteBuffer(bytes.data(), static_cast<int>(bytes.size()));
+    stream.SetPosition(0);
+    lines.LoadFromStream(&stream);
 
     int added = 0;
     std::optional<bool> debugger;

@@ -204,6 +204,8 @@ namespace ZQGlobalMenu {
 std::string MenuFilePath(const std::string& execPath, const std::string& fileName);
 // Appends one flat child per accepted line; the number added, -1 when the file is missing.
 int LoadMenuPackFile(TMenuPack* tree, const std::string& fileName, const TMenuSetup& setup);
+// The same on the file's bytes in memory (code page 949); the number added.
+int LoadMenuPackBytes(TMenuPack* tree, std::string_view bytes, const TMenuSetup& setup);
 // Screen definitions and module entries of the flat tree's scene entries, then the
 // built-in definition 1004; returns the number of definitions.
 int LoadScenePack(TMenuPack* tree, TScenePackList* scenes, TDLLPack* modules,

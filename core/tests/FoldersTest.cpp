@@ -1,5 +1,6 @@
 #include "core/Zqglobal.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -40,6 +41,9 @@ TEST_F(FoldersTest, FoldersComeFromTheProgramFolderAndTheUser)
     EXPECT_TRUE(fs::is_directory(inst.Root / "User/.._.._0001evil"));
     f.SetDefault(exec, "..");
     EXPECT_EQ(std::string(f.UserPath()), exec + "/../User/__");
+    // No key: a folder of its own, not the folder of every user.
+    f.SetDefault(exec, "");
+    EXPECT_EQ(std::string(f.UserPath()), exec + "/../User/_");
 
     ZQCommon::CLIENT_INFO_CLIENT info;
     WriteCp949Field(info.Bytes + info.UserKeyAt, info.UserKeySize, "0002zq사용자");
@@ -77,11 +81,24 @@ TEST_F(FoldersTest, MacrosAndReplacementNames)
 TEST_F(FoldersTest, SearchPathGetsTheInstallationsAIFolder)
 {
     const char* old = std::getenv("PATH");
+    const bool had = old != nullptr;
     const std::string saved = old ? old : "";
     ::setenv("PATH", "/usr/bin", 1);
     f.SetEnvironment();
     EXPECT_EQ(std::string(std::getenv("PATH")), "/usr/bin:" + inst.Root.string() + "/AI");
-    ::setenv("PATH", saved.c_str(), 1);
+    // Unset or empty: the folder alone, never an empty entry (the current folder).
+    for (bool unset : {true, false}) {
+        if (unset)
+            ::unsetenv("PATH");
+        else
+            ::setenv("PATH", "", 1);
+        f.SetEnvironment();
+        EXPECT_EQ(std::string(std::getenv("PATH")), inst.Root.string() + "/AI") << unset;
+    }
+    if (had)
+        ::setenv("PATH", saved.c_str(), 1);
+    else
+        ::unsetenv("PATH");
 }
 
 class MemoTest : public FoldersTest {
@@ -176,3 +193,18 @@ TEST(JongmokMasterTest, CodeListOfAMaster)
 }
 
 } // namespace
+
+// Names that appear in each other's values would grow a path without end: the expansion
+// stops at the longest path that can be opened, and soon.
+TEST_F(FoldersTest, ReplacementNamesInEachOthersValuesStopGrowing)
+{
+    std::string file;
+    auto name = [](int i) { return "<" + std::to_string(i) + ">"; };
+    for (int i = 0; i < 24; ++i)
+        file += name(i) + "=$(WORK)" + name(i + 1) + name(i + 1) + name(i + 1) + name(i + 1) + "\r\n";
+    auto start = std::chrono::steady_clock::now();
+    std::string path = f.ConvertFullPathWith("$(WORK)/" + name(0), file);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_LE(path.size(), 2 * 4096u);
+    EXPECT_EQ(path.rfind(inst.Root.string(), 0), 0u);
+}

@@ -112,6 +112,17 @@ TEST(Node, SeparatorsAndTexts)
     }
     EXPECT_EQ(n.GetDelimiter(), "=");
     EXPECT_EQ(n.GetLimiter(), "\r\n");
+    // A separator ends at a zero byte, as it is searched: a zero first is no separator,
+    // and the bytes after one never make a split run past its item.
+    EXPECT_THROW(n.SetDelimiter(std::string_view("\0=", 2)), Exception);
+    {
+        TZQNode z;
+        z.SetDelimiter(std::string_view("S\0a", 3));
+        z.SetLimiter(";");
+        EXPECT_EQ(z.GetDelimiter(), "S");
+        z.SetText("xS5;y");
+        EXPECT_EQ(Children(z), (std::vector<Item>{{"x", 5}, {"y", 0}}));
+    }
 
     EXPECT_EQ(n.GetCall(), nullptr);
     n.SetCall("a");

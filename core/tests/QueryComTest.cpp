@@ -632,3 +632,57 @@ TEST(QueryCom, ADisconnectHandlerMayFreeTheLink)
         EXPECT_EQ(disconnects, 1) << (recreate ? "RecreateSocket" : "Disconnect");
     }
 }
+
+// A reply that trickles in one byte a segment holds about what arrived, not a chunk of
+// the read size for every segment.
+TEST_F(QueryLink, ATrickledReplyHoldsOnlyWhatArrived)
+{
+    Bytes reply = Frame(12001, 1, 400);
+    std::vector<Peer::Step> steps;
+    for (uint8_t b : reply) {
+        steps.push_back(Peer::Send({b}));
+        steps.push_back(Peer::Pause(1));
+    }
+    Peer peer(44, steps);
+    Aim(peer.Port());
+    size_t held = 0;
+    link.OnPacket = [&](TSockQueueData* d) {
+        got.push_back({d->TR, d->BCode, d->Source, Bytes(d->Buffer(), d->Buffer() + d->Length()), 0, true});
+        held = link.BufferCapacity();
+    };
+    ASSERT_EQ(Send(BarRequest(1)), 44);
+    ASSERT_TRUE(PumpUntil([&] { return got.size() == 1; }, 10000));
+    EXPECT_GT(Reads(), 20); // it did arrive in pieces
+    EXPECT_EQ(got[0].bytes, reply);
+    EXPECT_LE(held, 2 * (reply.size() + size_t(TZQQueryCom::ReadChunk)));
+}
+
+// A reply begun and never finished ends the connection after the time limit, counted
+// from its first byte: more bytes trickling in do not stretch it.
+TEST_F(QueryLink, AnUnfinishedReplyEndsTheConnectionAfterItsTimeLimit)
+{
+    auto clock = std::make_shared<TManualClock>();
+    SetClock(clock);
+    Bytes reply = Frame(12001, 1, 400);
+    Peer peer(44, {Peer::Send(Bytes(reply.begin(), reply.begin() + 100)), Peer::Pause(100),
+                   Peer::Send(Bytes(reply.begin() + 100, reply.begin() + 200)), Peer::Pause(20000)});
+    Aim(peer.Port());
+    ASSERT_EQ(Send(BarRequest(1)), 44);
+    ASSERT_TRUE(PumpUntil([&] { return link.Buffered() == 100; }));
+    clock->Advance(20000);
+    ASSERT_TRUE(PumpUntil([&] { return link.Buffered() == 200; }));
+    clock->Advance(TZQQueryCom::ReplyTimeLimit - 20000 - 1);
+    PumpFor(30);
+    EXPECT_TRUE(link.Connected());
+    EXPECT_EQ(disconnects, 0);
+    clock->Advance(1);
+    EXPECT_TRUE(PumpUntil([&] { return disconnects == 1; }, 2000));
+    SetClock(nullptr);
+    EXPECT_FALSE(link.Connected());
+    EXPECT_TRUE(got.empty());
+    EXPECT_EQ(link.Buffered(), 0);
+    EXPECT_EQ(link.QueryCount(), 0);
+    const Captured* dropped = FindCapture(TZQQueryCom::CaptureQuery, TZQQueryCom::KindBad);
+    ASSERT_NE(dropped, nullptr);
+    EXPECT_EQ(dropped->bytes, Bytes(reply.begin(), reply.begin() + 200));
+}

@@ -83,6 +83,10 @@ void TComponent::InsertComponent(TComponent* AComponent)
         AComponent->FOwner->RemoveComponent(AComponent);
     ValidateRename(AComponent, "", AComponent->FName);
     Insert(AComponent);
+    // A component dropped on a form being designed is designed too, already while its
+    // own constructor runs (design defaults depend on it).
+    if (FComponentState.Contains(csDesigning))
+        AComponent->SetDesigning(true);
     Notification(AComponent, opInsert);
 }
 
@@ -112,9 +116,14 @@ void TComponent::DestroyComponents()
 {
     // Last first; each is taken out of the list before it dies, so it does not
     // report back to a dying owner.
+    // One that others asked to hear of (csFreeNotification) goes with a notice to the
+    // owned components, so a sibling holding a reference to it lets go.
     while (!FComponents.empty()) {
         TComponent* c = FComponents.back();
-        Remove(c);
+        if (c->FComponentState.Contains(csFreeNotification))
+            RemoveComponent(c);
+        else
+            Remove(c);
         delete c;
     }
 }
@@ -137,6 +146,36 @@ void TComponent::SetDesigning(bool Value, bool IncludeSubComponents)
     if (IncludeSubComponents)
         for (TComponent* c : FComponents)
             c->SetDesigning(Value, true);
+}
+
+void TComponent::SetComponentState(TComponentStateItem Item, bool Value)
+{
+    if (Value)
+        FComponentState.Include(Item);
+    else
+        FComponentState.Exclude(Item);
+}
+
+std::string TComponent::BoundMethod(const std::string& Event) const
+{
+    for (const auto& [event, method] : FBoundMethods)
+        if (SameText(event, Event))
+            return method;
+    return {};
+}
+
+void TComponent::SetBoundMethod(const std::string& Event, const std::string& Method)
+{
+    for (auto it = FBoundMethods.begin(); it != FBoundMethods.end(); ++it)
+        if (SameText(it->first, Event)) {
+            if (Method.empty())
+                FBoundMethods.erase(it);
+            else
+                it->second = Method;
+            return;
+        }
+    if (!Method.empty())
+        FBoundMethods.emplace_back(Event, Method);
 }
 
 void TComponent::BeginLoading()

@@ -63,6 +63,9 @@ public:
     // Sets csDestroying on this component and its owned components.
     void Destroying();
     void SetDesigning(bool Value, bool IncludeSubComponents = true);
+    // Sets or clears one state flag on this component alone (the form reader and
+    // writer mark csReading and csWriting so).
+    void SetComponentState(TComponentStateItem Item, bool Value);
 
     // The loading protocol: BeginLoading sets csLoading here and below; EndLoading
     // calls Loaded on the owned components (in order) and then on this one.
@@ -77,6 +80,11 @@ public:
     // Expires when the component is freed (see Lifetime above): once its destruction
     // reaches TComponent's destructor, before the owned components are freed.
     std::weak_ptr<void> LifeToken() const { return FLife; }
+
+    // The form method an event was bound to by name when it was read from a form file
+    // (written back under that name); empty when none.
+    std::string BoundMethod(const std::string& Event) const;
+    void SetBoundMethod(const std::string& Event, const std::string& Method);
 
 protected:
     // The base forwards the notice to every owned component and, on opRemove, forgets
@@ -99,6 +107,7 @@ private:
     std::vector<TComponent*> FFreeNotifies;
     TComponentState FComponentState;
     std::shared_ptr<void> FLife = std::make_shared<int>(0);
+    std::vector<std::pair<std::string, std::string>> FBoundMethods;
 };
 
 // Class registry: classes looked up by name (also from other shared libraries).

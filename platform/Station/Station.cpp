@@ -141,6 +141,7 @@ private:
     void Listen();
     void Loop();
     void Handle(int fd, const std::string& body);
+    friend bool zqstation::HandlePeerBytes(int fd, std::string& bytes);
     bool IsLocal(HWND h) { return Owns(h) && IsWindow(h); }
     static void Reply(int fd, Status status, std::int64_t result);
 
@@ -709,6 +710,21 @@ bool SendRemote(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, UINT TimeoutMs
 }
 
 UINT DefaultSendTimeout() { return gSendTimeout.load(); }
+
+bool HandlePeerBytes(int fd, std::string& bytes)
+{
+    Station& s = Station::Get();
+    s.Start();
+    bool bad = false;
+    while (auto body = TakeFrame(bytes, bad)) {
+        // Handle takes the descriptor: each request gets one of its own.
+        int own = ::dup(fd);
+        if (own < 0)
+            return false;
+        s.Handle(own, *body);
+    }
+    return !bad;
+}
 
 } // namespace zqstation
 

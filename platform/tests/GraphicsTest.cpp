@@ -180,3 +180,18 @@ TEST(Bitmap, CanvasDrawingRaisesChange)
     copy.Assign(&b);
     EXPECT_EQ(copy.Canvas()->Pixel(0, 0), clRed);
 }
+
+TEST(Bitmap, WidthThenHeightOnAnEmptyBitmapGivesThatSize)
+{
+    TBitmap b;
+    b.SetWidth(12);
+    EXPECT_TRUE(b.Empty());
+    b.SetHeight(7);
+    EXPECT_EQ(b.Width(), 12);
+    EXPECT_EQ(b.Height(), 7);
+    TBitmap c;
+    c.SetHeight(3);
+    c.SetWidth(4);
+    EXPECT_EQ(c.Width(), 4);
+    EXPECT_EQ(c.Height(), 3);
+}

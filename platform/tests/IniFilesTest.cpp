@@ -4,6 +4,8 @@
 #include "platform/IniFiles.h"
 #include "platform/testing/TempDir.h"
 
+#include <sys/stat.h>
+
 TEST(IniFile, NamesCompareWithoutCaseAndValuesAreTrimmed)
 {
     TempDir dir;
@@ -85,4 +87,35 @@ TEST(IniFile, KoreanIsCodePage949OnDiskAndBadBytesSurviveRewrites)
     TIniFile missing(dir.File("none/x.ini"));
     EXPECT_EQ(missing.ReadString("a", "b", "d"), "d");
     EXPECT_THROW(missing.WriteString("a", "b", "c"), EIniFileException);
+}
+
+// The new file of a write has a name nobody can plant a link under and the original's
+// mode; the reader on bytes in memory sees what the file reader sees.
+TEST(IniFile, WritesGoThroughAFreshFileWithTheOriginalsMode)
+{
+    TempDir dir;
+    std::string file = dir.File("a.ini");
+    std::string victim = dir.File("victim");
+    WriteBytes(file, "[Main]\r\nA=1\r\n");
+    WriteBytes(victim, "untouched");
+    ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+    // Where a writer with a name made of the process number would go.
+    std::filesystem::create_symlink(victim, file + ".tmp" + std::to_string(::getpid()));
+    TIniFile ini(file);
+    ini.WriteString("Main", "B", "2");
+    EXPECT_EQ(ReadBytes(victim), "untouched");
+    EXPECT_EQ(ReadBytes(file), "[Main]\r\nA=1\r\nB=2\r\n");
+    EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    int entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.File("")))
+        entries += e.path().filename().string().find(".tmp") == std::string::npos ||
+                   std::filesystem::is_symlink(e.path());
+    EXPECT_EQ(entries, 3); // the file, the victim and the planted link: nothing left behind
+
+    auto sections = TIniFile::ParseBytes("[Main]\r\nA=1\nA=2\r\n[other]\n k = \"v\" \n[MAIN]\nC=3");
+    ASSERT_EQ(sections.size(), 2u);
+    EXPECT_EQ(sections[0].Name, "Main");
+    EXPECT_EQ(sections[0].Values, (std::vector<std::string>{"A=1"}));
+    EXPECT_EQ(sections[1].Values, (std::vector<std::string>{"k=v"}));
 }

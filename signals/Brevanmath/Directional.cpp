@@ -19,8 +19,7 @@ struct Move {
 // A move counts when it beats the other one: an ordinary bar has one move and keeps it,
 // an outside bar keeps only the larger of its two, neither when they are equal. On a
 // random walk which way a bar moved is unpredictable, so nothing here may branch on the
-// prices: each selection is a bit mask.
-// v when it is above `other`, else 0.
+// prices: each selection is a bit mask. IfAbove gives v when it is above `other`, else 0.
 [[gnu::always_inline]] inline double IfAbove(double v, double other)
 {
     const uint64_t keep = 0 - static_cast<uint64_t>(v > other);

@@ -9,7 +9,9 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <iosfwd>
 #include <string>
+#include <string_view>
 
 #include "signals/Newsignaltype/Expression.h"
 
@@ -80,6 +82,8 @@ public:
 
     // Signal file and parameters.
     void Load_SignalFile(const std::string& path);
+    // The same on the signal file's bytes and the parameter table's bytes in memory.
+    void Load_SignalBytes(std::string_view signalFile, std::string_view paramTable);
     void Set_SignalData(const TSearch_DataInfo* slots);
     void Set_Data(TZQList* dayData, TZQList* result);
     void Set_SearchData(int32_t k);
@@ -111,6 +115,8 @@ public:
     std::filesystem::path SignalFolder;
 
 private:
+    void LoadSignalStream(std::istream& f);
+    void SetTextParamText(const std::string& text);
     double TextParamBytes(const char* name, size_t len) const;
     void FreeLetter(int letter);
     void FreeSeries(TSignalTerm& t);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <iterator>
 #include <system_error>
 
@@ -164,6 +165,18 @@ void TSignalManager::Load_SignalFile(const std::string& path)
     Set_TextParam();
     std::ifstream f(fs::path(path), std::ios::binary);
     if (!f) return;
+    LoadSignalStream(f);
+}
+
+void TSignalManager::Load_SignalBytes(std::string_view signalFile, std::string_view paramTable)
+{
+    SetTextParamText(std::string(paramTable));
+    std::istringstream f{std::string(signalFile)};
+    LoadSignalStream(f);
+}
+
+void TSignalManager::LoadSignalStream(std::istream& f)
+{
     auto read = [&](void* dst, std::streamsize size) {
         f.read(static_cast<char*>(dst), size);
         return f.gcount() == size;
@@ -269,7 +282,11 @@ void TSignalManager::Set_TextParam()
     std::ifstream f(Resolve(programFolder_, fs::path("Data") / "Search" / "ParamData.dat"),
                     std::ios::binary);
     if (!f) return;
-    std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    SetTextParamText(std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>()));
+}
+
+void TSignalManager::SetTextParamText(const std::string& text)
+{
     // Text-mode reading: a CR LF pair is one line end.
     std::string bytes;
     bytes.reserve(text.size());

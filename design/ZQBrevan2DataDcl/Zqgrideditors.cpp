@@ -1,0 +1,415 @@
+// The grid editor frame and the row-list, merge and label grid editors.
+#include "design/ZQBrevan2DataDcl/Zqgrideditors.h"
+
+#include <algorithm>
+
+#include "controls/Zqcommonvcl.h"
+#include "platform/Dialogs.h"
+#include "platform/Graphics.h"
+#include "platform/Registry.h"
+
+using namespace DesignIntf;
+
+TfmZQGridEditorBase* fmZQCheGridEditor = nullptr;
+TfmZQGridEditorBase* fmZQGridEditor = nullptr;
+TfmZQGridEditorBase* fmZQLabelGridEditor = nullptr;
+
+// ---------------------------------------------------------------- component editors
+
+void TZQGridComponentBase::Edit()
+{
+    if (Fits(Component()))
+        Launch(Component(), Designer() ? Designer()->GetBaseRegKey() : "");
+}
+
+void TZQGridComponentBase::ExecuteVerb(int Index)
+{
+    if (Index == 0)
+        Edit();
+    else if (Index == 1)
+        ShowAboutBox();
+}
+
+std::string TZQGridComponentBase::GetVerb(int Index)
+{
+    static const char* verbs[] = {"&Edit...", "&About..."};
+    return Index >= 0 && Index < 2 ? verbs[Index] : "";
+}
+
+void TZQCheGridComponentEditor::Launch(TComponent* c, const std::string& key) { OpenCheGridEditor(c, key, Designer()); }
+void TZQGridComponentEditor::Launch(TComponent* c, const std::string& key) { OpenGridEditor(c, key, Designer()); }
+void TZQLabelGridComponentEditor::Launch(TComponent* c, const std::string& key) { OpenLabelGridEditor(c, key, Designer()); }
+
+void ShowAboutBox()
+{
+    ShowMessage(ZQBrevan2::ZQProductName + "\n" + ZQBrevan2::ZQVersion + "\n" + ZQBrevan2::ZQCopyright + "\n" +
+                ZQBrevan2::ZQComments);
+}
+
+namespace {
+
+template <class F>
+void Open(TfmZQGridEditorBase*& Slot, TComponent* AComponent, const std::string& BaseKey, const char* SubKey, IDesigner* D)
+{
+    if (Slot) {
+        if (Slot->Component() == AComponent) {
+            if (Slot->CanFocus())
+                Slot->SetFocus();
+            return;
+        }
+        Slot->Close();
+    }
+    auto form = std::make_unique<F>(D);
+    Slot = form.get();
+    struct TClear {
+        TfmZQGridEditorBase*& S;
+        ~TClear() { S = nullptr; }
+    } clear{Slot};
+    form->RegistryKey = BaseKey + "\\Property Editors\\" + SubKey;
+    form->EditComponent(AComponent);
+}
+
+} // namespace
+
+void OpenCheGridEditor(TComponent* c, const std::string& key, IDesigner* d) { Open<TfmZQCheGridEditor>(fmZQCheGridEditor, c, key, "ZQLabelCheGrid Editor", d); }
+void OpenGridEditor(TComponent* c, const std::string& key, IDesigner* d) { Open<TfmZQGridEditor>(fmZQGridEditor, c, key, "ZQLabelGrid Editor", d); }
+void OpenLabelGridEditor(TComponent* c, const std::string& key, IDesigner* d) { Open<TfmZQLabelGridEditor>(fmZQLabelGridEditor, c, key, "ZQLabelGrid Editor", d); }
+
+// ---------------------------------------------------------------- the frame
+
+void TCaptionText::Paint()
+{
+    Canvas()->Brush()->SetStyle(bsClear);
+    Canvas()->TextOut(0, 1, Caption());
+}
+
+TfmZQGridEditorBase::TfmZQGridEditorBase(const std::string& CaptionText, IDesigner* ADesigner)
+    : TForm(nullptr), FDesigner(ADesigner), FCaptionText(CaptionText)
+{
+}
+
+void TfmZQGridEditorBase::Construct()
+{
+    SetCaption(FCaptionText);
+    SetBounds(192, 108, 738, 536);
+    Font()->SetName("굴림");
+    EditBox = new TWinControl(this);
+    EditBox->SetParent(this);
+    EditBox->SetBounds(0, 0, 738, 400);
+    WorkCopy = CreateWorkCopy();
+    WorkCopy->SetParent(EditBox);
+    WorkCopy->OnAfterPaint = [this](TObject*, TCanvas* c, TRect) { DrawSelection(c); };
+    WorkCopy->OnMouseDown = [this](TObject*, TMouseButton b, TShiftState s, int x, int y) {
+        if (b == mbLeft)
+            TrackMouse(true, x, y, s);
+    };
+    WorkCopy->OnMouseMove = [this](TObject*, TShiftState s, int x, int y) {
+        if (s.Contains(ssLeft))
+            TrackMouse(false, x, y, s);
+    };
+    auto edit = [this](int x, const char* text, const char* title) {
+        auto* t = new TCaptionText(this);
+        t->SetParent(this);
+        t->SetBounds(x, 406, 64, 16);
+        t->SetCaption(title);
+        auto* e = new TEdit(this);
+        e->SetParent(this);
+        e->SetBounds(x, 426, 60, 22);
+        e->SetText(text);
+        e->OnKeyPress = [this, e](TObject*, char32_t& k) {
+            if (k == U'.')
+                k = 0;
+            else if (k == U'\r') {
+                k = 0;
+                if (!e->Text().empty())
+                    ApplyCount(e);
+            }
+        };
+        return e;
+    };
+    ZQEdtColCount = edit(8, "1", "가로줄 수");
+    ZQEdtRowCount = edit(76, "1", "세로줄 수");
+    ZQEdtFixedRows = edit(144, "0", "고정 세로줄");
+    auto button = [this](const char* text, int x) {
+        auto* b = new TButton(this);
+        b->SetParent(this);
+        b->SetBounds(x, 500, 80, 26);
+        b->SetCaption(text);
+        return b;
+    };
+    BtnOk = button("확인(&O)", 480);
+    BtnCancel = button("취소(&C)", 564);
+    BtnApply = button("적용 (&A)", 648);
+    BtnOk->OnClick = [this](TObject* s) { BtnOkClick(s); };
+    BtnCancel->OnClick = [this](TObject* s) { BtnCancelClick(s); };
+    BtnApply->OnClick = [this](TObject* s) { BtnApplyClick(s); };
+    OnCloseQuery = [this](TObject* s, bool& can) { FormCloseQuery(s, can); };
+    OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
+    SetKeyPreview(true);
+    OnKeyDown = [this](TObject*, uint16_t& key, TShiftState) {
+        if (key == VK_ESCAPE) {
+            key = 0;
+            EscapePressed();
+        }
+    };
+}
+
+TfmZQGridEditorBase::~TfmZQGridEditorBase()
+{
+    SaveGeometry();
+    if (FComponent)
+        FComponent->RemoveFreeNotification(this);
+}
+
+void TfmZQGridEditorBase::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TForm::Notification(AComponent, Operation);
+    if (Operation != opRemove)
+        return;
+    if (AComponent == FComponent) {
+        FComponent = nullptr;
+        FApplyOnClose = false;
+        Close();
+    } else if (AComponent == WorkCopy) {
+        WorkCopy = nullptr;
+    }
+}
+
+TModalResult TfmZQGridEditorBase::EditComponent(TComponent* AComponent)
+{
+    SetCaption(FCaptionText + AComponent->Name());
+    FSection = ClassName();
+    FComponent = AComponent;
+    FComponent->FreeNotification(this);
+    auto* src = static_cast<TZQCustomGridBase*>(AComponent);
+    CopyGrid(WorkCopy, src);
+    WorkCopy->SetDesigning(src->ComponentState().Contains(csDesigning));
+    WorkCopy->SetBounds(8, 8, src->Width(), src->Height());
+    StartCol = StartRow = EndCol = EndRow = -1;
+    ShowGridSettings();
+    LoadGeometry();
+    return ShowModal();
+}
+
+void TfmZQGridEditorBase::ShowGridSettings()
+{
+    ZQEdtColCount->SetText(std::to_string(WorkCopy->ColCount()));
+    ZQEdtRowCount->SetText(std::to_string(WorkCopy->RowCount()));
+    ZQEdtFixedRows->SetText(std::to_string(WorkCopy->FixedRows()));
+}
+
+void TfmZQGridEditorBase::Fail(const std::string& Text)
+{
+    FLastError = Text;
+    ShowMessage(Text);
+}
+
+void TfmZQGridEditorBase::ApplyCount(TEdit* Edit)
+{
+    int n = 0;
+    try {
+        n = std::stoi(Edit->Text());
+    } catch (const std::exception&) {
+        Fail("'" + Edit->Text() + "' is not a valid integer value");
+        return ShowGridSettings();
+    }
+    // Counts the grid can show: at least one column and row, at most 1,000 of each.
+    auto* merge = dynamic_cast<TZQGrid*>(WorkCopy);
+    const int dataRows = WorkCopy->RowCount() - WorkCopy->FixedRows();
+    // The merge grid keeps its data rows when its fixed rows change; the others hold the
+    // fixed rows within their rows.
+    const bool fixedTooMany = Edit == ZQEdtFixedRows && (merge ? n + dataRows > 1000 : n > WorkCopy->RowCount());
+    if (n < (Edit == ZQEdtFixedRows ? 0 : 1) || n > 1000 || fixedTooMany) {
+        Fail("값의 범위가 올바르지 않습니다: " + Edit->Text());
+        return ShowGridSettings();
+    }
+    if (Edit == ZQEdtColCount)
+        WorkCopy->SetColCount(n);
+    else if (Edit == ZQEdtRowCount)
+        WorkCopy->SetRowCount(n);
+    else if (merge && n > WorkCopy->FixedRows()) {
+        WorkCopy->SetRowCount(n + dataRows);
+        WorkCopy->SetFixedRows(n);
+    } else {
+        WorkCopy->SetFixedRows(n);
+        if (merge)
+            WorkCopy->SetRowCount(n + dataRows);
+    }
+    if (auto* g = merge) {
+        // Merges the new counts leave outside are dropped with them.
+        std::vector<TZQMerge> keep;
+        for (const auto& m : g->Merges())
+            if (m.Right < g->ColCount() && m.Bottom < g->RowCount())
+                keep.push_back(m);
+        g->SetMerges(keep);
+    }
+    WorkCopy->SetBounds(8, 8, WorkCopy->ColCount() * (WorkCopy->DefaultColWidth() + 1) + 1,
+                        WorkCopy->RowCount() * (WorkCopy->DefaultRowHeight() + 1) + 1);
+    StartCol = StartRow = EndCol = EndRow = -1;
+    ShowGridSettings();
+}
+
+void TfmZQGridEditorBase::ApplyToComponent()
+{
+    auto* dst = static_cast<TZQCustomGridBase*>(FComponent);
+    // Only a component being designed takes the copy.
+    if (!dst || !WorkCopy || !dst->ComponentState().Contains(csDesigning))
+        return;
+    const int l = dst->Left(), t = dst->Top();
+    CopyGrid(dst, WorkCopy);
+    dst->SetBounds(l, t, WorkCopy->Width(), WorkCopy->Height());
+    if (FDesigner)
+        FDesigner->Modified();
+    dst->SetVisible(true);
+    dst->Invalidate();
+}
+
+void TfmZQGridEditorBase::BtnOkClick(TObject*)
+{
+    FApplyOnClose = true;
+    FConfirmed = true;
+    SetModalResult(mrOk);
+}
+
+void TfmZQGridEditorBase::BtnCancelClick(TObject*)
+{
+    FApplyOnClose = false;
+    FConfirmed = true;
+    SetModalResult(mrCancel);
+}
+
+void TfmZQGridEditorBase::BtnApplyClick(TObject*) { ApplyToComponent(); }
+
+void TfmZQGridEditorBase::EscapePressed()
+{
+    FApplyOnClose = false;
+    FConfirmed = false;
+    Close();
+}
+
+void TfmZQGridEditorBase::FormCloseQuery(TObject*, bool& CanClose)
+{
+    if (!FConfirmed)
+        FConfirmed = MessageBox("이번에 변경된 내용은 사라집니다. 계속하시겠습니까?", Caption(),
+                                MB_YESNO | MB_ICONINFORMATION) == IDYES;
+    CanClose = FConfirmed;
+}
+
+void TfmZQGridEditorBase::FormClose(TObject*, TCloseAction& Action)
+{
+    if (FApplyOnClose)
+        ApplyToComponent();
+    Action = caHide;   // the launcher frees the form when its modal loop ends
+}
+
+void TfmZQGridEditorBase::LoadGeometry()
+{
+    if (RegistryKey.empty() || FSection.empty())
+        return;
+    TRegistry reg;
+    if (!reg.OpenKey(RegistryKey + "\\" + FSection, false))
+        return;
+    auto read = [&](const char* name, int def) { return reg.ValueExists(name) ? reg.ReadInteger(name) : def; };
+    SetBounds(read("Left", Left()), read("Top", Top()), read("Width", Width()), read("Height", Height()));
+}
+
+void TfmZQGridEditorBase::SaveGeometry()
+{
+    if (RegistryKey.empty() || FSection.empty())
+        return;
+    TRegistry reg;
+    if (!reg.OpenKey(RegistryKey + "\\" + FSection, true))
+        return;
+    reg.WriteInteger("Left", Left());
+    reg.WriteInteger("Top", Top());
+    reg.WriteInteger("Width", Width());
+    reg.WriteInteger("Height", Height());
+}
+
+bool TfmZQGridEditorBase::IsSelectionValid() const
+{
+    auto in = [](int v, int n) { return v >= 0 && v < n; };
+    return in(StartCol, WorkCopy->ColCount()) && in(EndCol, WorkCopy->ColCount()) && in(StartRow, WorkCopy->RowCount()) &&
+           in(EndRow, WorkCopy->RowCount());
+}
+
+void TfmZQGridEditorBase::SelectCells(int Col1, int Row1, int Col2, int Row2)
+{
+    StartCol = Col1, StartRow = Row1, EndCol = Col2, EndRow = Row2;
+    WorkCopy->Invalidate();
+}
+
+void TfmZQGridEditorBase::TrackMouse(bool Down, int X, int Y, TShiftState Shift)
+{
+    X = std::clamp(X, 1, std::max(1, WorkCopy->Width() - 2));
+    Y = std::clamp(Y, 1, std::max(1, WorkCopy->Height() - 2));
+    int col = -1, row = -1;
+    WorkCopy->MouseToCell(X, Y, col, row);
+    if (col < 0 || row < 0)
+        return;
+    EndCol = col, EndRow = row;
+    if (Down && !Shift.Contains(ssShift))
+        StartCol = col, StartRow = row;
+    WorkCopy->Invalidate();
+}
+
+void TfmZQGridEditorBase::DrawSelection(TCanvas* Canvas)
+{
+    if (!IsSelectionValid())
+        return;
+    const TRect a = WorkCopy->CellRect(StartCol, StartRow), b = WorkCopy->CellRect(EndCol, EndRow);
+    const int l = std::max(1, std::min(a.Left, b.Left)), t = std::max(1, std::min(a.Top, b.Top));
+    const int r = std::max(a.Right, b.Right), btm = std::max(a.Bottom, b.Bottom);
+    Canvas->Brush()->SetStyle(bsClear);
+    Canvas->Pen()->SetColor(clRed);
+    Canvas->Pen()->SetWidth(2);
+    Canvas->Rectangle(l, t, r + 1, btm + 1);
+    Canvas->Pen()->SetWidth(1);
+    Canvas->Brush()->SetStyle(bsSolid);
+}
+
+// ---------------------------------------------------------------- the three editors
+
+TfmZQCheGridEditor::TfmZQCheGridEditor(IDesigner* D) : TfmZQGridEditorBase("TZQCheGrid 편집기 - ", D)
+{
+    SetName("fmZQCheGridEditor");
+    Construct();
+}
+
+TfmZQLabelGridEditor::TfmZQLabelGridEditor(IDesigner* D) : TfmZQGridEditorBase("TZQLabelGrid 편집기 - ", D)
+{
+    SetName("fmZQLabelGridEditor");
+    Construct();
+}
+
+TfmZQGridEditor::TfmZQGridEditor(IDesigner* D) : TfmZQGridEditorBase("TZQGrid 편집기 - ", D)
+{
+    SetName("fmZQGridEditor");
+    Construct();
+    ZQClBtnMerge = new TButton(this);
+    ZQClBtnMerge->SetParent(this);
+    ZQClBtnMerge->SetBounds(220, 424, 110, 26);
+    ZQClBtnMerge->SetCaption("선택 병합 (&M)");
+    ZQClBtnMerge->OnClick = [this](TObject* s) { ZQClBtnMergeClick(s); };
+    ZQClBtnMergeClear = new TButton(this);
+    ZQClBtnMergeClear->SetParent(this);
+    ZQClBtnMergeClear->SetBounds(334, 424, 110, 26);
+    ZQClBtnMergeClear->SetCaption("병합 초기화 (&C)");
+    ZQClBtnMergeClear->OnClick = [this](TObject* s) { ZQClBtnMergeClearClick(s); };
+}
+
+void TfmZQGridEditor::ZQClBtnMergeClick(TObject*)
+{
+    if (!IsSelectionValid())
+        return Fail("병합할 셀을 선택하세요.");
+    try {
+        Grid()->MergeCells(StartCol, StartRow, EndCol, EndRow);
+    } catch (const EInvalidOperation& e) {
+        Fail(e.Message);
+    }
+}
+
+void TfmZQGridEditor::ZQClBtnMergeClearClick(TObject*)
+{
+    Grid()->MergeClear();
+}

@@ -1,0 +1,174 @@
+#pragma once
+// Component editors of the grids and the editor forms they open: each form edits a
+// private working copy of the grid and writes it back to the component on OK or Apply;
+// its window geometry is kept in the registry below the designer's key.
+
+#include <memory>
+#include <string>
+
+#include "outside/ZQBrevan2Data/Zqbrevan2data.h"
+#include "outside/programs/DesignHost/DesignIntf.h"
+#include "platform/FormsCtl.h"
+#include "platform/StdCtrls.h"
+
+class TZQGridComponentBase : public DesignIntf::TDefaultEditor {
+public:
+    using DesignIntf::TDefaultEditor::TDefaultEditor;
+    void Edit() override;
+    void ExecuteVerb(int Index) override;
+    std::string GetVerb(int Index) override;
+    int GetVerbCount() override { return 2; }
+
+protected:
+    virtual void Launch(TComponent* AComponent, const std::string& BaseKey) = 0;
+    virtual bool Fits(TComponent* AComponent) const = 0;
+};
+
+class TZQCheGridComponentEditor : public TZQGridComponentBase {
+public:
+    using TZQGridComponentBase::TZQGridComponentBase;
+    std::string ClassName() const override { return "TZQCheGridComponentEditor"; }
+protected:
+    void Launch(TComponent* AComponent, const std::string& BaseKey) override;
+    bool Fits(TComponent* AComponent) const override { return dynamic_cast<TZQCheGrid*>(AComponent); }
+};
+
+class TZQGridComponentEditor : public TZQGridComponentBase {
+public:
+    using TZQGridComponentBase::TZQGridComponentBase;
+    std::string ClassName() const override { return "TZQGridComponentEditor"; }
+protected:
+    void Launch(TComponent* AComponent, const std::string& BaseKey) override;
+    bool Fits(TComponent* AComponent) const override { return dynamic_cast<TZQGrid*>(AComponent); }
+};
+
+// A plain component editor by its base in the original package; it behaves as the others.
+class TZQLabelGridComponentEditor : public TZQGridComponentBase {
+public:
+    using TZQGridComponentBase::TZQGridComponentBase;
+    std::string ClassName() const override { return "TZQLabelGridComponentEditor"; }
+protected:
+    void Launch(TComponent* AComponent, const std::string& BaseKey) override;
+    bool Fits(TComponent* AComponent) const override { return dynamic_cast<TZQLabelGrid*>(AComponent); }
+};
+
+class TZQOrderGridEditor : public DesignIntf::TComponentEditor {
+public:
+    using DesignIntf::TComponentEditor::TComponentEditor;
+    std::string ClassName() const override { return "TZQOrderGridEditor"; }
+    void Edit() override { ExecuteVerb(0); }
+    void ExecuteVerb(int Index) override;
+    std::string GetVerb(int) override { return "Order Editor"; }
+    int GetVerbCount() override { return 1; }
+};
+
+// A caption drawn on its parent, naming the edit below it.
+class TCaptionText : public TGraphicControl {
+public:
+    using TGraphicControl::TGraphicControl;
+    std::string ClassName() const override { return "TCaptionText"; }
+protected:
+    void Paint() override;
+};
+
+// The editor frame shared by the three grid editors.
+class TfmZQGridEditorBase : public TForm {
+public:
+    TfmZQGridEditorBase(const std::string& CaptionText, DesignIntf::IDesigner* ADesigner);
+    ~TfmZQGridEditorBase() override;
+
+    TWinControl* EditBox;
+    TZQCustomGridBase* WorkCopy = nullptr;
+    TEdit* ZQEdtColCount;
+    TEdit* ZQEdtRowCount;
+    TEdit* ZQEdtFixedRows;
+    TButton* BtnOk;
+    TButton* BtnCancel;
+    TButton* BtnApply;
+
+    std::string RegistryKey;
+    TComponent* Component() const { return FComponent; }
+
+    // Copies the component into the working copy and shows the form modally.
+    TModalResult EditComponent(TComponent* AComponent);
+    // Writes the working copy to the component and tells the designer.
+    void ApplyToComponent();
+    void LoadGeometry();
+    void SaveGeometry();
+
+    // Start and end cells of the mouse selection (-1 when none).
+    int StartCol = -1, StartRow = -1, EndCol = -1, EndRow = -1;
+    bool IsSelectionValid() const;
+    void SelectCells(int Col1, int Row1, int Col2, int Row2);
+    // Enter in a count edit: the value goes to the working copy; a bad one is refused
+    // with a message and the working copy keeps its state.
+    void ApplyCount(TEdit* Edit);
+    std::string LastError() const { return FLastError; }
+
+    void BtnOkClick(TObject*);
+    void BtnCancelClick(TObject*);
+    void BtnApplyClick(TObject*);
+    // Escape: closes without applying, asking first.
+    void EscapePressed();
+    void FormCloseQuery(TObject*, bool& CanClose);
+    void FormClose(TObject*, TCloseAction& Action);
+
+protected:
+    virtual TZQCustomGridBase* CreateWorkCopy() = 0;
+    virtual void CopyGrid(TZQCustomGridBase* Dest, TZQCustomGridBase* Source) { Dest->Assign(Source); }
+    void DrawSelection(TCanvas* Canvas);
+    void ShowGridSettings();
+    void Fail(const std::string& Text);
+    void Construct();
+
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+    void TrackMouse(bool Down, int X, int Y, TShiftState Shift);
+    bool FApplyOnClose = false;
+    bool FConfirmed = false;
+    std::string FSection;   // the registry section: the form's class name
+    TComponent* FComponent = nullptr;
+    DesignIntf::IDesigner* FDesigner;
+    std::string FCaptionText;
+    std::string FLastError;
+};
+
+class TfmZQCheGridEditor : public TfmZQGridEditorBase {
+public:
+    explicit TfmZQCheGridEditor(DesignIntf::IDesigner* ADesigner);
+    std::string ClassName() const override { return "TfmZQCheGridEditor"; }
+protected:
+    TZQCustomGridBase* CreateWorkCopy() override { return new TZQCheGrid(this); }
+};
+
+class TfmZQGridEditor : public TfmZQGridEditorBase {
+public:
+    explicit TfmZQGridEditor(DesignIntf::IDesigner* ADesigner);
+    std::string ClassName() const override { return "TfmZQGridEditor"; }
+    TButton* ZQClBtnMerge;
+    TButton* ZQClBtnMergeClear;
+    // Merges the selected block; refused (message, no change) when it overlaps or leaves the grid.
+    void ZQClBtnMergeClick(TObject*);
+    void ZQClBtnMergeClearClick(TObject*);
+    TZQGrid* Grid() const { return static_cast<TZQGrid*>(WorkCopy); }
+protected:
+    TZQCustomGridBase* CreateWorkCopy() override { return new TZQGrid(this); }
+};
+
+class TfmZQLabelGridEditor : public TfmZQGridEditorBase {
+public:
+    explicit TfmZQLabelGridEditor(DesignIntf::IDesigner* ADesigner);
+    std::string ClassName() const override { return "TfmZQLabelGridEditor"; }
+protected:
+    TZQCustomGridBase* CreateWorkCopy() override { return new TZQLabelGrid(this); }
+};
+
+// The open editor form of each kind (null when none), and the launchers.
+extern TfmZQGridEditorBase* fmZQCheGridEditor;
+extern TfmZQGridEditorBase* fmZQGridEditor;
+extern TfmZQGridEditorBase* fmZQLabelGridEditor;
+void OpenCheGridEditor(TComponent* AComponent, const std::string& BaseKey, DesignIntf::IDesigner* ADesigner);
+void OpenGridEditor(TComponent* AComponent, const std::string& BaseKey, DesignIntf::IDesigner* ADesigner);
+void OpenLabelGridEditor(TComponent* AComponent, const std::string& BaseKey, DesignIntf::IDesigner* ADesigner);
+void ShowAboutBox();

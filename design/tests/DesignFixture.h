@@ -1,0 +1,101 @@
+#pragma once
+// The design host as the tests use it: both packages loaded from the build's bin folder,
+// a designer with its own registry folder, message boxes answered and recorded, and
+// scripted steps run from the loop while an editor is shown modally.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "outside/programs/DesignHost/DesignForm.h"
+#include "platform/Dialogs.h"
+#include "platform/ExtCtrls.h"
+#include "platform/FormFile.h"
+#include "platform/testing/TempDir.h"
+
+namespace designtest {
+
+namespace fs = std::filesystem;
+
+inline fs::path BinDir() { return fs::read_symlink("/proc/self/exe").parent_path(); }
+inline std::string Package(const char* Name) { return (BinDir() / Name).string(); }
+
+inline void LoadBoth()
+{
+    for (const char* p : {"libZQBrevan2DataDcl.so", "libZQDdeLib.so"}) {
+        const std::string desc = std::string(p).substr(3, std::string(p).size() - 6);
+        bool have = false;
+        for (const auto& l : DesignIntf::LoadedPackages())
+            have = have || l == desc;
+        if (!have)
+            DesignIntf::LoadDesignPackage(Package(p));
+    }
+}
+
+inline std::string Shot(const std::string& Name)
+{
+    const fs::path dir = BinDir().parent_path() / "screenshots";
+    fs::create_directories(dir);
+    return (dir / (Name + ".png")).string();
+}
+
+// Steps run one after another from the loop, each after the delay given.
+class Script {
+public:
+    void At(unsigned Ms, std::function<void()> Step)
+    {
+        auto* t = new TTimer(nullptr);
+        FTimers.emplace_back(t);
+        t->SetInterval(Ms);
+        t->OnTimer = [t, Step](TObject*) {
+            t->SetEnabled(false);
+            Step();
+        };
+        t->SetEnabled(true);
+    }
+
+private:
+    std::vector<std::unique_ptr<TTimer>> FTimers;
+};
+
+class DesignTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::setenv("DOVANTRIX_CONFIG_DIR", (Dir.Root() / "config").c_str(), 1);
+        fs::create_directories(Dir.Root() / "config");
+        fs::permissions(Dir.Root() / "config", fs::perms::owner_all, fs::perm_options::replace);
+        TDialogService::SetAnswer([this](const TDialogRequest& r) {
+            Messages.push_back(r.Text);
+            if (r.Kind == "MessageBox")
+                return Yes ? int(IDYES) : int(IDNO);
+            return int(mrOk);
+        });
+        LoadBoth();
+        Designer = std::make_unique<DesignIntf::TDesigner>();
+    }
+    void TearDown() override { TDialogService::ClearAnswer(); }
+
+    // The form written, read back into a new designer and written again.
+    std::string RoundTrip()
+    {
+        const std::string file = Dir.File("form.txt");
+        Designer->SaveForm(file);
+        DesignIntf::TDesigner again;
+        again.LoadForm(file);
+        return WriteFormText(again.Form());
+    }
+
+    TempDir Dir;
+    std::vector<std::string> Messages;
+    bool Yes = true;   // the answer to a yes-or-no box
+    std::unique_ptr<DesignIntf::TDesigner> Designer;
+    Script User;
+};
+
+} // namespace designtest

@@ -1,0 +1,249 @@
+#include "outside/ZQBrevan2Data/Zqbrevan2data.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/Graphics.h"
+#include "platform/TypInfo.h"
+
+TZQCustomGridBase::TZQCustomGridBase(TComponent* AOwner) : TCustomControl(AOwner)
+{
+    SetBounds(0, 0, 5 * 65 + 1, 5 * 21 + 1);
+    SetColor(clWindow);
+}
+
+void TZQCustomGridBase::Changed()
+{
+    Invalidate();
+}
+
+void TZQCustomGridBase::SetColCount(int v)
+{
+    if (v < 0)
+        throw EInvalidOperation("Column count " + std::to_string(v) + " is out of range");
+    FColCount = v;
+    Changed();
+}
+
+void TZQCustomGridBase::SetRowCount(int v)
+{
+    if (v < 0)
+        throw EInvalidOperation("Row count " + std::to_string(v) + " is out of range");
+    FRowCount = v;
+    FFixedRows = std::min(FFixedRows, v);
+    Changed();
+}
+
+void TZQCustomGridBase::SetFixedRows(int v)
+{
+    if (v < 0 || v > FRowCount)
+        throw EInvalidOperation("Fixed row count " + std::to_string(v) + " is out of range");
+    FFixedRows = v;
+    Changed();
+}
+
+void TZQCustomGridBase::SetDefaultColWidth(int v) { FColWidth = std::max(1, v); Changed(); }
+void TZQCustomGridBase::SetDefaultRowHeight(int v) { FRowHeight = std::max(1, v); Changed(); }
+void TZQCustomGridBase::SetGridColor(TColor v) { FGridColor = v; Changed(); }
+void TZQCustomGridBase::SetFixedColor(TColor v) { FFixedColor = v; Changed(); }
+
+TRect TZQCustomGridBase::CellRect(int ACol, int ARow) const
+{
+    if (ACol < 0 || ACol >= FColCount || ARow < 0 || ARow >= FRowCount)
+        return Rect(0, 0, 0, 0);
+    const int l = ACol * (FColWidth + 1), t = ARow * (FRowHeight + 1);
+    return Rect(l, t, l + FColWidth, t + FRowHeight);
+}
+
+void TZQCustomGridBase::MouseToCell(int X, int Y, int& ACol, int& ARow) const
+{
+    ACol = X < 0 ? -1 : X / (FColWidth + 1);
+    ARow = Y < 0 ? -1 : Y / (FRowHeight + 1);
+    if (ACol >= FColCount)
+        ACol = -1;
+    if (ARow >= FRowCount)
+        ARow = -1;
+}
+
+void TZQCustomGridBase::Assign(TPersistent* Source)
+{
+    auto* s = dynamic_cast<TZQCustomGridBase*>(Source);
+    if (!s)
+        return TCustomControl::Assign(Source);
+    FColCount = s->FColCount, FRowCount = s->FRowCount, FFixedRows = s->FFixedRows;
+    FColWidth = s->FColWidth, FRowHeight = s->FRowHeight;
+    FGridColor = s->FGridColor, FFixedColor = s->FFixedColor;
+    SetColor(s->Color());
+    SetBounds(Left(), Top(), s->Width(), s->Height());
+    Changed();
+}
+
+void TZQCustomGridBase::Paint()
+{
+    TCanvas* c = Canvas();
+    FillRect(c, Rect(0, 0, Width(), Height()), Color());
+    for (int r = 0; r < FRowCount; ++r)
+        for (int col = 0; col < FColCount; ++col) {
+            const TRect cell = CellRect(col, r);
+            FillRect(c, cell, r < FFixedRows ? FFixedColor : Color());
+            const std::string t = CellText(col, r);
+            if (!t.empty())
+                c->TextOut(cell.Left + 2, cell.Top + 2, t);
+        }
+    c->Pen()->SetColor(FGridColor);
+    const int right = FColCount * (FColWidth + 1), bottom = FRowCount * (FRowHeight + 1);
+    for (int col = 0; col <= FColCount; ++col) {
+        c->MoveTo(col * (FColWidth + 1) - (col ? 1 : 0), 0);
+        c->LineTo(col * (FColWidth + 1) - (col ? 1 : 0), bottom);
+    }
+    for (int r = 0; r <= FRowCount; ++r) {
+        c->MoveTo(0, r * (FRowHeight + 1) - (r ? 1 : 0));
+        c->LineTo(right, r * (FRowHeight + 1) - (r ? 1 : 0));
+    }
+    if (OnAfterPaint && !dynamic_cast<TZQGrid*>(this))
+        OnAfterPaint(this, c, Rect(0, 0, Width(), Height()));
+}
+
+// ---------------------------------------------------------------- merge grid
+
+void TZQGrid::MergeCells(int Col1, int Row1, int Col2, int Row2)
+{
+    TZQMerge m{std::min(Col1, Col2), std::min(Row1, Row2), std::max(Col1, Col2), std::max(Row1, Row2)};
+    if (m.Left < 0 || m.Top < 0 || m.Right >= ColCount() || m.Bottom >= RowCount())
+        throw EInvalidOperation("The merged cells leave the grid");
+    for (const auto& o : FMerges)
+        if (m.Left <= o.Right && o.Left <= m.Right && m.Top <= o.Bottom && o.Top <= m.Bottom)
+            throw EInvalidOperation("The merged cells overlap another merge");
+    FMerges.push_back(m);
+    Changed();
+}
+
+void TZQGrid::MergeClear()
+{
+    FMerges.clear();
+    Changed();
+}
+
+void TZQGrid::SetMerges(const std::vector<TZQMerge>& v)
+{
+    FMerges = v;
+    Changed();
+}
+
+std::vector<std::string> TZQGrid::MergeLines() const
+{
+    std::vector<std::string> out;
+    for (const auto& m : FMerges)
+        out.push_back(std::to_string(m.Left) + "," + std::to_string(m.Top) + "," + std::to_string(m.Right) + "," +
+                      std::to_string(m.Bottom));
+    return out;
+}
+
+void TZQGrid::SetMergeLines(const std::vector<std::string>& Lines)
+{
+    std::vector<TZQMerge> merges;
+    for (const auto& line : Lines) {
+        TZQMerge m{};
+        if (std::sscanf(line.c_str(), "%d,%d,%d,%d", &m.Left, &m.Top, &m.Right, &m.Bottom) != 4)
+            throw EInvalidOperation("Bad merge \"" + line + "\"");
+        merges.push_back(m);
+    }
+    FMerges.clear();
+    for (const auto& m : merges)   // checked as the editor would merge them
+        MergeCells(m.Left, m.Top, m.Right, m.Bottom);
+}
+
+void TZQGrid::Assign(TPersistent* Source)
+{
+    TZQCustomGridBase::Assign(Source);
+    if (auto* s = dynamic_cast<TZQGrid*>(Source))
+        SetMerges(s->FMerges);
+}
+
+void TZQGrid::Paint()
+{
+    TZQCustomGridBase::Paint();
+    TCanvas* c = Canvas();
+    for (const auto& m : FMerges) {
+        const TRect a = CellRect(m.Left, m.Top), b = CellRect(m.Right, m.Bottom);
+        const TRect r = Rect(a.Left, a.Top, b.Right, b.Bottom);
+        FillRect(c, r, m.Top < FixedRows() ? FixedColor() : Color());
+        c->TextOut(r.Left + 2, r.Top + 2, "merged");
+    }
+    if (OnAfterPaint)
+        OnAfterPaint(this, c, Rect(0, 0, Width(), Height()));
+}
+
+TZQOrderGrid::TZQOrderGrid(TComponent* AOwner) : TZQCustomGridBase(AOwner)
+{
+    SetColCount(3);
+}
+
+void TZQOrderGrid::SetColPairCount(int n)
+{
+    if (n < 1)
+        throw EInvalidOperation("Column pair count " + std::to_string(n) + " is out of range");
+    SetColCount(2 * n + 1);
+}
+
+// ---------------------------------------------------------------- panels
+
+TZQNamedPanel::TZQNamedPanel(TComponent* AOwner) : TCustomControl(AOwner) { SetBounds(0, 0, 185, 41); }
+
+void TZQNamedPanel::Paint()
+{
+    FillRect(Canvas(), Rect(0, 0, Width(), Height()), clBtnFace);
+    Canvas()->TextOut(4, 4, Name());
+}
+
+// ---------------------------------------------------------------- publishing
+
+namespace {
+
+template <class T>
+void PublishGrid(const std::string& Name)
+{
+    RegisterComponentClass<T>(Name);
+    Publish<T>(Name, "TZQCustomGridBase");
+}
+
+bool Registered = [] {
+    Publish<TZQCustomGridBase>("TZQCustomGridBase", "TCustomControl")
+        .Int("ColCount", &TZQCustomGridBase::ColCount, &TZQCustomGridBase::SetColCount).Default(5)
+        .Int("RowCount", &TZQCustomGridBase::RowCount, &TZQCustomGridBase::SetRowCount).Default(5)
+        .Int("FixedRows", &TZQCustomGridBase::FixedRows, &TZQCustomGridBase::SetFixedRows).Default(1)
+        .Int("DefaultColWidth", &TZQCustomGridBase::DefaultColWidth, &TZQCustomGridBase::SetDefaultColWidth).Default(64)
+        .Int("DefaultRowHeight", &TZQCustomGridBase::DefaultRowHeight, &TZQCustomGridBase::SetDefaultRowHeight).Default(20)
+        .Color("GridColor", &TZQCustomGridBase::GridColor, &TZQCustomGridBase::SetGridColor)
+        .Color("FixedColor", &TZQCustomGridBase::FixedColor, &TZQCustomGridBase::SetFixedColor);
+    PublishGrid<TZQCheGrid>("TZQCheGrid");
+    PublishGrid<TZQLabelGrid>("TZQLabelGrid");
+    PublishGrid<TZQOrderGrid>("TZQOrderGrid");
+    RegisterComponentClass<TZQGrid>("TZQGrid");
+    // Merges after the counts: each is checked against the grid as read so far.
+    Publish<TZQGrid>("TZQGrid", "TZQCustomGridBase")
+        .Str("MergeList", [](TZQGrid& g) {
+                 std::string t;
+                 for (const auto& line : g.MergeLines())
+                     t += (t.empty() ? "" : ";") + line;
+                 return t;
+             },
+             [](TZQGrid& g, const std::string& t) {
+                 std::vector<std::string> lines;
+                 std::size_t at = 0;
+                 while (at < t.size()) {
+                     const std::size_t end = std::min(t.find(';', at), t.size());
+                     lines.push_back(t.substr(at, end - at));
+                     at = end + 1;
+                 }
+                 g.SetMergeLines(lines);
+             })
+        .Default("");
+    RegisterComponentClass<TZQAccountPanel>("TZQAccountPanel");
+    Publish<TZQAccountPanel>("TZQAccountPanel", "TCustomControl");
+    RegisterComponentClass<TZQDLLPanel>("TZQDLLPanel");
+    Publish<TZQDLLPanel>("TZQDLLPanel", "TCustomControl");
+    return true;
+}();
+
+} // namespace
