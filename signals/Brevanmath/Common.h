@@ -322,6 +322,10 @@ bool TwoEmaOnePass(TZQList* first, TZQList* second, TZQList* dayData, int p1, in
     return true;
 }
 
+// Two doubles operated on together, lane by lane: each lane gives exactly what the one
+// operation it stands for gives (two divisions for the time of one, two comparisons).
+using Pair = double __attribute__((vector_size(16)));
+
 // Running sums of a window's values (shifted by an anchor) and of their squares, and
 // the population deviation from them: 0 on a flat window, never negative under the root.
 struct Moments {

@@ -40,9 +40,6 @@ struct Move {
 
 double DI(double dm, double tr) { return tr == 0.0 ? 0.0 : dm / tr * 100.0; }
 
-// Two doubles operated on together, lane by lane.
-using Pair = double __attribute__((vector_size(16)));
-
 // DI of +DM and -DM against one true range, as DI gives them.
 [[gnu::always_inline]] inline Pair DIPair(double plus, double minus, double tr)
 {

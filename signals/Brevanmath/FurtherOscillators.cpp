@@ -79,7 +79,6 @@ public:
 
 private:
     static constexpr int kBlock = 16;
-    using Pair = double __attribute__((vector_size(16)));
 
     // The first places whose values are not below x and y. Up to 512 values, counted in
     // two levels (the last value of each block of 16, then within one block, two values
