@@ -2,8 +2,6 @@
 // Chaikin volatility and the moving-average-relative range.
 #include "signals/Brevanmath/Common.h"
 
-#include <bit>
-#include <cstdint>
 #include <iterator>
 
 namespace BrevanMath {
@@ -20,11 +18,7 @@ struct Move {
 // an outside bar keeps only the larger of its two, neither when they are equal. On a
 // random walk which way a bar moved is unpredictable, so nothing here may branch on the
 // prices: each selection is a bit mask. IfAbove gives v when it is above `other`, else 0.
-[[gnu::always_inline]] inline double IfAbove(double v, double other)
-{
-    const uint64_t keep = 0 - static_cast<uint64_t>(v > other);
-    return std::bit_cast<double>(std::bit_cast<uint64_t>(v) & keep);
-}
+[[gnu::always_inline]] inline double IfAbove(double v, double other) { return KeptIf(v > other, v); }
 
 [[gnu::always_inline]] inline Move DirectionalMove(const DAYDATA& b, const DAYDATA& prev)
 {
