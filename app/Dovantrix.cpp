@@ -1,9 +1,10 @@
-// Dovantrix. Until the main frame exists, the program has one start, the command-line check:
-// it logs in at the login server, prints the main fields of the login record, then opens the
+// Dovantrix: without a flag the windowed program (the main frame, app/Mainfrm.h). Two more
+// starts remain for checking a machine: the command-line check logs in at the login server, prints the main fields of the login record, then opens the
 // real-time link to the daemons the record names, prints a line per kind of packet received
 // for a few seconds and disconnects; last it asks the query server of that record for a few
 // bars and the news list (app/QueryCheck.h).
 //
+//   Dovantrix [ARG...]                          (the windowed program; ARGs go to the login window)
 //   Dovantrix --check [--force] [--seconds N]   < account lines
 //   Dovantrix --login-only [ARG...]   (the login window; see app/LoginOnly.cpp)
 //
@@ -13,6 +14,7 @@
 // DOVANTRIX_LOGIN_PORT (127.0.0.1:14000 by default). --force takes the account over when it
 // is in use elsewhere.
 #include "QueryCheck.h"
+#include "app/Mainfrm.h"
 #include "core/Zqcom.h"
 #include "core/Zqcommon.h"
 #include "platform/Forms.h"
@@ -21,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <string>
@@ -114,10 +117,40 @@ std::string Env(const char* name, const std::string& fallback)
 // The login window alone (app/LoginOnly.cpp).
 int RunLoginOnly(int argc, char** argv);
 
+namespace {
+
+// The windowed program: the frame's construction runs the whole start-up (login
+// included); the frame shows itself at the first clock tick.
+int RunWindowed(int argc, char** argv)
+{
+    std::error_code ec;
+    std::filesystem::current_path(std::filesystem::path(ParamStr0()).parent_path(), ec);
+    TApplication app(argc, argv);
+    Application->Initialize();
+    Application->SetTitle("도반트릭스");
+    std::vector<std::string> args(argv + 1, argv + argc);
+    try {
+        auto* frame = new TfrmAMain(Application, ParamStr0(), args);
+        Application->SetMainForm(frame);
+        if (!Application->Terminated())
+            Application->Run();
+        delete frame;
+    } catch (const Exception& e) {
+        Application->ShowException(e);
+    } catch (const std::exception& e) {
+        Application->ShowException(Exception(""));
+    }
+    return 0;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "--login-only") == 0)
         return RunLoginOnly(argc, argv);
+    if (argc < 2 || std::strcmp(argv[1], "--check") != 0)
+        return RunWindowed(argc, argv);
     bool check = false;
     bool force = false;
     int seconds = 3;
@@ -133,11 +166,8 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    if (!check) {
-        std::cerr << "Dovantrix: the main frame is not built yet; --check runs the command-line "
-                     "check (tools/run starts it against the stand-in servers)\n";
+    if (!check)
         return 2;
-    }
 
     querycheck::TCheckLogin account;
     if (std::string wrong = querycheck::ReadLogin(std::cin, account); !wrong.empty()) {

@@ -220,12 +220,23 @@ void TZQTickerControl::ComputeRange()
 {
     FMax = -99999999;
     FMin = 9999999;
-    int n = std::clamp(FPointCount, 0, MaxPoints);
+    int n = FilledPoints();
     for (int i = 0; i < n; ++i) {
         FMax = std::max(FMax, Points[i].value);
         FMin = std::min(FMin, Points[i].value);
     }
     FScale = (n > 0 && FMax != FMin) ? float(FFrame.Bottom - FFrame.Top - 4) / float(int64_t(FMax) - FMin) : 0.0f;
+}
+
+int TZQTickerControl::FilledPoints() const
+{
+    // Before any point arrived the whole (zero) series is drawn: a flat line at
+    // mid-height. Once points arrived, the slots after the oldest one are no points.
+    int n = std::clamp(FPointCount, 0, MaxPoints);
+    for (int i = 0; i < n; ++i)
+        if (Points[i].date == 0)
+            return i == 0 ? n : i;
+    return n;
 }
 
 int TZQTickerControl::PointX(int Index, float Step) const
@@ -265,7 +276,10 @@ void TZQTickerControl::DrawPrevCloseLine(TCanvas* C, float Step)
 
 void TZQTickerControl::DrawLine(TCanvas* C, float Step)
 {
-    int n = std::clamp(FPointCount, 0, MaxPoints);
+    // Slots not filled yet are no points: the line ends at the oldest one received.
+    int n = FilledPoints();
+    if (n == 0)
+        return;
     int base = GetValToPix(PrevClose());
     C->Pen()->SetColor(FBorderColor);
     C->MoveTo(PointX(0, Step), GetValToPix(Points[0].value));

@@ -89,6 +89,9 @@ private:
     void SetFrame();
     void DrawValueText(TCanvas* C, int X, int Y, const std::string& Text, bool Change);
     void ComputeRange();
+    // The points to draw: the newest ones up to the first empty slot (all slots while
+    // none was received).
+    int FilledPoints() const;
     int PointX(int Index, float Step) const;
     void DrawPrevCloseLine(TCanvas* C, float Step);
     void DrawLine(TCanvas* C, float Step);

@@ -21,6 +21,7 @@
 // process works alone: its windows are reachable only from inside it.
 
 #include <string>
+#include <vector>
 
 #include "platform/Messages.h"
 
@@ -36,6 +37,11 @@ bool SetWindowText(HWND Wnd, const std::string& Caption);
 // The first published window whose class name and caption match (both compared
 // without case; nullptr matches any), this process's own windows first; 0 when none.
 HWND FindWindow(const char* ClassName, const char* WindowName);
+// The same among the windows of one process (by its id); 0 when it publishes none.
+HWND FindWindowOfProcess(const char* ClassName, const char* WindowName, int Pid);
+// The first window of the class (nullptr: any) whose caption contains CaptionPart (without
+// case; nullptr: any) in each of the user's processes, this process's first.
+std::vector<HWND> FindWindowsContaining(const char* ClassName, const char* CaptionPart);
 
 // Accepted for the system's interface; every cross-process send has a time limit.
 inline constexpr UINT SMTO_NORMAL = 0x0000;
@@ -51,6 +57,10 @@ LRESULT SendMessageTimeout(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, UIN
 // The time limit of a plain SendMessage to another process (5000 ms at start).
 UINT CrossProcessSendTimeout();
 void SetCrossProcessSendTimeout(UINT Milliseconds);
+
+// The process id of the process whose message (posted or sent) is being handled now; 0
+// when it came from this process (its own windows, timers or threads).
+int MessageSenderProcess();
 
 // The station's folder, empty when this process works alone.
 std::string WindowStationFolder();

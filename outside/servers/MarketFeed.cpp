@@ -11,6 +11,10 @@ namespace standin {
 
 namespace {
 
+// The session code of index and futures packets during the regular session (the code the
+// tickers draw a point for).
+constexpr int16_t kInSession = 30;
+
 constexpr size_t B = kHeaderSize; // bodies start after the header
 
 std::tm LocalNow()
@@ -229,7 +233,7 @@ std::vector<uint8_t> MarketFeed::Packet(uint16_t tr, int32_t code, int32_t detai
     auto derivative = [&](Writer& w, const Quote& q) {
         w.I32(120, "DATE", date);
         w.I32(124, "TIME", time);
-        w.I16(128, "JANG", 1);
+        w.I16(128, "JANG", kInSession);
         w.Byte(130, "DAEBI_TAG", uint8_t(UpDownTag(q.last, q.previous)));
         w.Byte(131, "GISE_TAG", 1);
         w.Byte(132, "CTRL_TAG", 200);
@@ -280,7 +284,7 @@ std::vector<uint8_t> MarketFeed::Packet(uint16_t tr, int32_t code, int32_t detai
         Writer w(p.data() + B, values);
         w.I32(0, "DATE", date);
         w.I32(4, "TIME", time);
-        w.I16(8, "JANG", 1);
+        w.I16(8, "JANG", kInSession);
         w.Byte(10, "DAEBI_TAG", uint8_t(UpDownTag(q.last, q.previous)));
         prices(w, 12, q);
         w.I32(32, "CASH", q.volume * 3);

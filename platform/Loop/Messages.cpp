@@ -41,10 +41,17 @@ std::shared_ptr<Window> FindWindow(HWND wnd)
 const QEvent::Type kPostedType = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 struct PostedEvent : QEvent {
-    PostedEvent(HWND w, UINT m, WPARAM wp, LPARAM lp) : QEvent(kPostedType), Wnd(w), Msg{m, wp, lp, 0} {}
+    PostedEvent(HWND w, UINT m, WPARAM wp, LPARAM lp, int from = 0)
+        : QEvent(kPostedType), Wnd(w), Msg{m, wp, lp, 0}, From(from)
+    {
+    }
     HWND Wnd;
     TMessage Msg;
+    int From; // the sending process, 0 for this one
 };
+
+// The process whose message is being handled now (0: this process).
+thread_local int tMessageFrom = 0;
 
 // Window timers on the platform clock: one Qt timer armed for the earliest due one.
 class TimerService {
@@ -162,8 +169,12 @@ public:
             return true;
         }
         auto w = FindWindow(pe->Wnd);
-        if (w && w->Alive)
+        if (w && w->Alive) {
+            int outer = tMessageFrom;
+            tMessageFrom = pe->From;
             CallProtected(nullptr, [&] { w->Method(pe->Msg); });
+            tMessageFrom = outer;
+        }
         return true;
     }
 };
@@ -236,6 +247,32 @@ bool PostMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
 }
 
 void PostQuitMessage(int) { PostMessage(0, WM_QUIT); }
+
+namespace zqloop {
+
+bool PostFromProcess(int Pid, HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
+{
+    if (!FindWindow(Wnd))
+        return false;
+    ++gPending;
+    QCoreApplication::postEvent(Dispatcher(), new PostedEvent(Wnd, Msg, WParam, LParam, Pid));
+    return true;
+}
+
+LRESULT SendFromProcess(int Pid, HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
+{
+    int outer = tMessageFrom;
+    tMessageFrom = Pid;
+    struct Restore {
+        int v;
+        ~Restore() { tMessageFrom = v; }
+    } restore{outer};
+    return SendMessage(Wnd, Msg, WParam, LParam);
+}
+
+} // namespace zqloop
+
+int MessageSenderProcess() { return tMessageFrom; }
 
 LRESULT SendMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
 {

@@ -52,7 +52,7 @@ constexpr int kQueryLimitMs = 1000;
 constexpr UINT kFirstRegistered = 0xC000;
 constexpr UINT kLastRegistered = 0xFFFF;
 
-enum Op : std::uint8_t { opSend = 1, opPost = 2, opIsWindow = 3, opFind = 4 };
+enum Op : std::uint8_t { opSend = 1, opPost = 2, opIsWindow = 3, opFind = 4, opFindPart = 5 };
 enum Status : std::uint8_t { stOk = 0, stNoWindow = 1 };
 
 std::atomic<UINT> gSendTimeout{5000};
@@ -87,6 +87,7 @@ struct Incoming {
     bool HasCopyData = false;
     std::uint64_t DataTag = 0;
     std::string Data;
+    int From = 0; // the sending process
 };
 
 struct Connection {
@@ -131,7 +132,8 @@ public:
 
     void Publish(HWND h, const std::string& cls, const std::string& caption);
     bool Rename(HWND h, const std::string& caption);
-    HWND FindLocal(const char* cls, const char* caption);
+    // Part: the caption only has to contain the text.
+    HWND FindLocal(const char* cls, const char* caption, bool part = false);
     UINT Register(const std::string& name);
 
 private:
@@ -381,13 +383,16 @@ void Station::Handle(int fd, const std::string& body)
     if (op == opIsWindow) {
         HWND h = static_cast<HWND>(r.U32());
         Reply(fd, r.Ok() && IsLocal(h) ? stOk : stNoWindow, 0);
-    } else if (op == opFind) {
+    } else if (op == opFind || op == opFindPart) {
         bool anyClass = r.U8() == 0;
         std::string cls = r.Text();
         bool anyCaption = r.U8() == 0;
         std::string caption = r.Text();
-        HWND found = r.Ok() ? FindLocal(anyClass ? nullptr : cls.c_str(), anyCaption ? nullptr : caption.c_str()) : 0;
-        Reply(fd, stOk, found);
+        HWND found = r.Ok() ? FindLocal(anyClass ? nullptr : cls.c_str(), anyCaption ? nullptr : caption.c_str(),
+                                        op == opFindPart)
+                            : 0;
+        // The answering process's id rides above the handle, for lookups of one process.
+        Reply(fd, stOk, found ? static_cast<std::int64_t>(found) | static_cast<std::int64_t>(::getpid()) << 32 : 0);
     } else if (op == opPost || op == opSend) {
         Incoming in;
         in.Wnd = static_cast<HWND>(r.U32());
@@ -404,9 +409,11 @@ void Station::Handle(int fd, const std::string& body)
         if (!IsLocal(in.Wnd)) {
             Reply(fd, stNoWindow, 0);
         } else if (op == opPost) {
-            Reply(fd, PostMessage(in.Wnd, in.Msg, in.WParam, in.LParam) ? stOk : stNoWindow, 0);
+            bool posted = zqloop::PostFromProcess(PeerProcess(fd), in.Wnd, in.Msg, in.WParam, in.LParam);
+            Reply(fd, posted ? stOk : stNoWindow, 0);
         } else {
             in.Fd = fd;
+            in.From = PeerProcess(fd);
             {
                 std::lock_guard lock(FInMutex);
                 FIncoming.push_back(std::move(in));
@@ -444,7 +451,8 @@ void Station::RunIncoming()
                 lparam = reinterpret_cast<LPARAM>(&data);
             }
             status = stOk;
-            CallProtected(nullptr, [&] { result = SendMessage(in.Wnd, in.Msg, in.WParam, lparam); });
+            CallProtected(nullptr,
+                          [&] { result = zqloop::SendFromProcess(in.From, in.Wnd, in.Msg, in.WParam, lparam); });
         }
         Reply(in.Fd, status, result);
         ::close(in.Fd);
@@ -564,13 +572,17 @@ bool Station::Rename(HWND h, const std::string& caption)
     return true;
 }
 
-HWND Station::FindLocal(const char* cls, const char* caption)
+HWND Station::FindLocal(const char* cls, const char* caption, bool part)
 {
     std::vector<std::pair<HWND, Published>> candidates;
+    const std::string partText = caption && part ? Lower(caption) : std::string();
+    auto captionMatches = [&](const std::string& c) {
+        return !caption || (part ? Lower(c).find(partText) != std::string::npos : SameText(c, caption));
+    };
     {
         std::lock_guard lock(FPubMutex);
         for (auto& [h, p] : FPublished)
-            if ((!cls || SameText(p.ClassName, cls)) && (!caption || SameText(p.Caption, caption)))
+            if ((!cls || SameText(p.ClassName, cls)) && captionMatches(p.Caption))
                 candidates.emplace_back(h, p);
     }
     for (auto& [h, p] : candidates) {
@@ -737,27 +749,60 @@ void SetWindowClass(HWND Wnd, const std::string& ClassName, const std::string& C
 
 bool SetWindowText(HWND Wnd, const std::string& Caption) { return Station::Get().Rename(Wnd, Caption); }
 
-HWND FindWindow(const char* ClassName, const char* WindowName)
+namespace {
+
+// The first match in this process, then each peer's first match (only the process Pid's
+// when Pid is not 0); stops at the first window found unless All.
+std::vector<HWND> Find(const char* ClassName, const char* Caption, bool Part, bool All, int Pid = 0)
 {
     Station& s = Station::Get();
-    if (HWND own = s.FindLocal(ClassName, WindowName))
-        return own;
+    std::vector<HWND> found;
+    if (Pid == 0 || Pid == ::getpid())
+        if (HWND own = s.FindLocal(ClassName, Caption, Part)) {
+            found.push_back(own);
+            if (!All)
+                return found;
+        }
+    if (Pid == ::getpid())
+        return found;
     Writer w;
     w.U32(kMagic);
-    w.U8(opFind);
+    w.U8(Part ? opFindPart : opFind);
     w.U8(ClassName ? 1 : 0);
     w.Text(ClassName ? ClassName : "");
-    w.U8(WindowName ? 1 : 0);
-    w.Text(WindowName ? WindowName : "");
+    w.U8(Caption ? 1 : 0);
+    w.Text(Caption ? Caption : "");
     const std::string& frame = w.Frame();
     for (const std::string& path : s.PeerSockets()) {
         Status status = stNoWindow;
         std::int64_t result = 0;
         if (s.Exchange(path, frame, DeadlineAfter(kQueryLimitMs), false, status, result) && status == stOk &&
-            result > 0)
-            return static_cast<HWND>(result);
+            (result & 0xffffffff) > 0 && (Pid == 0 || (result >> 32) == Pid)) {
+            found.push_back(static_cast<HWND>(result & 0xffffffff));
+            if (!All)
+                break;
+        }
     }
-    return 0;
+    return found;
+}
+
+} // namespace
+
+HWND FindWindow(const char* ClassName, const char* WindowName)
+{
+    std::vector<HWND> found = Find(ClassName, WindowName, false, false);
+    return found.empty() ? 0 : found.front();
+}
+
+HWND FindWindowOfProcess(const char* ClassName, const char* WindowName, int Pid)
+{
+    std::vector<HWND> found = Find(ClassName, WindowName, false, false, Pid);
+    return found.empty() ? 0 : found.front();
+}
+
+std::vector<HWND> FindWindowsContaining(const char* ClassName, const char* CaptionPart)
+{
+    return Find(ClassName, CaptionPart, true, true);
 }
 
 LRESULT SendMessageTimeout(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, UINT, UINT Timeout, LRESULT* Result)

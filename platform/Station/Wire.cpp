@@ -24,6 +24,13 @@ bool PeerIsUser(int fd)
     return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == ::geteuid();
 }
 
+int PeerProcess(int fd)
+{
+    ucred cred{};
+    socklen_t len = sizeof cred;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 ? static_cast<int>(cred.pid) : 0;
+}
+
 bool SendAll(int fd, const std::string& bytes, Steady::time_point deadline)
 {
     auto r = zqsocket::SendSome(fd, bytes.data(), bytes.size(), [deadline] { return RemainingMs(deadline); });

@@ -20,6 +20,8 @@ constexpr std::uint32_t kMaxFrame = 64u << 20;
 int RemainingMs(Steady::time_point deadline);
 // The connected peer runs as this process's user.
 bool PeerIsUser(int fd);
+// The process id at the other end of a connection, 0 when unknown.
+int PeerProcess(int fd);
 
 class Writer {
 public:

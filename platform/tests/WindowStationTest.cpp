@@ -47,6 +47,25 @@ LRESULT SendBytes(HWND To, HWND From, const std::string& Bytes)
 
 } // namespace
 
+TEST(WindowStation, WindowsWhoseCaptionContainsATextAreFoundInEveryProcess)
+{
+    std::string cls = UniqueClass("TCaptionPeer");
+    PeerProcess peer({"serve", cls, "--caption", "도반트릭스 Peer 2", "--life", "1000"});
+    ASSERT_TRUE(peer.Ready());
+    Inbox own;
+    SetWindowClass(own.Wnd, cls, "Main 도반트릭스");
+    Inbox other;
+    SetWindowClass(other.Wnd, cls, "other");
+
+    std::vector<HWND> found = FindWindowsContaining(cls.c_str(), "도반트릭스");
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0], own.Wnd) << "this process's window first";
+    EXPECT_EQ(found[1], peer.Handle());
+    EXPECT_EQ(FindWindowsContaining(LowerCase(cls).c_str(), "peer 2"), std::vector<HWND>{peer.Handle()});
+    EXPECT_TRUE(FindWindowsContaining(cls.c_str(), "nothing").empty());
+    EXPECT_EQ(FindWindow(cls.c_str(), "도반트릭스"), 0) << "FindWindow still wants the whole caption";
+}
+
 TEST(WindowStation, AnotherProcessIsFoundByClassAndAnswersSendsAndPosts)
 {
     std::string cls = UniqueClass("TStationPeer");

@@ -3,7 +3,7 @@
 // is what RegisterWindowMessage gave for "DovantrixStationTest") once its window can
 // be reached, and ends on WM_CLOSE or when its life time is over.
 //
-//   zq-station-peer serve CLASS [--hang] [--life MS]
+//   zq-station-peer serve CLASS [--hang] [--life MS] [--caption TEXT]
 //       WM_COPYDATA answers 1000000 + the byte count and sends the bytes reversed back
 //       to the window in WParam (a send back while the sender waits); the test message
 //       answers WParam * 2 + LParam; a posted WM_USER+5 sends "posted" to the window in
@@ -36,6 +36,7 @@ constexpr UINT kPostedProbe = WM_USER + 5;
 struct Options {
     std::string Mode;
     std::string ClassName = "TZQStationPeer";
+    std::string Caption = "Peer";
     std::string Registry;
     std::string Handshake;
     int Count = 0;
@@ -53,6 +54,8 @@ Options Parse(int argc, char** argv)
         auto next = [&] { return i + 1 < argc ? std::string(argv[++i]) : std::string(); };
         if (a == "--hang")
             o.Hang = true;
+        else if (a == "--caption")
+            o.Caption = next();
         else if (a == "--life")
             o.Life = std::atoi(next().c_str());
         else if (a == "--registry")
@@ -80,7 +83,7 @@ public:
     int Run()
     {
         FSelf = AllocateHWnd([this](TMessage& m) { WndProc(m); });
-        SetWindowClass(FSelf, FOptions.ClassName, "Peer");
+        SetWindowClass(FSelf, FOptions.ClassName, FOptions.Caption);
         SetTimer(FSelf, 1, static_cast<UINT>(FOptions.Life));
         if (FOptions.Mode == "capture") {
             SetRegistryFile(FOptions.Registry);

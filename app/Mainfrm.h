@@ -1,0 +1,225 @@
+#pragma once
+// Unit Mainfrm: the main frame TfrmAMain, the borderless MDI window that holds every chart
+// window. Its construction runs the whole start-up (login window, runtime, masters, menus,
+// settings); it shows itself at the first clock tick after the real-time link is up,
+// starts and watches the companion program, keeps the real-time link alive, reports every
+// exception, and shuts down or restarts the program.
+//
+// The parts live in app/Mainfrm/: Frame.cpp (components, construction, destruction),
+// Startup.cpp (FormCreate, the login step, masters), Clock.cpp (the clock, first show,
+// reload), Shutdown.cpp (closing, restart), Supervision.cpp (lost link, control packets),
+// Companion.cpp (the companion program and the registered messages), Logging.cpp (log
+// file, exception reports, link errors, debug lines), Heartbitthd.cpp (the watch thread).
+//
+// The components are built in code (as the form file would stream them) and their events
+// bound in the constructor. The menu bar, toolbars, tickers, news line and settings
+// sections come with their own units; the frame already calls their steps where the
+// start-up order puts them (see the hooks below).
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Zqcom.h"
+#include "core/Zqdataset.h"
+#include "core/Zqglobal.h"
+#include "core/Zqlogmanager.h"
+#include "platform/Clock.h"
+#include "platform/ExtCtrls.h"
+#include "platform/Forms.h"
+#include "platform/Process.h"
+#include "platform/StdCtrls.h"
+#include "platform/SysUtils.h"
+
+class TfrmLogin;
+class TZQLabel;
+class TZQRegistry;
+class HearttBit;
+
+// A start-up step that cannot go on (the menu packs too small): the application's
+// exception handler asks for a restart and ends the loop.
+class ELoadException : public Exception {
+public:
+    using Exception::Exception;
+    std::string ClassName() const override { return "ELoadException"; }
+};
+
+// The nine registered window messages shared with the companion program, registered by
+// name when the unit loads (same names, same numbers in every process of the user).
+enum TPeluMessage {
+    pmSetBCode2 = 0, // "__BREVANCHART2_SETBCODE__"
+    pmSetBCode,      // "__PELU_SETBCODE__"
+    pmStartTime,     // "__PELU_STARTTIME__"
+    pmFindCode,      // "__PELU_FINDCODE__"
+    pmFindPopup,     // "__PELU_FINDPOPUP__"
+    pmPosition,      // "__PELU_POSITION__"
+    pmSave,          // "__PELU_SAVE__"
+    pmEnd,           // "__PELU_END__"
+    pmUser,          // "__PELU_USER__"
+    pmCount
+};
+extern const char* const PeluMessageNames[pmCount];
+UINT PeluMessage(TPeluMessage Which);
+
+// The word the frame gives the companion as its first argument (17 characters).
+extern const char* const AnalyzerMarker;
+// The settings file: the program's path with ".ini".
+const std::string& MainSettingsFile();
+
+// Sender description of the exception reports: "Form(TForm)-Edit(TEdit)", or
+// "Unknown(Class)" for what is not a control.
+std::string DescribeSender(TObject* Sender);
+
+class TfrmAMain : public TForm {
+public:
+    // ProgramFile: the running program (its folder is the program folder); Args: the
+    // command line after the program name, handed to the login window.
+    explicit TfrmAMain(TComponent* AOwner, const std::string& ProgramFile = ParamStr0(),
+                       const std::vector<std::string>& Args = {});
+    ~TfrmAMain() override;
+    std::string ClassName() const override { return "TfrmAMain"; }
+
+    // --- components of the form ---------------------------------------------------------
+    TZQRealCom* RealCom;
+    TZQQueryCom* QueryCom;
+    TZQManager* Manager;
+    TZQGlobal* Global;
+    TZQReal* rlNews;
+    TZQReal* rlTicker;
+    TZQReal* ControlReal;
+    TZQQuery* qryNews;
+    TZQQuery* qryTicker;
+    TZQLogManager* ZQLogManager;
+    TTimer* tmClock;
+    TTimer* tmLoadScene;
+    TTimer* TmBegin;
+    TTimer* Timer1;
+    TZQLabel* lblClock;
+    TZQLabel* lblClock2;
+    TZQLabel* lblClock3;
+    TZQLabel* lblState;
+    TZQLabel* lblTitle;
+    // The main code box: a plain edit until the symbol combo box joins the frame.
+    TEdit* jcbJongmok;
+
+    // --- life cycle --------------------------------------------------------------------
+    void FormCreate(TObject* Sender);
+    void FormShow(TObject* Sender);
+    void FormClose(TObject* Sender, TCloseAction& Action);
+    void FormResize(TObject* Sender);
+    bool RunLogin();
+    // Leaves the files' permissions as the installation set them (see Startup.cpp).
+    void ResetFileAttributes(int Attributes);
+    void LoadMasters();
+    void OnLoginFinished();
+    void tmClockTimer(TObject* Sender);
+    void tmLoadSceneTimer(TObject* Sender);
+    void OpenStartPage();
+    void CloseAll();
+    void CloseScenes(bool All);
+    void RestartProgram();
+    void ChartColor(TControl* Control);
+    // Sends the first news and ticker queries (the news line's unit fills in the rest).
+    void SendFirstQueries();
+
+    // --- link supervision --------------------------------------------------------------
+    void RealComDisconnect(TObject* Sender);
+    void RealComConnect(TObject* Sender);
+    void RealComDone(TObject* Sender);
+    void RealComMasterUpdate(const uint8_t* Packet);
+    void RefreshReals(TZQManager* AManager);
+    void ControlRealReceivePacket(TObject* Sender, const uint8_t* Packet, int Length);
+    void TmBeginTimer(TObject* Sender);
+    // The reconnect counter's step of every clock tick.
+    void ReconnectStep();
+    int ReconnectCounter() const { return static_cast<int>(RealCom->Tag()); }
+
+    // --- companion program -------------------------------------------------------------
+    bool LaunchAnalyzer();
+    void ShowStartTime(int Number);
+    // Posts a registered message to the companion's control window (nothing without one).
+    void PostToAnalyzer(TPeluMessage Which, WPARAM WParam, LPARAM LParam);
+    // Code change of one of the companion's code boxes (Tag 310-314).
+    void Jongmok_JonghabCodeChange(TObject* Sender, int ACode);
+    void btn_closeClick(TObject* Sender);
+
+    // --- logging -----------------------------------------------------------------------
+    void WriteLog(const std::string& Text);
+    void ReportException(TObject* Sender, const Exception& E, const std::string& Source);
+    void AppEventsException(TObject* Sender, Exception& E);
+    void QueryComError(TObject* Sender, TCustomWinSocket* Socket, TErrorEvent ErrorEvent, int& ErrorCode);
+    void RealComBrevanError(TObject* Sender, TCustomWinSocket* Socket, TErrorEvent ErrorEvent, int& ErrorCode);
+    void RealComUserError(TObject* Sender, TCustomWinSocket* Socket, TErrorEvent ErrorEvent, int& ErrorCode);
+    void ZQLogManagerAddLog(TObject* Sender, TObject* LogSender, const std::string& ALog);
+    void BtnDebugClearClick(TObject* Sender);
+    void BtnDebugListClick(TObject* Sender);
+    const std::string& LogPath() const { return FLogPath; }
+
+    // --- state -------------------------------------------------------------------------
+    const std::string& ProgramFile() const { return FProgramFile; }
+    std::string ProgramFolder() const; // with a final "/"
+    bool RestartFlag = false;
+    bool FirstTick = true;
+    bool Ready = false;
+    bool DebugMode = false;
+    bool LinkLost = false;
+    bool EchoFlag = false;
+    bool SideBarFlag = false;
+    TChildProcess Analyzer;        // the companion's process (Started() once launched)
+    HWND AnalyzerWindow = 0;       // its control window, 0 when not found
+    HearttBit* Heartbit = nullptr; // the watch thread
+    // Companion control window lookup: at most this many platform ms after the start.
+    int AnalyzerWaitMs = 10000;
+    // The futures month labels ("101", "103", ...) with the futures code as object.
+    TStringList FutureMonths;
+    std::unique_ptr<TZQRegistry> Registry;
+    std::string LastScene;
+    std::string StartTimeText;   // caption of the management entry "타이머 기준 : %d"
+    TStringList MmDebug;         // the debug memo's lines
+    TStringList LvDebug;         // the debug list ("QueryCount=n")
+    // The start-page address last navigated to (no browser control on this platform yet).
+    std::string StartPageUrl;
+    std::string StartPageHost = "www.dovantrix.co.kr";
+    // Set once by the master re-receive control packet, for the whole run.
+    static bool MasterReceiveExecuted;
+
+    // Hooks for the units that join the frame later (menus, settings, tickers, saved
+    // screens): called where the start-up and shutdown order puts their steps.
+    std::function<void(TfrmAMain*)> OnBuildMenus;      // menus and settings (start-up step 18)
+    std::function<void(TfrmAMain*)> OnSaveSettings;    // the saves of FormClose step 2
+    std::function<void(TfrmAMain*, const std::string&)> OnLoadUserScreen;
+    std::function<void(TfrmAMain*, const std::string&)> OnSaveUserScreen;
+    // The login window before it is shown (tests set its port; the program's entry sets
+    // the port of DOVANTRIX_LOGIN_PORT).
+    std::function<void(TfrmLogin*)> OnLoginWindow;
+
+    // Start-up parts, platform ms, for the start-up benchmark.
+    struct TStartTimes {
+        int64_t Created = 0, LoggedIn = 0, Masters = 0, Menus = 0, Started = 0, FirstTick = 0, Shown = 0;
+    } Times;
+
+protected:
+    void WndProc(TMessage& Message) override;
+    void DoShow() override;
+    void DoClose(TCloseAction& Action) override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+    void BuildComponents();
+    void LinkSocketError(TObject* Sender, TCustomWinSocket* Socket, TErrorEvent ErrorEvent, int& ErrorCode,
+                         const char* LinkName);
+    void WriteHeader();
+    void ApplyCompanionMessage(TMessage& Message, int Which);
+    void StopHeartbit();
+
+    std::string FProgramFile;
+    std::vector<std::string> FArgs;
+    std::string FLogPath;
+    bool FShownOnce = false;
+    bool FClosing = false;
+};
+
+extern TfrmAMain* frmAMain;

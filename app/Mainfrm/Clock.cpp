@@ -1,0 +1,143 @@
+// The one-second clock, the first tick, the first show and the reload of the last screens.
+#include "app/Mainfrm.h"
+
+#include "app/Mainfrm/Heartbitthd.h"
+#include "controls/Zqlabel.h"
+#include "core/Zqcommon.h"
+#include "platform/DateText.h"
+#include "platform/Dialogs.h"
+#include "platform/WindowStation.h"
+
+namespace {
+
+// Sunday first; day 0 of the date count (1899-12-30) was a Saturday.
+const char* const DayLetters[7] = {"일", "월", "화", "수", "목", "금", "토"};
+
+// The four tickers' codes (composite, KOSDAQ, K200; the futures ticker takes the first
+// futures contract of the master) and their point capacity.
+constexpr int TickerPointCount = 350;
+
+void SetParam(TZQQuery* q, const char* name, int value)
+{
+    if (TZQField* f = q->ParamSet()->FieldByName(name))
+        f->SetAsInt(value);
+}
+
+void SetParamText(TZQQuery* q, const char* name, const std::string& value)
+{
+    if (TZQField* f = q->ParamSet()->FieldByName(name))
+        f->SetAsString(value);
+}
+
+} // namespace
+
+void TfrmAMain::OnLoginFinished()
+{
+    WriteLog("LoginFinished");
+    tmClock->SetEnabled(true);
+}
+
+void TfrmAMain::RealComDone(TObject*) { OnLoginFinished(); }
+
+void TfrmAMain::tmClockTimer(TObject* Sender)
+{
+    auto* timer = dynamic_cast<TTimer*>(Sender);
+    if (Application->Terminated() || !timer || !timer->Enabled())
+        return;
+    TDateTime now = Now();
+    lblClock->SetCaption(FormatDateTime("mm-dd hh:nn", now));
+    lblClock2->SetCaption(FormatDateTime("hh:nn:ss", now));
+    lblClock3->SetCaption(FormatDateTime("mm-dd", now) + " (" + DayLetters[(static_cast<long long>(now) % 7 + 6) % 7] + ")");
+    if (FirstTick) {
+        FirstTick = false;
+        Times.FirstTick = Clock().Milliseconds();
+        // A link that went down meanwhile refuses the registration; the frame is still
+        // shown (the reconnect registers everything again).
+        try {
+            rlNews->AppendJongmok(11180, 0);
+            SendFirstQueries();
+        } catch (const Exception& e) {
+            ReportException(this, e, "exception");
+        }
+        auto life = LifeToken();
+        Show();
+        if (life.expired())
+            return;
+        Times.Shown = Clock().Milliseconds();
+        if (jcbJongmok->CanFocus()) {
+            jcbJongmok->SetFocus();
+            jcbJongmok->SelectAll();
+        }
+    }
+    ReconnectStep();
+}
+
+void TfrmAMain::SendFirstQueries()
+{
+    std::vector<int> tickers{30001001, 30002001, 30003001};
+    TFutureMaster* futures = Global->MasterList->Future.get();
+    if (futures->GetCount() > 0)
+        tickers.push_back(futures->GetMasters(0)->GetBCode());
+    for (int code : tickers) {
+        qryTicker->SetTR(ZQCommon::QUERY_B1);
+        SetParam(qryTicker, "BCODE", code);
+        SetParam(qryTicker, "COUNT", TickerPointCount);
+        SetParam(qryTicker, "S_DATE", 0);
+        SetParam(qryTicker, "E_DATE", 0);
+        SetParam(qryTicker, "TIME_UNIT", 1);
+        SetParam(qryTicker, "TERM", 3);
+        qryTicker->Request();
+    }
+    SetParam(qryNews, "BCODE", 0);
+    SetParamText(qryNews, "DB_NUM", "");
+    SetParam(qryNews, "DATE", 0);
+    SetParam(qryNews, "INFO_CODE", 0);
+    SetParam(qryNews, "CLASS_CODE", 0);
+    SetParamText(qryNews, "SWORD", "");
+    SetParam(qryNews, "COUNT", 15);
+    qryNews->Request();
+}
+
+void TfrmAMain::FormShow(TObject*)
+{
+    if (Application->Terminated() || FShownOnce)
+        return;
+    FShownOnce = true;
+    // 2. The companion: started, watched, its control window looked up.
+    if (LaunchAnalyzer()) {
+        Heartbit = new HearttBit(&Analyzer, Handle());
+    } else {
+        MessageBox("Analyzer 파일을 찾을 수 없습니다.", "오류", MB_OK);
+        // Ending goes through the close, so the closing saves run (see FormClose).
+        Close();
+        Application->Terminate();
+        return;
+    }
+    // 4. Once per run: the reload timer; the chrome's timer.
+    if (tmLoadScene->Tag() == 0) {
+        tmLoadScene->SetTag(1);
+        tmLoadScene->SetEnabled(true);
+        SetWidth(Width() + 1);
+        SetWidth(Width() - 1);
+        Timer1->SetEnabled(true);
+    }
+}
+
+void TfrmAMain::tmLoadSceneTimer(TObject* Sender)
+{
+    auto* timer = dynamic_cast<TTimer*>(Sender);
+    if (Application->Terminated() || !timer || !timer->Enabled())
+        return;
+    timer->SetEnabled(false);
+    if (OnLoadUserScreen)
+        OnLoadUserScreen(this, "LastScene");
+    OpenStartPage();
+    Ready = true;
+}
+
+void TfrmAMain::OpenStartPage()
+{
+    // No browser control here yet: the address is kept for the hidden page.
+    StartPageUrl = Format("http://%s/brevan20_popup/popup_start.php?pop_mode=1&site=%04d",
+                          StartPageHost.c_str(), RealCom->Site());
+}

@@ -1,0 +1,62 @@
+// Closing the frame: the saves, the withdrawal of the frame's registrations, the screens
+// saved as "LastScene" and closed; the restart by relaunch.
+#include "app/Mainfrm.h"
+
+#include "platform/Dialogs.h"
+
+void TfrmAMain::FormClose(TObject*, TCloseAction& Action)
+{
+    if (FClosing)
+        return;
+    FClosing = true;
+    Action = caHide;
+    // 2. The settings go back only once the last screens were reloaded.
+    if (OnSaveSettings && Ready)
+        OnSaveSettings(this);
+    // 3. The frame's own registrations; a link that is down has none left to withdraw
+    // (the runtime refuses registrations then).
+    if (Global->LinkInfo.LoggedIn())
+        rlNews->DeleteJongmok(11180, 0);
+    // 4.
+    CloseAll();
+}
+
+void TfrmAMain::CloseAll()
+{
+    try {
+        if (OnSaveUserScreen && !RestartFlag)
+            OnSaveUserScreen(this, "LastScene");
+        CloseScenes(true);
+    } catch (const Exception& e) {
+        WriteLog("CloseAll: " + e.Message);
+    } catch (...) {
+        WriteLog("CloseAll: Unknown");
+    }
+}
+
+void TfrmAMain::CloseScenes(bool All)
+{
+    TSceneList* scenes = Global->SceneList.get();
+    for (int i = scenes->GetCount() - 1; i >= 0; --i) {
+        if (i >= scenes->GetCount())
+            continue;
+        TScene* scene = scenes->GetScenes(i);
+        // Without All only the screens a saved screen set can hold (the chart windows).
+        if (!scene || (!All && !scene->Chart))
+            continue;
+        if (TCustomForm* form = scene->ParentForm())
+            form->Close();
+    }
+}
+
+void TfrmAMain::RestartProgram()
+{
+    for (int i = 0; i < 10; ++i) {
+        Sleep(100);
+        Application->ProcessMessages();
+    }
+    RestartFlag = true;
+    Close();
+}
+
+void TfrmAMain::btn_closeClick(TObject*) { Close(); }
