@@ -6,7 +6,9 @@
 #include "signals/Brevanmath.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <type_traits>
 #include <vector>
 
@@ -321,6 +323,18 @@ bool TwoEmaOnePass(TZQList* first, TZQList* second, TZQList* dayData, int p1, in
     });
     return true;
 }
+
+// v when keep holds, else 0, by a bit mask: the compiler may turn a selection between two
+// doubles into a branch, which a random walk mispredicts half the time.
+[[gnu::always_inline]] inline double KeptIf(bool keep, double v)
+{
+    const uint64_t mask = 0 - static_cast<uint64_t>(keep);
+    return std::bit_cast<double>(std::bit_cast<uint64_t>(v) & mask);
+}
+
+// Two doubles operated on together, lane by lane: each lane gives exactly what the one
+// operation it stands for gives (two divisions for the time of one, two comparisons).
+using Pair = double __attribute__((vector_size(16)));
 
 // Running sums of a window's values (shifted by an anchor) and of their squares, and
 // the population deviation from them: 0 on a flat window, never negative under the root.

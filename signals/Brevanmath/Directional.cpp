@@ -14,26 +14,33 @@ struct Move {
     double plus, minus, tr;
 };
 
-// Written as selections rather than nested branches: on a random walk which way a bar
-// moved is unpredictable.
+// A move counts when it beats the other one: an ordinary bar has one move and keeps it,
+// an outside bar keeps only the larger of its two, neither when they are equal. On a
+// random walk which way a bar moved is unpredictable, so nothing here may branch on the
+// prices: each selection is a bit mask. IfAbove gives v when it is above `other`, else 0.
+[[gnu::always_inline]] inline double IfAbove(double v, double other) { return KeptIf(v > other, v); }
+
 [[gnu::always_inline]] inline Move DirectionalMove(const DAYDATA& b, const DAYDATA& prev)
 {
     const double h = b.high, l = b.low;
-    const bool up = h > prev.high, down = l < prev.low;
-    const double rise = up ? h - prev.high : 0.0;
-    const double fall = down ? prev.low - l : 0.0;
-    // An outside bar keeps only the larger of the two moves, neither when they are equal.
-    const bool outside = up & down;  // bitwise: no branch on either
-    const double plus = (outside & !(rise > fall)) ? 0.0 : rise;
-    const double minus = (outside & !(fall > rise)) ? 0.0 : fall;
+    const double rise = IfAbove(h - prev.high, 0.0);
+    const double fall = IfAbove(prev.low - l, 0.0);
     double tr = std::fabs(h - l);
     const double toHigh = std::fabs(prev.close - h), toLow = std::fabs(prev.close - l);
     tr = toHigh > tr ? toHigh : tr;
     tr = toLow > tr ? toLow : tr;
-    return {plus, minus, tr};
+    return {IfAbove(rise, fall), IfAbove(fall, rise), tr};
 }
 
 double DI(double dm, double tr) { return tr == 0.0 ? 0.0 : dm / tr * 100.0; }
+
+// DI of +DM and -DM against one true range, as DI gives them.
+[[gnu::always_inline]] inline Pair DIPair(double plus, double minus, double tr)
+{
+    if (tr == 0.0) return Pair{0.0, 0.0};
+    const Pair hundred = {100.0, 100.0};
+    return Pair{plus, minus} / Pair{tr, tr} * hundred;
+}
 
 double DX(double plus, double minus)
 {
@@ -162,7 +169,12 @@ bool DirectionalOnePass(TZQList* plusDI, TZQList* minusDI, TZQList* plusDM, TZQL
     double* md = smoothed ? Extend(minusDI, smoothed) : nullptr;
     double* ox = smoothed && dx ? Extend(dx, smoothed) : nullptr;
     double* oa = adxCount ? Extend(adx, adxCount) : nullptr;
-    double wt = 0.0, wp = 0.0, wm = 0.0, wa = 0.0;
+    // The loop is bound by its divisions: the smoothing of the true range and +DM and
+    // the two DI lines divide in pairs (each lane gives exactly the value of the one
+    // division it stands for).
+    const Pair keep = {n - 1.0, n - 1.0}, per = {static_cast<double>(n), static_cast<double>(n)};
+    Pair wtp = {0.0, 0.0};  // smoothed true range and +DM
+    double wm = 0.0, wa = 0.0;
     const DAYDATA* oldest = bars.newest + (bars.count - 1);
     for (int k = 0; k < moves; ++k) {
         Prefetch(oldest, k, bars.count);
@@ -171,20 +183,20 @@ bool DirectionalOnePass(TZQList* plusDI, TZQList* minusDI, TZQList* plusDM, TZQL
         m[k] = mv.minus;
         t[k] = mv.tr;
         if (k == 0) {
-            wt = mv.tr;
-            wp = mv.plus;
+            wtp = Pair{mv.tr, mv.plus};
             wm = mv.minus;
         } else {
-            wt = ((n - 1) * wt + mv.tr) / n;
-            wp = ((n - 1) * wp + mv.plus) / n;
+            wtp = (keep * wtp + Pair{mv.tr, mv.plus}) / per;
             wm = ((n - 1) * wm + mv.minus) / n;
         }
         if (!smoothed || k < first) continue;
+        const double wt = wtp[0], wp = wtp[1];
         const int j = k - first;
         if (st) st[j] = wt;
         if (sp) sp[j] = wp;
         if (sm) sm[j] = wm;
-        const double plus = DI(wp, wt), minus = DI(wm, wt);
+        const Pair di = DIPair(wp, wm, wt);
+        const double plus = di[0], minus = di[1];
         pd[j] = plus;
         md[j] = minus;
         if (!ox) continue;

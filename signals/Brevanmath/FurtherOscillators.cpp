@@ -16,29 +16,32 @@ std::vector<double> Typical(TZQList* dayData) { return Prices(dayData, 4); }
 
 // The values of a sliding window kept sorted, with the sum of those at or below a
 // centre and of all of them, so that the sum of |x - centre| over the window costs a
-// few steps per move of the window: a binary search each for the leaving and the
-// entering value, a shift of the values between them, and a walk of the split to the
-// new centre (the mean moves little from one window to the next). Sums are kept on
-// values shifted by an anchor and summed afresh every few thousand moves, so that
-// their residues stay bounded.
+// few steps per move of the window: a search each for the leaving and the entering
+// value, a shift of the values between them, and a walk of the split to the new centre
+// (the mean moves little from one window to the next). Sums are kept on values shifted
+// by an anchor and summed afresh every few thousand moves, so that their residues stay
+// bounded. The values are followed by at least one +inf up to a whole block of 16, so
+// the search never meets a partial block.
 class SortedWindow {
 public:
     SortedWindow() = default;
-    SortedWindow(const double* first, int n) : w_(first, first + n)
+    SortedWindow(const double* first, int n)
+        : w_(static_cast<size_t>(n / kBlock + 1) * kBlock, HUGE_VAL), n_(n)
     {
-        std::sort(w_.begin(), w_.end());
+        std::copy(first, first + n, w_.begin());
+        std::sort(w_.begin(), w_.begin() + n);
         if (n > 0) Resum();
     }
 
     // True when every value of the window equals x (an empty window counts as such).
-    bool AllEqual(double x) const { return w_.empty() || (w_.front() == x && w_.back() == x); }
+    bool AllEqual(double x) const { return n_ == 0 || (w_[0] == x && w_[static_cast<size_t>(n_ - 1)] == x); }
 
     // Takes `out` (a value of the window) away and puts `in` in.
     void Replace(double out, double in)
     {
-        if (w_.empty()) return;
+        if (n_ == 0) return;
         double* w = w_.data();
-        const int n = static_cast<int>(w_.size());
+        const int n = n_;
         int p, q;
         LowerBounds(w, n, out, in, p, q);
         if (p < low_) {
@@ -66,7 +69,7 @@ public:
     double AbsDeviation(double centre)
     {
         const double* w = w_.data();
-        const int n = static_cast<int>(w_.size());
+        const int n = n_;
         while (low_ < n && w[low_] <= centre) sumLow_ += w[low_++] - anchor_;
         while (low_ > 0 && w[low_ - 1] > centre) sumLow_ -= w[--low_] - anchor_;
         const double c = centre - anchor_;
@@ -75,20 +78,22 @@ public:
     }
 
 private:
+    static constexpr int kBlock = 16;
+
     // The first places whose values are not below x and y. Up to 512 values, counted in
-    // two levels (the last value of each block of 16, then within one block): at most 48
-    // comparisons that do not wait on one another. Beyond, two binary searches side by
-    // side. Neither branches on the values (the window's order is unpredictable).
+    // two levels (the last value of each block of 16, then within one block, two values
+    // a step): comparisons that do not wait on one another. Beyond, two binary searches
+    // side by side. Neither branches on the values (the window's order is unpredictable).
     static void LowerBounds(const double* w, int n, double x, double y, int& px, int& py)
     {
         if (n <= 512) {
             int bx = 0, by = 0;
-            for (int b = 15; b < n; b += 16) {
+            for (int b = kBlock - 1; b <= n; b += kBlock) {
                 bx += w[b] < x;
                 by += w[b] < y;
             }
-            px = CountBelow(w, bx * 16, std::min(n, bx * 16 + 16), x);
-            py = CountBelow(w, by * 16, std::min(n, by * 16 + 16), y);
+            px = bx * kBlock + CountBelowInBlock(w + bx * kBlock, x);
+            py = by * kBlock + CountBelowInBlock(w + by * kBlock, y);
             return;
         }
         size_t bx = 0, by = 0;
@@ -102,28 +107,33 @@ private:
         py = static_cast<int>(by) + (w[by] < y ? 1 : 0);
     }
 
-    // from + the number of values in [from, to) below x.
-    static int CountBelow(const double* w, int from, int to, double x)
+    // The number of values of one block below x.
+    static int CountBelowInBlock(const double* w, double x)
     {
-        int c = from;
-        for (int j = from; j < to; ++j) c += w[j] < x;
-        return c;
+        const Pair xx = {x, x};
+        auto below = xx < xx;  // the lanes of a comparison that holds are -1
+        for (int j = 0; j < kBlock; j += 2) {
+            Pair v;
+            std::memcpy(&v, w + j, sizeof v);
+            below -= v < xx;
+        }
+        return static_cast<int>(below[0] + below[1]);
     }
 
     void Resum()
     {
-        anchor_ = w_.front();
+        anchor_ = w_[0];
         sumAll_ = sumLow_ = 0.0;
-        for (size_t j = 0; j < w_.size(); ++j) {
-            const double y = w_[j] - anchor_;
+        for (int j = 0; j < n_; ++j) {
+            const double y = w_[static_cast<size_t>(j)] - anchor_;
             sumAll_ += y;
-            if (static_cast<int>(j) < low_) sumLow_ += y;
+            if (j < low_) sumLow_ += y;
         }
         moves_ = 0;
     }
 
-    std::vector<double> w_;
-    int low_ = 0, moves_ = 0;  // the values at or below the centre lead; moves since the last sum
+    std::vector<double> w_;  // n_ values, sorted, then +inf
+    int n_ = 0, low_ = 0, moves_ = 0;  // values; those at or below the centre lead; moves since the last sum
     double anchor_ = 0.0, sumLow_ = 0.0, sumAll_ = 0.0;
 };
 
@@ -238,7 +248,7 @@ void CCIFromData(TZQList* out, TZQList* dayData, TZQList* averageWork, int n)
     if (!avg) return;
     SlidingMean(tp.data(), bars.count, n, avg);
     if (bars.count < 2 * n) return;
-    double* o = Grow(out, bars.count - 2 * n + 1);
+    double* o = Extend(out, bars.count - 2 * n + 1);  // every value is written below
     if (!o) return;
     // The first n averages are passed over: the first value is at position 2n - 1.
     const double* x = tp.data();

@@ -271,7 +271,7 @@ void MFIFromData(TZQList* out, TZQList* dayData, int n)
     for (int p = 1; p < bars.count; ++p) {
         Prefetch(oldest, p, bars.count);
         const double tp = PriceOf<4>(bars[p]), f = tp * bars[p].volume;
-        const double pos = tp > before ? f : 0.0, neg = tp < before ? f : 0.0;
+        const double pos = KeptIf(tp > before, f), neg = KeptIf(tp < before, f);
         before = tp;
         ps.Add(pos, 1);
         ns.Add(neg, 1);
@@ -309,9 +309,10 @@ void VRFromData(TZQList* out, TZQList* dayData, int n)
     // Each side takes the volume or 0, so that no branch depends on the closes.
     const auto add = [&](int p, int sign) {
         const double c = bars[p].close, pc = bars[p - 1].close, v = bars[p].volume;
-        u.Add(c > pc ? v : 0.0, sign);
-        d.Add(c < pc ? v : 0.0, sign);
-        s.Add(!(c > pc) && !(c < pc) ? v : 0.0, sign);
+        const bool up = c > pc, down = c < pc;
+        u.Add(KeptIf(up, v), sign);
+        d.Add(KeptIf(down, v), sign);
+        s.Add(KeptIf(!(up | down), v), sign);  // bitwise: no branch on either
     };
     for (int p = 1; p < bars.count; ++p) {
         add(p, 1);
