@@ -54,6 +54,7 @@ void TfrmAMain::FormCreate(TObject*)
     // 18. Menus and settings (their units bind here).
     if (OnBuildMenus)
         OnBuildMenus(this);
+    LoadSettings();
     Times.Menus = Clock().Milliseconds();
     // 21. Debug mode: [Main] Debug of the settings file.
     DebugMode = TIniFile(ChangeFileExt(FProgramFile, ".ini")).ReadBool("Main", "Debug", false);
@@ -140,4 +141,12 @@ void TfrmAMain::LoadMasters()
                 FutureMonths.AddObject(label, reinterpret_cast<TObject*>(static_cast<intptr_t>(m->GetBCode())));
         }
     }
+}
+
+void TfrmAMain::LoadSettings()
+{
+    SettingsFile = ChangeFileExt(FProgramFile, ".ini");
+    // The frame's size defaults to the work area the frame was built for.
+    Settings = LoadMainSettings(SettingsFile, 1024, 768);
+    ApplyMainSettings(Settings, *Global);
 }
