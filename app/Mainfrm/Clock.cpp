@@ -59,9 +59,7 @@ void TfrmAMain::tmClockTimer(TObject* Sender)
 
 void TfrmAMain::SendFirstQueries()
 {
-    // The tickers take the trading date, previous closes and futures contract from the
-    // masters, then ask for their minute lines; the news query fills the news line.
-    Market->InitTickers(*Global);
+    // The tickers ask for their minute lines; the news query fills the news line.
     Market->RequestTickerAndNews();
 }
 

@@ -2,6 +2,7 @@
 // capture link, menu file and masters, the last codes and the real-time link.
 #include "app/Mainfrm.h"
 
+#include "app/Framemarket.h"
 #include "app/Loginfrm.h"
 #include "core/Zqcommon.h"
 #include "platform/FileOps.h"
@@ -50,11 +51,15 @@ void TfrmAMain::FormCreate(TObject*)
     // 14.-16. The real-time link connects; screens reach the frame through its manager.
     Global->Start();
     Times.Started = Clock().Milliseconds();
+    // 15. The tickers' first values.
+    Market->InitTickers(*Global);
     Global->SetMainManager(Manager);
     // 18. Menus and settings (their units bind here).
     if (OnBuildMenus)
         OnBuildMenus(this);
     LoadSettings();
+    // The ticker bar's layout as the settings keep it.
+    Market->btnTicketTagClick(TFrameMarket::TickerOptionsOf(Global->ChartOptions).LayoutButtonDown, Global);
     Times.Menus = Clock().Milliseconds();
     // 21. Debug mode: [Main] Debug of the settings file.
     DebugMode = TIniFile(ChangeFileExt(FProgramFile, ".ini")).ReadBool("Main", "Debug", false);
