@@ -41,6 +41,7 @@ class TZQTextFader;
 class TZQLabel;
 class TZQRegistry;
 class HearttBit;
+namespace UserScreen { struct TUserScreenHost; }
 
 // A start-up step that cannot go on (the menu packs too small): the application's
 // exception handler asks for a restart and ends the loop.
@@ -206,6 +207,10 @@ public:
     std::function<void(TfrmAMain*)> OnSaveSettings;    // the saves of FormClose step 2
     std::function<void(TfrmAMain*, const std::string&)> OnLoadUserScreen;
     std::function<void(TfrmAMain*, const std::string&)> OnSaveUserScreen;
+    // Saved screen sets: the host of the user-screen unit on this frame, and the binding
+    // of the two hooks above and of the manager's set inter-data (when unset).
+    UserScreen::TUserScreenHost UserScreenHost();
+    void BindUserScreens();
     // The login window before it is shown (tests set its port; the program's entry sets
     // the port of DOVANTRIX_LOGIN_PORT).
     std::function<void(TfrmLogin*)> OnLoginWindow;

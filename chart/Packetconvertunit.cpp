@@ -356,7 +356,9 @@ uint8_t FoldTickBar(FOLD_STATE& s, TZQList& list, const TICK_DATA& t, uint8_t re
     }
     int n = Size(s);
     int k = s.PacketKind == PACKET_OPTIONS ? 0 : 1;
-    if (s.PrevSeqNum != s.SeqNum && (s.SeqNum - k) % n == 0) {
+    // The sequence number comes from the packet: counted in 64 bits, the lowest one cannot
+    // overflow the step back.
+    if (s.PrevSeqNum != s.SeqNum && (int64_t(s.SeqNum) - k) % n == 0) {
         if (s.SeqNum == 1 && n == 1) {
             MakeFlat(b, price);
             return result;

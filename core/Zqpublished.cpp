@@ -1,8 +1,9 @@
-// The published properties of the data, link and frame components, and their
-// registration by class name so that form files can create them. Version texts are
-// published read-only and never stored; the speed button's Space, ComboSize and
-// ColorBorder (and the favourite node's targets) start away from their declared
-// stream default 0, so a 0 is left out of the file and loads as the initial value.
+// The published properties of the data, link and frame components, the runtime, the
+// screen manager and the symbol box, and their registration by class name so that form
+// files can create them. Version texts are published read-only and never stored; the
+// speed button's Space, ComboSize and ColorBorder (and the favourite node's targets)
+// start away from their declared stream default 0, so a 0 is left out of the file and
+// loads as the initial value.
 #include "core/Zqclasses/Node.h"
 #include "core/Zqclasses/RecordSet.h"
 #include "core/Zqcom/LoginCom.h"
@@ -11,6 +12,9 @@
 #include "core/Zqdataset/Query.h"
 #include "core/Zqdataset/Real.h"
 #include "core/Zqdebug.h"
+#include "core/Zqglobal/Global.h"
+#include "core/Zqglobal/Manager.h"
+#include "core/Zqhtsctrls.h"
 #include "core/Zqlogmanager.h"
 #include "core/Zqmainctrls.h"
 #include "core/Zqpublished.h"
@@ -18,6 +22,7 @@
 #include "platform/ImgList.h"
 #include "platform/Menus.h"
 #include "platform/Published.h"
+#include "platform/StdCtrls.h"
 #include "platform/TypInfo.h"
 
 using ZQDebug::TZQTRMonitor;
@@ -226,10 +231,69 @@ void PublishSpeed()
         .Event("OnUserDrawText", &TZQSpeed::OnUserDrawText);
 }
 
+void PublishRuntime()
+{
+    WithVersion<TZQGlobal>("TZQGlobal", "TZQComponent")
+        .Component<TZQRealCom>("RealCom", "TZQRealCom", &TZQGlobal::RealCom, &TZQGlobal::SetRealCom)
+        .Component<TZQQueryCom>("QueryCom", "TZQQueryCom", &TZQGlobal::QueryCom, &TZQGlobal::SetQueryCom)
+        .Event("OnDefaultSetup", &TZQGlobal::OnDefaultSetup)
+        .Event("OnGetMemo", &TZQGlobal::OnGetMemo, "TZQGetMemoEvent")
+        .Int("MaxChartCount", [](TZQGlobal& g) { return g.MaxChartCount; },
+             [](TZQGlobal& g, int v) { g.MaxChartCount = v; }).Default(20);
+
+    WithVersion<TZQManager>("TZQManager", "TZQComponent")
+        .Event("OnSetData", &TZQManager::OnSetData, "TZQSetDataEvent")
+        .Event("OnCodeChange", &TZQManager::OnCodeChange, "TZQCodeChangeEvent")
+        .Event("OnAfterCreate", &TZQManager::OnAfterCreate)
+        .Event("OnSetupDefault", &TZQManager::OnSetupDefault)
+        .Event("OnBeforeDestroy", &TZQManager::OnBeforeDestroy)
+        .Event("OnControlCode", &TZQManager::OnControlCode, "TZQControlCodeEvent")
+        .Event("OnGetConfig", &TZQManager::OnGetConfig, "TZQConfigEvent")
+        .Event("OnSetConfig", &TZQManager::OnSetConfig, "TZQConfigEvent")
+        .Event("OnFavoriteChange", &TZQManager::OnFavoriteChange, "TZQFavoriteChangeEvent")
+        .Event("OnInterData", &TZQManager::OnInterData, "TZQInterDataEvent");
+
+    // The edit, the drop-down and the buttons are the box's own parts: their properties
+    // are written nested under the box's, never as child objects. The drop-down's open
+    // state is a moment of the running box and is not stored.
+    using Box = TZQJongmokComboBox;
+    auto box = WithVersion<Box>("TZQJongmokComboBox", "TCustomControl");
+    box.ChildrenNotStored()
+        .Object("JongmokComboBox", "TComboBox", &Box::JongmokComboBox)
+        .Object("JongmokEdit", "TEdit", &Box::JongmokEdit)
+        .Object("ButtonCombo", "TZQSpeed", &Box::ButtonCombo)
+        .Object("ButtonQuery", "TZQSpeed", &Box::ButtonQuery)
+        .Object("ButtonMemo", "TZQSpeed", &Box::ButtonMemo)
+        .Object("LabelScript", "TZQSpeed", &Box::LabelScript)
+        .Object("ImgMemoEmpty", "TBitmap", &Box::ImgMemoEmpty)
+        .Object("ImgMemoExist", "TBitmap", &Box::ImgMemoExist)
+        .Str("Text", &Box::GetText, &Box::SetText)
+        .Int("Height", &TControl::Height, &TControl::SetHeight).Default(21)
+        .Bool("DroppedDown", &Box::GetDroppedDown, &Box::SetDroppedDown).NotStored();
+    for (auto [name, index] : std::initializer_list<std::pair<const char*, int>>{
+             {"ShowQuery", Box::shQuery}, {"ShowMemo", Box::shMemo}, {"ShowScript", Box::shScript}})
+        box.Bool(name, [index](Box& b) { return b.GetShows(index); },
+                 [index](Box& b, bool v) { b.SetShows(index, v); }).Default(true);
+    for (auto [name, index] : std::initializer_list<std::pair<const char*, int>>{
+             {"UseStock", Box::usStock}, {"UseJisu", Box::usJisu}, {"UseFuture", Box::usFuture},
+             {"UseOption", Box::usOption}, {"UseOldOption", Box::usOldOption}, {"UseInvest", Box::usInvest},
+             {"UsePCR", Box::usPCR}, {"UsePosition", Box::usPosition}, {"UseFavorite", Box::usFavorite}})
+        box.Bool(name, [index](Box& b) { return b.GetUse(index); },
+                 [index](Box& b, bool v) { b.SetUse(index, v); }).Default(false);
+    box.Event("OnCodeChange", &Box::OnCodeChange, "TZQCodeChangeEvent")
+        .Event("OnChange", &Box::OnChange)
+        // Key-down handlers go to the edit, which has the keys.
+        .EventAt<TKeyEvent>("OnKeyDown", [](Box& b) { return b.JongmokEdit() ? &b.JongmokEdit()->OnKeyDown : nullptr; },
+                            "TKeyEvent")
+        .Event("OnKeyUp", &Box::OnKeyUp, "TKeyEvent")
+        .Event("OnKeyPress", &Box::OnKeyPress, "TKeyPressEvent");
+}
+
 // The classes a form file of the system may create (a favourite node belongs to its
 // tree, not to a form: it is published for lookup by name only).
 const char* const kRegistered[] = {"TZQRecordSet", "TZQTable", "TZQReal", "TZQQuery", "TZQLoginCom", "TZQRealCom",
-                                   "TZQQueryCom", "TZQLogManager", "TZQTRMonitor", "TZQSpeed"};
+                                   "TZQQueryCom", "TZQLogManager", "TZQTRMonitor", "TZQSpeed", "TZQGlobal",
+                                   "TZQManager", "TZQJongmokComboBox"};
 
 void RegisterAll()
 {
@@ -237,6 +301,7 @@ void RegisterAll()
     PublishDataComponents();
     PublishLinks();
     PublishSpeed();
+    PublishRuntime();
     RegisterComponentClass<TZQRecordSet>("TZQRecordSet");
     RegisterComponentClass<TZQTable>("TZQTable");
     RegisterComponentClass<TZQReal>("TZQReal");
@@ -247,6 +312,9 @@ void RegisterAll()
     RegisterComponentClass<TZQLogManager>("TZQLogManager");
     RegisterComponentClass<TZQTRMonitor>("TZQTRMonitor");
     RegisterComponentClass<TZQSpeed>("TZQSpeed");
+    RegisterComponentClass<TZQGlobal>("TZQGlobal");
+    RegisterComponentClass<TZQManager>("TZQManager");
+    RegisterComponentClass<TZQJongmokComboBox>("TZQJongmokComboBox");
 }
 
 const bool kPublished = (RegisterAll(), true);

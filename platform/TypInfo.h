@@ -320,16 +320,25 @@ public:
     template <class C, class F>
     Publish& Event(const std::string& Name, F C::*Member, const std::string& TypeName = "TNotifyEvent")
     {
+        return EventAt<F>(Name, [Member](T& o) { return &(static_cast<C&>(o).*Member); }, TypeName);
+    }
+    // An event held elsewhere (in a part of the object): Slot(obj) answers the F* that
+    // holds it, or null while there is none (binding then does nothing).
+    template <class F, class S>
+    Publish& EventAt(const std::string& Name, S Slot, const std::string& TypeName = "TNotifyEvent")
+    {
         TPropInfo& p = Add(Name, tkMethod, TypeName);
-        p.HasMethod = [Member](TPersistent& o) { return bool(static_cast<C&>(Obj(o)).*Member); };
-        p.SetMethod = [Member](TPersistent& o, const std::any& m) {
-            auto& slot = static_cast<C&>(Obj(o)).*Member;
-            if (!m.has_value())
-                slot = nullptr;
-            else if (const F* f = std::any_cast<F>(&m))
-                slot = *f;
-            else
+        p.HasMethod = [Slot](TPersistent& o) {
+            F* slot = Slot(Obj(o));
+            return slot && bool(*slot);
+        };
+        p.SetMethod = [Slot](TPersistent& o, const std::any& m) {
+            F* slot = Slot(Obj(o));
+            const F* f = m.has_value() ? std::any_cast<F>(&m) : nullptr;
+            if (m.has_value() && !f)
                 throw EPropertyError("the method does not fit the event");
+            if (slot)
+                *slot = f ? *f : F();
         };
         return *this;
     }

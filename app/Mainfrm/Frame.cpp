@@ -57,6 +57,7 @@ TfrmAMain::TfrmAMain(TComponent* AOwner, const std::string& ProgramFile, const s
     BeginLoading();
     BuildComponents();
     EndLoading();
+    BindUserScreens();
 
     // 1. State; the code box echoes its changes to the companion, the side bar is on.
     RestartFlag = Ready = DebugMode = LinkLost = false;

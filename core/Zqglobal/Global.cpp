@@ -78,7 +78,7 @@ void TZQGlobal::SetRealCom(TZQRealCom* ALink)
     FRealCom = ALink;
     if (!ALink)
         return;
-    FreeNotification(ALink);
+    ALink->FreeNotification(this);
     ALink->LinkInfo = &LinkInfo;
     ALink->OnPacket = [this](TSockQueueData* p) { DoRealReply(p); };
     ALink->OnCapture = [this](uint16_t ch, uint16_t kind, const uint8_t* b, int n) {
@@ -96,7 +96,7 @@ void TZQGlobal::SetQueryCom(TZQQueryCom* ALink)
     FQueryCom = ALink;
     if (!ALink)
         return;
-    FreeNotification(ALink);
+    ALink->FreeNotification(this);
     ALink->OnPacket = [this](TSockQueueData* p) { DoQueryReply(p); };
     ALink->OnCapture = [this](uint16_t ch, uint16_t kind, const uint8_t* b, int n) {
         DoSendDebuger(int16_t(ch), int16_t(kind), b, n);

@@ -1,5 +1,6 @@
 // Form files of the core components: each registered class written with changed values
-// reads back equal; the main frame's links bound by name; the speed button's 0 values.
+// reads back equal; the main frame's links bound by name; the speed button's 0 values;
+// a screen form with its manager, data components and symbol box.
 #include <gtest/gtest.h>
 
 #include "core/Zqclasses/Node.h"
@@ -7,6 +8,9 @@
 #include "core/Zqcom/RealCom.h"
 #include "core/Zqdataset/Query.h"
 #include "core/Zqdataset/Real.h"
+#include "core/Zqglobal/Global.h"
+#include "core/Zqglobal/Manager.h"
+#include "core/Zqhtsctrls.h"
 #include "core/Zqlogmanager.h"
 #include "core/Zqmainctrls.h"
 #include "core/Zqpublished.h"
@@ -159,6 +163,141 @@ TEST(CorePublished, SchemaPropertiesAreFoundByNameWithTheirType)
         EXPECT_EQ(p->Kind, tkStrings);
         EXPECT_EQ(p->TypeName, "TStrings");
     }
+}
+
+// A screen form as its form file binds it.
+class TScreenForm : public TForm {
+public:
+    explicit TScreenForm(TComponent* AOwner = nullptr) : TForm(AOwner) {}
+    std::string ClassName() const override { return "TScreenForm"; }
+    void ManagerAfterCreate(TObject*) { ++Created; }
+    void ManagerControlCode(int ACommand, int, const char*) { Commands.push_back(ACommand); }
+    void BoxCodeChange(TObject*, int ANewBCode, int, int, const char*) { Codes.push_back(ANewBCode); }
+    void BoxKeyDown(TObject*, uint16_t& Key, TShiftState) { Keys.push_back(Key); }
+    int Created = 0;
+    std::vector<int> Commands, Codes, Keys;
+};
+
+TEST(CorePublished, ScreenFormWithManagerDataAndSymbolBoxReadsBackAndLinks)
+{
+    static const bool published = [] {
+        Publish<TScreenForm>("TScreenForm", "TForm")
+            .Method("ManagerAfterCreate", &TScreenForm::ManagerAfterCreate)
+            .Method("ManagerControlCode", &TScreenForm::ManagerControlCode)
+            .Method("BoxCodeChange", &TScreenForm::BoxCodeChange)
+            .Method("BoxKeyDown", &TScreenForm::BoxKeyDown);
+        return true;
+    }();
+    (void)published;
+    const std::string text =
+        "object Screen1: TScreenForm\n"
+        "  object ZQManager1: TZQManager\n"
+        "    OnAfterCreate = ManagerAfterCreate\n"
+        "    OnControlCode = ManagerControlCode\n"
+        "  end\n"
+        "  object rlPrice: TZQReal\n"
+        "    TR = REAL_S1\n"
+        "  end\n"
+        "  object qryPrice: TZQQuery\n"
+        "    TR = QUERY_B2\n"
+        "  end\n"
+        "  object cbJongmok: TZQJongmokComboBox\n"
+        "    Left = 8\n"
+        "    Top = 4\n"
+        "    ShowQuery = False\n"
+        "    UseJisu = True\n"
+        "    OnCodeChange = BoxCodeChange\n"
+        "    OnKeyDown = BoxKeyDown\n"
+        "  end\n"
+        "end\n";
+    TScreenForm f;
+    ReadFormText(&f, text);
+    auto* manager = static_cast<TZQManager*>(f.FindComponent("ZQManager1"));
+    auto* real = static_cast<TZQReal*>(f.FindComponent("rlPrice"));
+    auto* query = static_cast<TZQQuery*>(f.FindComponent("qryPrice"));
+    auto* box = static_cast<TZQJongmokComboBox*>(f.FindComponent("cbJongmok"));
+    ASSERT_TRUE(manager && real && query && box);
+    // The box's parts are its own, not components of the form.
+    EXPECT_EQ(f.ComponentCount(), 4);
+    EXPECT_FALSE(box->ShowQuery());
+    EXPECT_TRUE(box->GetUse(TZQJongmokComboBox::usJisu));
+    EXPECT_EQ(box->Width(), 189);   // laid out without the list button
+    manager->OnAfterCreate(manager);
+    manager->ControlCode(50005, 0, nullptr);
+    EXPECT_EQ(f.Created, 1);
+    EXPECT_EQ(f.Commands, (std::vector<int>{50005}));
+    box->OnCodeChange(box, 11, -1, -1, nullptr);
+    EXPECT_EQ(f.Codes, (std::vector<int>{11}));
+    // The key-down handler sits in the edit, which has the keys.
+    ASSERT_TRUE(box->JongmokEdit()->OnKeyDown);
+    uint16_t key = 13;
+    box->JongmokEdit()->OnKeyDown(box->JongmokEdit(), key, TShiftState());
+    EXPECT_EQ(f.Keys, (std::vector<int>{13}));
+
+    TZQGlobal g(nullptr);
+    g.ClientInfo.SetSiteNumber(7);
+    EXPECT_EQ(manager->LinkGlobal(&g), 4);
+    EXPECT_EQ(manager->GetRealCount(), 1);
+    EXPECT_EQ(manager->GetReals(0), real);
+    EXPECT_EQ(manager->GetQueryCount(), 1);
+    EXPECT_EQ(manager->GetQuerys(0), query);
+    EXPECT_EQ(query->Site, 7);
+    EXPECT_EQ(box->Global(), &g);
+
+    // Written again, the form reads back to the same text; the bindings are kept.
+    const std::string written = WriteFormText(&f);
+    EXPECT_TRUE(Has(written, "OnKeyDown = BoxKeyDown")) << written;
+    EXPECT_FALSE(Has(written, "object ZQJongmokComboBox_")) << written;
+    TScreenForm copy;
+    ReadFormText(&copy, written);
+    EXPECT_EQ(WriteFormText(&copy), written);
+}
+
+TEST(CorePublished, RuntimeManagerAndBoxWriteNothingAtTheirDefaults)
+{
+    TForm f(nullptr);
+    f.SetName("Main");
+    auto* g = new TZQGlobal(&f);
+    g->SetName("ZQGlobal1");
+    auto* manager = new TZQManager(&f);
+    manager->SetName("ZQManager1");
+    auto* box = new TZQJongmokComboBox(&f);
+    box->SetName("cbJongmok");
+    box->SetParent(&f);
+    const std::string text = WriteFormText(&f);
+    for (const char* prop : {"Version", "MaxChartCount", "RealCom", "QueryCom", "ShowQuery", "ShowMemo",
+                             "ShowScript", "UseStock", "UseFavorite", "DroppedDown", "    Height"})
+        EXPECT_FALSE(Has(text, prop)) << prop << "\n" << text;
+    // The edit's initial text is the box's text.
+    EXPECT_TRUE(Has(text, "    Text = \"종목선택\"\n")) << text;
+
+    // The main frame's runtime names its links; a changed count is written. Made after
+    // the runtime, the links are freed before it with the form: it must let go of them.
+    auto* realCom = new TZQRealCom(&f);
+    realCom->SetName("RealCom");
+    auto* queryCom = new TZQQueryCom(&f);
+    queryCom->SetName("QueryCom");
+    g->SetRealCom(realCom);
+    g->SetQueryCom(queryCom);
+    g->MaxChartCount = 12;
+    const std::string linked = WriteFormText(&f);
+    EXPECT_TRUE(Has(linked, "    RealCom = RealCom\n")) << linked;
+    EXPECT_TRUE(Has(linked, "    QueryCom = QueryCom\n")) << linked;
+    EXPECT_TRUE(Has(linked, "    MaxChartCount = 12\n")) << linked;
+    TForm copy(nullptr);
+    ReadFormText(&copy, linked);
+    auto* back = static_cast<TZQGlobal*>(copy.FindComponent("ZQGlobal1"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->RealCom(), copy.FindComponent("RealCom"));
+    EXPECT_EQ(back->QueryCom(), copy.FindComponent("QueryCom"));
+    EXPECT_EQ(back->MaxChartCount, 12);
+    // Version texts ignore writes.
+    SetStrProp(back, "Version", "2.0");
+    SetStrProp(manager, "Version", "2.0");
+    SetStrProp(box, "Version", "2.0");
+    EXPECT_EQ(back->Version(), "1.0.0.1.");
+    EXPECT_EQ(manager->Version(), "1.0.7.8.");
+    EXPECT_EQ(box->Version(), "1.0.0.1.");
 }
 
 } // namespace

@@ -4,6 +4,10 @@
 #include <algorithm>
 
 #include "controls/Zqcommonvcl.h"
+#include "controls/Zqvcltype.h"
+#include "core/Zqclasses/RecordSet.h"
+#include "core/Zqdataset/Query.h"
+#include "core/Zqdataset/Real.h"
 #include "platform/Dialogs.h"
 #include "platform/Graphics.h"
 #include "platform/Registry.h"
@@ -186,6 +190,8 @@ TModalResult TfmZQGridEditorBase::EditComponent(TComponent* AComponent)
     WorkCopy->SetDesigning(src->ComponentState().Contains(csDesigning));
     WorkCopy->SetBounds(8, 8, src->Width(), src->Height());
     StartCol = StartRow = EndCol = EndRow = -1;
+    Arranged();
+    SelectionChanged();
     ShowGridSettings();
     LoadGeometry();
     return ShowModal();
@@ -247,6 +253,7 @@ void TfmZQGridEditorBase::ApplyCount(TEdit* Edit)
                         WorkCopy->RowCount() * (WorkCopy->DefaultRowHeight() + 1) + 1);
     StartCol = StartRow = EndCol = EndRow = -1;
     ShowGridSettings();
+    SelectionChanged();
 }
 
 void TfmZQGridEditorBase::ApplyToComponent()
@@ -337,6 +344,7 @@ void TfmZQGridEditorBase::SelectCells(int Col1, int Row1, int Col2, int Row2)
 {
     StartCol = Col1, StartRow = Row1, EndCol = Col2, EndRow = Row2;
     WorkCopy->Invalidate();
+    SelectionChanged();
 }
 
 void TfmZQGridEditorBase::TrackMouse(bool Down, int X, int Y, TShiftState Shift)
@@ -348,9 +356,12 @@ void TfmZQGridEditorBase::TrackMouse(bool Down, int X, int Y, TShiftState Shift)
     if (col < 0 || row < 0)
         return;
     EndCol = col, EndRow = row;
-    if (Down && !Shift.Contains(ssShift))
+    const bool start = Down && !Shift.Contains(ssShift);
+    if (start)
         StartCol = col, StartRow = row;
     WorkCopy->Invalidate();
+    if (start)
+        SelectionChanged();
 }
 
 void TfmZQGridEditorBase::DrawSelection(TCanvas* Canvas)
@@ -374,6 +385,318 @@ TfmZQCheGridEditor::TfmZQCheGridEditor(IDesigner* D) : TfmZQGridEditorBase("TZQC
 {
     SetName("fmZQCheGridEditor");
     Construct();
+    EditBox->SetBounds(0, 24, 470, 376);
+    PnSelect = new TCaptionText(this);
+    PnSelect->SetParent(this);
+    PnSelect->SetBounds(8, 4, 200, 16);
+    PnProperty = new TWinControl(this);
+    PnProperty->SetParent(this);
+    PnProperty->SetBounds(476, 8, 254, 12 * 24 + 4);
+    auto row = [this](const char* title, TControl* c) {
+        const int y = int(FRows.size()) * 24;
+        auto* t = new TCaptionText(this);
+        t->SetParent(PnProperty);
+        t->SetBounds(0, y + 3, 92, 16);
+        t->SetCaption(title);
+        c->SetParent(PnProperty);
+        c->SetBounds(94, y, 156, 22);
+        FRows.emplace_back(t, c);
+    };
+    // An edit that commits on Enter (and swallows the key); leaving it commits as well.
+    auto edit = [this, row](const char* title, bool digits, std::function<void(TEdit*)> commit) {
+        auto* e = new TEdit(this);
+        row(title, e);
+        e->OnKeyPress = [e, digits, commit](TObject*, char32_t& k) {
+            if (digits && k == U'.')
+                k = 0;
+            else if (k == U'\r') {
+                k = 0;
+                commit(e);
+            }
+        };
+        e->OnExit = [e](TObject*) {
+            char32_t k = U'\r';
+            if (e->OnKeyPress)
+                e->OnKeyPress(e, k);
+        };
+        return e;
+    };
+    auto combo = [this, row](const char* title, const char* const* names, int count, std::function<void(TZQCheColInfo&, int)> set) {
+        auto* c = new TComboBox(this);
+        c->SetStyle(csDropDownList);
+        row(title, c);
+        ZQBrevan2::GetNames(c->Items(), names, unsigned(count));
+        c->OnChange = [this, c, set](TObject*) {
+            if (FFilling)
+                return;
+            const int v = c->ItemIndex();
+            ApplyToSelection([&](TZQCheColInfo& col) { set(col, v); });
+            WorkCopy->Invalidate();
+        };
+        return c;
+    };
+    namespace Z = ZQBrevan2;
+    ZQEdtCaption = edit("제목", false, [this](TEdit* e) {
+        const std::string t = e->Text();
+        ApplyToSelection([&](TZQCheColInfo& c) { c.Text = t; });
+        WorkCopy->Invalidate();
+    });
+    ZQCbAlignment = combo("가로 정렬", Z::AlignmentNames, Z::AlignmentCount, [](TZQCheColInfo& c, int v) { c.Alignment = v; });
+    ZQCbLayout = combo("세로 정렬", Z::TextLayoutNames, Z::TextLayoutCount, [](TZQCheColInfo& c, int v) { c.Layout = v; });
+    ZQEdtWidth = edit("가로폭", true, [this](TEdit* e) {
+        int w = 0;
+        try {
+            std::size_t used = 0;
+            w = std::stoi(e->Text(), &used);
+            if (used != e->Text().size())
+                throw std::invalid_argument("trailing text");
+        } catch (const std::exception&) {
+            Fail("'" + e->Text() + "' is not a valid integer value");
+            return RefreshProperties();
+        }
+        ApplyToSelection([&](TZQCheColInfo& c) { c.Width = w; });
+    });
+    ZQCbGroup = combo("값 종류", Z::ZQGridCellTypeNames, Z::ZQGridCellTypeCount, [](TZQCheColInfo& c, int v) {
+        static const char* formats[] = {"", "#,##0.00", "yyyy-mm-dd", "hh:nn:ss"};
+        c.CellType = v;
+        c.Format = v >= 0 && v < 4 ? formats[v] : "";
+    });
+    ZQEdtFormat = edit("값 형식", false, [this](TEdit* e) {
+        const std::string t = e->Text();
+        ApplyToSelection([&](TZQCheColInfo& c) { c.Format = t; });
+    });
+    ZQCbPreCalc = combo("사전 연산", Z::ZQPreCalcTypeNames, Z::ZQPreCalcTypeCount, [](TZQCheColInfo& c, int v) { c.PreCalc = v; });
+    ZQCbSignType = combo("부호 표시", Z::ZQCellSignTypeNames, Z::ZQCellSignTypeCount, [](TZQCheColInfo& c, int v) { c.SignType = v; });
+    ZQCbColorType = combo("표시색 설정", Z::ZQCellColorTypeNames, Z::ZQCellColorTypeCount, [](TZQCheColInfo& c, int v) { c.ColorType = v; });
+    ZQEdtDefValue = new TEdit(this);
+    row("표시색 기준", ZQEdtDefValue);
+    ZQEdtDefValue->SetReadOnly(true);
+
+    for (int i = 0; i < 2; ++i) {
+        auto* b = new TButton(this);
+        b->SetParent(this);
+        b->SetBounds(300 + i * 86, 0, 84, 22);
+        b->OnClick = [this, i](TObject*) { ZQTabDataSetChange(i); };
+        ZQTabDataSet[i] = b;
+    }
+    auto button = [this](const char* text, int y, void (TfmZQCheGridEditor::*click)(TObject*)) {
+        auto* b = new TButton(this);
+        b->SetParent(this);
+        b->SetBounds(476, y, 36, 24);
+        b->SetCaption(text);
+        b->OnClick = [this, click](TObject* s) { (this->*click)(s); };
+        return b;
+    };
+    BtnField = button("<<", 320, &TfmZQCheGridEditor::BtnFieldClick);
+    BtnFieldCancel = button(">>", 348, &TfmZQCheGridEditor::BtnFieldCancelClick);
+    BtnBase = button("<<", 408, &TfmZQCheGridEditor::BtnBaseClick);
+    BtnBaseCancel = button(">>", 436, &TfmZQCheGridEditor::BtnBaseCancelClick);
+    ZQLvField = new TListBox(this);
+    ZQLvField->SetParent(this);
+    ZQLvField->SetBounds(516, 304, 214, 186);
+    ZQLvField->OnDblClick = [this](TObject* s) { ZQLvFieldDblClick(s); };
+    // The working copy shows what each column is bound to: row 0 the real-time field,
+    // row 1 the query field.
+    Grid()->OnCellText = [this](int col, int row) -> std::string {
+        if (row > 1 || col < 0 || col >= WorkCopy->ColCount())
+            return "";
+        const TZQCheColInfo& c = Grid()->Column(col);
+        const std::string name = row == 1 ? FieldNameAt(BodyOf(0), c.FieldValue) : FieldNameAt(BodyOf(1), c.RealValue);
+        return name.empty() ? "(없음)" : name;
+    };
+    ResetProperties();
+}
+
+TZQRecordSet* TfmZQCheGridEditor::BodyOf(int Tab) const
+{
+    if (Tab == 0)
+        return Grid()->ZQQuery() ? Grid()->ZQQuery()->BodySet() : nullptr;
+    if (Tab == 1)
+        return Grid()->ZQReal() ? Grid()->ZQReal()->BodySet() : nullptr;
+    return nullptr;
+}
+
+std::string TfmZQCheGridEditor::FieldNameAt(TZQRecordSet* Body, int Index) const
+{
+    if (!Body || Index < 0 || Index >= Body->FieldInfos()->GetCount())
+        return "";
+    return Body->FieldInfos()->GetFieldInfos(Index)->FieldName();
+}
+
+void TfmZQCheGridEditor::Arranged()
+{
+    ZQTabDataSetChange(0);
+}
+
+void TfmZQCheGridEditor::ZQTabDataSetChange(int Index)
+{
+    FTab = Index;
+    ZQTabDataSet[0]->SetCaption(Index == 0 ? "[TZQQuery]" : "TZQQuery");
+    ZQTabDataSet[1]->SetCaption(Index == 1 ? "[TZQReal]" : "TZQReal");
+    ZQLvField->Items()->BeginUpdate();
+    ZQLvField->Items()->Clear();
+    ZQLvField->Items()->Add("(없음)");
+    if (TZQRecordSet* body = BodyOf(Index))
+        for (int i = 0; i < body->FieldInfos()->GetCount(); ++i) {
+            const TZQFieldInfo* f = body->FieldInfos()->GetFieldInfos(i);
+            ZQLvField->Items()->Add(f->FieldName() + "  " + GetFieldTypeStr(f->FieldType) + "  " + std::to_string(f->Size));
+        }
+    ZQLvField->Items()->EndUpdate();
+    RefreshProperties();
+}
+
+std::string TfmZQCheGridEditor::ZQLvFieldInfoTip(int Row) const
+{
+    // Row 0 is "(없음)": field index -1, which has no title to read.
+    TZQRecordSet* body = BodyOf(FTab);
+    if (!body || Row < 1 || Row > body->FieldInfos()->GetCount())
+        return "";
+    return body->FieldInfos()->GetFieldInfos(Row - 1)->Title();
+}
+
+void TfmZQCheGridEditor::StoreField(bool Base)
+{
+    if (ZQLvField->ItemIndex() < 0)
+        return;
+    const int index = ZQLvField->ItemIndex() - 1;   // "(없음)" stores -1
+    const bool query = FTab == 0;
+    ApplyToSelection([&](TZQCheColInfo& c) {
+        (Base ? (query ? c.FieldBase : c.RealBase) : (query ? c.FieldValue : c.RealValue)) = index;
+    });
+    WorkCopy->Invalidate();
+}
+
+void TfmZQCheGridEditor::BtnFieldClick(TObject*) { StoreField(false); }
+void TfmZQCheGridEditor::BtnBaseClick(TObject*) { StoreField(true); }
+
+void TfmZQCheGridEditor::BtnFieldCancelClick(TObject*)
+{
+    ZQLvField->SetItemIndex(0);
+    BtnFieldClick(BtnField);
+}
+
+void TfmZQCheGridEditor::BtnBaseCancelClick(TObject*)
+{
+    ZQLvField->SetItemIndex(0);
+    BtnBaseClick(BtnBase);
+}
+
+void TfmZQCheGridEditor::ZQLvFieldDblClick(TObject*)
+{
+    if (ZQLvField->ItemIndex() < 0)
+        return;
+    if (ActiveControl() == ZQEdtDefValue)
+        BtnBaseClick(BtnBase);
+    else
+        BtnFieldClick(BtnField);
+}
+
+void TfmZQCheGridEditor::ResetProperties()
+{
+    const bool was = FFilling;
+    FFilling = true;
+    for (auto [caption, c] : FRows) {
+        if (auto* cb = dynamic_cast<TComboBox*>(c))
+            cb->SetItemIndex(0);
+        else if (auto* e = dynamic_cast<TEdit*>(c))
+            e->SetText("");
+    }
+    FFilling = was;
+}
+
+void TfmZQCheGridEditor::SelectionChanged()
+{
+    FSelected = WorkCopy && IsSelectionValid() ? StartCol : -1;
+    for (auto [caption, c] : FRows)
+        c->SetEnabled(FSelected >= 0);
+    RefreshProperties();
+}
+
+void TfmZQCheGridEditor::RefreshProperties()
+{
+    if (FUpdate > 0)
+        return;
+    FFilling = true;
+    struct TQuiet {
+        bool& F;
+        ~TQuiet() { F = false; }
+    } quiet{FFilling};
+    if (FSelected < 0 || FSelected >= WorkCopy->ColCount()) {
+        PnSelect->SetCaption("선택 열 번호: ");
+        ResetProperties();
+        return;
+    }
+    const TZQCheColInfo& c = Grid()->Column(FSelected);
+    PnSelect->SetCaption("선택 열 번호: " + std::to_string(FSelected));
+    ZQEdtCaption->SetText(c.Text);
+    ZQCbAlignment->SetItemIndex(c.Alignment);
+    ZQCbLayout->SetItemIndex(c.Layout);
+    ZQEdtWidth->SetText(std::to_string(c.Width));
+    ZQCbGroup->SetItemIndex(c.CellType);
+    ZQEdtFormat->SetText(c.Format);
+    ZQCbPreCalc->SetItemIndex(c.PreCalc);
+    ZQCbSignType->SetItemIndex(c.SignType);
+    ZQCbColorType->SetItemIndex(c.ColorType);
+    ZQEdtDefValue->SetText(GetBaseText(StartCol, StartRow));
+    // The value kind decides which rows are shown: a format for all but text, the number
+    // settings for numbers only.
+    const bool number = c.CellType == ZQBrevan2::gctNumber;
+    for (auto [caption, ctl] : FRows) {
+        const bool shown = ctl == ZQEdtFormat ? c.CellType != ZQBrevan2::gctString
+                           : ctl == ZQCbPreCalc || ctl == ZQCbSignType || ctl == ZQCbColorType || ctl == ZQEdtDefValue
+                               ? number
+                               : true;
+        caption->SetVisible(shown);
+        ctl->SetVisible(shown);
+    }
+    ZQEdtDefValue->SetReadOnly(c.ColorType != ZQBrevan2::cctBaseValue);
+}
+
+std::string TfmZQCheGridEditor::GetBaseText(int ACol, int) const
+{
+    if (ACol < 0 || ACol >= WorkCopy->ColCount())
+        return "";
+    const TZQCheColInfo& c = Grid()->Column(ACol);
+    switch (c.ColorType) {
+    case ZQBrevan2::cctBaseField: {
+        const int tab = FTab;
+        if (tab != 0 && tab != 1)
+            return "(잘못된 연결)";
+        TZQRecordSet* body = BodyOf(tab);
+        if (!body)
+            return tab == 0 ? "(ZQQuery 끊김)" : "(ZQReal 끊김)";
+        const int index = tab == 0 ? c.FieldBase : c.RealBase;
+        if (index == -1)
+            return "(연결 끊김)";
+        const std::string name = FieldNameAt(body, index);
+        return name.empty() ? "(Idx range error)" : "[" + name + "]";
+    }
+    case ZQBrevan2::cctBaseCell:
+        return c.DefCol >= 0 && c.DefCol < WorkCopy->ColCount() ? "(" + std::to_string(c.DefCol) + " 열)" : "(Column 없음)";
+    default:
+        return "";
+    }
+}
+
+void TfmZQCheGridEditor::ApplyToSelection(const std::function<void(TZQCheColInfo&)>& Setter)
+{
+    if (FSelected < 0 || !IsSelectionValid())
+        return;
+    BeginUpdate();
+    struct TEnd {
+        TfmZQCheGridEditor* F;
+        ~TEnd() { F->EndUpdate(); }
+    } end{this};
+    for (int col = std::min(StartCol, EndCol); col <= std::max(StartCol, EndCol); ++col)
+        Setter(Grid()->Column(col));
+}
+
+void TfmZQCheGridEditor::EndUpdate()
+{
+    if (FUpdate <= 0)
+        return;
+    if (--FUpdate == 0)
+        RefreshProperties();
 }
 
 TfmZQLabelGridEditor::TfmZQLabelGridEditor(IDesigner* D) : TfmZQGridEditorBase("TZQLabelGrid 편집기 - ", D)

@@ -3,13 +3,18 @@
 // private working copy of the grid and writes it back to the component on OK or Apply;
 // its window geometry is kept in the registry below the designer's key.
 
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "outside/ZQBrevan2Data/Zqbrevan2data.h"
 #include "outside/programs/DesignHost/DesignIntf.h"
 #include "platform/FormsCtl.h"
 #include "platform/StdCtrls.h"
+
+class TZQRecordSet;
 
 class TZQGridComponentBase : public DesignIntf::TDefaultEditor {
 public:
@@ -115,6 +120,10 @@ public:
 
 protected:
     virtual TZQCustomGridBase* CreateWorkCopy() = 0;
+    // The start cell changed or the selection was dropped.
+    virtual void SelectionChanged() {}
+    // The working copy holds the component's state; the editor's own step.
+    virtual void Arranged() {}
     virtual void CopyGrid(TZQCustomGridBase* Dest, TZQCustomGridBase* Source) { Dest->Assign(Source); }
     void DrawSelection(TCanvas* Canvas);
     void ShowGridSettings();
@@ -138,8 +147,69 @@ class TfmZQCheGridEditor : public TfmZQGridEditorBase {
 public:
     explicit TfmZQCheGridEditor(DesignIntf::IDesigner* ADesigner);
     std::string ClassName() const override { return "TfmZQCheGridEditor"; }
+    TZQCheGrid* Grid() const { return static_cast<TZQCheGrid*>(WorkCopy); }
+
+    // The property panel of the selected column: its controls are enabled only while a
+    // column is selected, and each change acts on every selected column.
+    TWinControl* PnProperty;
+    TCaptionText* PnSelect;
+    TEdit* ZQEdtCaption;
+    TComboBox* ZQCbAlignment;
+    TComboBox* ZQCbLayout;
+    TEdit* ZQEdtWidth;
+    TComboBox* ZQCbGroup;
+    TEdit* ZQEdtFormat;
+    TComboBox* ZQCbPreCalc;
+    TComboBox* ZQCbSignType;
+    TComboBox* ZQCbColorType;
+    TEdit* ZQEdtDefValue;
+    // The tab chooses whose body fields the list shows: 0 the query's, 1 the real-time
+    // component's. Two buttons serve as the tab strip: the platform's page control tells
+    // no one when its page changes.
+    TButton* ZQTabDataSet[2];
+    int TabIndex() const { return FTab; }
+    // "(없음)", then one row per body field: name, type, size.
+    TListBox* ZQLvField;
+    TButton* BtnField;
+    TButton* BtnFieldCancel;
+    TButton* BtnBase;
+    TButton* BtnBaseCancel;
+    void ZQTabDataSetChange(int Index);
+    void BtnFieldClick(TObject*);
+    void BtnBaseClick(TObject*);
+    void BtnFieldCancelClick(TObject*);
+    void BtnBaseCancelClick(TObject*);
+    void ZQLvFieldDblClick(TObject*);
+    // The title of the field on a list row; "(없음)" and rows past the fields have none.
+    std::string ZQLvFieldInfoTip(int Row) const;
+    // The column the panel shows (the start column), -1 when none.
+    int SelectedColumn() const { return FSelected; }
+    // Runs Setter on each column from the left to the right selected column, then shows
+    // the panel again once; nothing without a valid selection.
+    void ApplyToSelection(const std::function<void(TZQCheColInfo&)>& Setter);
+    void RefreshProperties();
+    // The base text of the colour kind of column ACol.
+    std::string GetBaseText(int ACol, int ARow) const;
+
 protected:
     TZQCustomGridBase* CreateWorkCopy() override { return new TZQCheGrid(this); }
+    void SelectionChanged() override;
+    void Arranged() override;
+
+private:
+    void BeginUpdate() { ++FUpdate; }
+    void EndUpdate();
+    void ResetProperties();
+    // The body record set of the query (tab 0) or the real-time component (tab 1).
+    TZQRecordSet* BodyOf(int Tab) const;
+    std::string FieldNameAt(TZQRecordSet* Body, int Index) const;
+    // Stores the list's field index on the selected columns as their value or base field.
+    void StoreField(bool Base);
+    int FSelected = -1;
+    int FTab = 0;
+    int FUpdate = 0;
+    bool FFilling = false;   // change handlers are quiet while the panel is filled
+    std::vector<std::pair<TControl*, TControl*>> FRows;   // caption, control per panel row
 };
 
 class TfmZQGridEditor : public TfmZQGridEditorBase {

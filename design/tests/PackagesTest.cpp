@@ -13,7 +13,8 @@ TEST_F(DesignTest, BothPackagesPutTheirClassesOnTheirPagesAndAttachTheirEditors)
     ASSERT_NE(FindPalettePage("ZQ_Platform"), nullptr);
     EXPECT_EQ(FindPalettePage("ZQ_Platform")->Classes,
               (std::vector<std::string>{"TZQGlobal", "TZQLoginCom", "TZQRealCom", "TZQQueryCom", "TZQManager", "TZQRecordSet",
-                                        "TZQTable", "TZQReal", "TZQQuery", "TZQTRMonitor", "TZQSpeed", "TZQLogManager"}));
+                                        "TZQTable", "TZQReal", "TZQQuery", "TZQTRMonitor", "TZQJongmokComboBox", "TZQSpeed",
+                                        "TZQLogManager"}));
 
     std::vector<std::string> editors;
     for (const auto& e : ComponentEditors())

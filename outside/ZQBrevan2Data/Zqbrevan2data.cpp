@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/Zqdataset/Query.h"
+#include "core/Zqdataset/Real.h"
 #include "platform/Graphics.h"
 #include "platform/TypInfo.h"
 
@@ -160,6 +162,148 @@ void TZQGrid::Assign(TPersistent* Source)
         SetMerges(s->FMerges);
 }
 
+// ---------------------------------------------------------------- row-list grid
+
+TZQCheColInfo& TZQCheGrid::Column(int I)
+{
+    if (I < 0 || I >= ColCount())
+        throw EInvalidOperation("Column index " + std::to_string(I) + " is out of range");
+    if (FColumns.size() < std::size_t(ColCount()))
+        FColumns.resize(ColCount());
+    return FColumns[I];
+}
+
+namespace {
+
+std::string Escape(const std::string& t)
+{
+    std::string o;
+    for (char c : t)
+        o += c == '|' ? "%7C" : c == ';' ? "%3B" : c == '%' ? "%25" : std::string(1, c);
+    return o;
+}
+
+std::string Unescape(const std::string& t)
+{
+    std::string o;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (t[i] == '%' && i + 2 < t.size()) {
+            const std::string code = t.substr(i + 1, 2);
+            o += code == "7C" ? '|' : code == "3B" ? ';' : '%';
+            i += 2;
+        } else
+            o += t[i];
+    }
+    return o;
+}
+
+std::vector<std::string> Split(const std::string& t, char sep)
+{
+    std::vector<std::string> parts;
+    std::size_t at = 0;
+    while (true) {
+        const std::size_t end = std::min(t.find(sep, at), t.size());
+        parts.push_back(t.substr(at, end - at));
+        if (end >= t.size())
+            return parts;
+        at = end + 1;
+    }
+}
+
+} // namespace
+
+std::string TZQCheGrid::ColumnText() const
+{
+    const TZQCheColInfo def;
+    bool any = false;
+    std::string out;
+    for (int i = 0; i < ColCount(); ++i) {
+        const TZQCheColInfo& c = Column(i);
+        any = any || !(c == def);
+        std::string line = Escape(c.Text);
+        for (int v : {c.Width, c.Alignment, c.Layout, c.CellType, c.SignType, c.ColorType, c.PreCalc})
+            line += "|" + std::to_string(v);
+        line += "|" + Escape(c.Format);
+        for (int v : {c.FieldValue, c.FieldBase, c.RealValue, c.RealBase, c.DefCol, c.DefRow})
+            line += "|" + std::to_string(v);
+        out += (i ? ";" : "") + line;
+    }
+    return any ? out : "";
+}
+
+void TZQCheGrid::SetColumnText(const std::string& Text)
+{
+    std::vector<TZQCheColInfo> cols;
+    if (!Text.empty())
+        for (const auto& line : Split(Text, ';')) {
+            const auto f = Split(line, '|');
+            if (f.size() != 15)
+                throw EInvalidOperation("Column settings '" + line + "' are not valid");
+            TZQCheColInfo c;
+            c.Text = Unescape(f[0]);
+            int* ints[] = {&c.Width, &c.Alignment, &c.Layout, &c.CellType, &c.SignType, &c.ColorType, &c.PreCalc};
+            for (int k = 0; k < 7; ++k)
+                *ints[k] = std::stoi(f[1 + k]);
+            c.Format = Unescape(f[8]);
+            int* binds[] = {&c.FieldValue, &c.FieldBase, &c.RealValue, &c.RealBase, &c.DefCol, &c.DefRow};
+            for (int k = 0; k < 6; ++k)
+                *binds[k] = std::stoi(f[9 + k]);
+            cols.push_back(c);
+        }
+    FColumns = cols;
+    Changed();
+}
+
+void TZQCheGrid::Assign(TPersistent* Source)
+{
+    TZQCustomGridBase::Assign(Source);
+    if (auto* s = dynamic_cast<TZQCheGrid*>(Source)) {
+        FColumns = s->FColumns;
+        SetZQQuery(s->FQuery);
+        SetZQReal(s->FReal);
+    }
+}
+
+void TZQCheGrid::SetZQQuery(TZQQuery* v)
+{
+    if (FQuery)
+        FQuery->RemoveFreeNotification(this);
+    FQuery = v;
+    if (v)
+        v->FreeNotification(this);
+    Changed();
+}
+
+void TZQCheGrid::SetZQReal(TZQReal* v)
+{
+    if (FReal)
+        FReal->RemoveFreeNotification(this);
+    FReal = v;
+    if (v)
+        v->FreeNotification(this);
+    Changed();
+}
+
+void TZQCheGrid::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TZQCustomGridBase::Notification(AComponent, Operation);
+    if (Operation != opRemove)
+        return;
+    if (AComponent == FQuery)
+        FQuery = nullptr;
+    if (AComponent == FReal)
+        FReal = nullptr;
+}
+
+std::string TZQCheGrid::CellText(int ACol, int ARow) const
+{
+    if (OnCellText)
+        return OnCellText(ACol, ARow);
+    if (ARow == 0 && ACol < ColCount() && !Column(ACol).Text.empty())
+        return Column(ACol).Text;
+    return TZQCustomGridBase::CellText(ACol, ARow);
+}
+
 void TZQGrid::Paint()
 {
     TZQCustomGridBase::Paint();
@@ -216,7 +360,14 @@ bool Registered = [] {
         .Int("DefaultRowHeight", &TZQCustomGridBase::DefaultRowHeight, &TZQCustomGridBase::SetDefaultRowHeight).Default(20)
         .Color("GridColor", &TZQCustomGridBase::GridColor, &TZQCustomGridBase::SetGridColor)
         .Color("FixedColor", &TZQCustomGridBase::FixedColor, &TZQCustomGridBase::SetFixedColor);
-    PublishGrid<TZQCheGrid>("TZQCheGrid");
+    RegisterComponentClass<TZQCheGrid>("TZQCheGrid");
+    // Columns after the counts.
+    Publish<TZQCheGrid>("TZQCheGrid", "TZQCustomGridBase")
+        .Str("Columns", [](TZQCheGrid& g) { return g.ColumnText(); },
+             [](TZQCheGrid& g, const std::string& t) { g.SetColumnText(t); })
+        .Default("")
+        .Component<TZQQuery>("ZQQuery", "TZQQuery", &TZQCheGrid::ZQQuery, &TZQCheGrid::SetZQQuery)
+        .Component<TZQReal>("ZQReal", "TZQReal", &TZQCheGrid::ZQReal, &TZQCheGrid::SetZQReal);
     PublishGrid<TZQLabelGrid>("TZQLabelGrid");
     PublishGrid<TZQOrderGrid>("TZQOrderGrid");
     RegisterComponentClass<TZQGrid>("TZQGrid");

@@ -9,6 +9,9 @@
 
 #include "platform/Controls.h"
 
+class TZQQuery;
+class TZQReal;
+
 // A plain cell grid: column and row counts, fixed rows, default sizes, colours.
 class TZQCustomGridBase : public TCustomControl {
 public:
@@ -81,10 +84,52 @@ private:
     std::vector<TZQMerge> FMerges;
 };
 
+// Display settings and body-field bindings of one row-list grid column; a field index
+// of -1 binds nothing.
+struct TZQCheColInfo {
+    std::string Text;
+    int Width = 64;
+    int Alignment = 0;   // TAlignment order: left, right, centre
+    int Layout = 1;      // top, centre, bottom
+    int CellType = 0;    // ZQBrevan2::TZQGridCellType
+    int SignType = 0;    // ZQBrevan2::TZQCellSignType
+    int ColorType = 0;   // ZQBrevan2::TZQCellColorType
+    int PreCalc = 0;     // ZQBrevan2::TZQPreCalcType
+    std::string Format;
+    int FieldValue = -1, FieldBase = -1, RealValue = -1, RealBase = -1;
+    int DefCol = -1, DefRow = -1;
+    bool operator==(const TZQCheColInfo&) const = default;
+};
+
 class TZQCheGrid : public TZQCustomGridBase {
 public:
     explicit TZQCheGrid(TComponent* AOwner) : TZQCustomGridBase(AOwner) {}
     std::string ClassName() const override { return "TZQCheGrid"; }
+    // The settings of column I (0 .. column count - 1); columns added by a larger count
+    // start with the defaults.
+    TZQCheColInfo& Column(int I);
+    const TZQCheColInfo& Column(int I) const { return const_cast<TZQCheGrid*>(this)->Column(I); }
+    // One line per column in the form file's form, fields separated by "|" with "|", ";"
+    // and "%" escaped as %7C, %3B and %25.
+    std::string ColumnText() const;
+    void SetColumnText(const std::string& Text);
+    // The query whose reply and the real-time component whose packets fill the rows.
+    TZQQuery* ZQQuery() const { return FQuery; }
+    void SetZQQuery(TZQQuery* v);
+    TZQReal* ZQReal() const { return FReal; }
+    void SetZQReal(TZQReal* v);
+    void Assign(TPersistent* Source) override;
+    // Replaces the text shown in a cell (the editor shows the bindings there).
+    std::function<std::string(int ACol, int ARow)> OnCellText;
+
+protected:
+    std::string CellText(int ACol, int ARow) const override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+    mutable std::vector<TZQCheColInfo> FColumns;
+    TZQQuery* FQuery = nullptr;
+    TZQReal* FReal = nullptr;
 };
 
 class TZQLabelGrid : public TZQCustomGridBase {

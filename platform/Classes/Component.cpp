@@ -256,9 +256,12 @@ void TComponent::RemoveFreeNotification(TComponent* AComponent)
 
 void TComponent::RemoveNotification(TComponent* AComponent)
 {
+    // A sibling that asked keeps no entry, only the flag: the flag goes with the last
+    // entry, never on news about a component that was not listed.
     auto it = std::find(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent);
-    if (it != FFreeNotifies.end())
-        FFreeNotifies.erase(it);
+    if (it == FFreeNotifies.end())
+        return;
+    FFreeNotifies.erase(it);
     if (FFreeNotifies.empty())
         FComponentState.Exclude(csFreeNotification);
 }

@@ -42,4 +42,17 @@ TEST(SiblingReference, AnOwnerFreeingItsComponentsTellsTheSiblingsThatAsked)
     EXPECT_TRUE(gHolderSawTargetCleared);
 }
 
+TEST(SiblingReference, ASiblingFreedEarlierDoesNotSilenceTheReference)
+{
+    // Every component hears when a sibling goes; that news must not make the referenced
+    // one forget that the holder asked.
+    gHolderSawTargetCleared = false;
+    auto* owner = new TComponent(nullptr);
+    auto* holder = new THolder(owner);
+    holder->Link(new TComponent(owner));
+    delete new TComponent(owner);
+    delete owner;
+    EXPECT_TRUE(gHolderSawTargetCleared);
+}
+
 } // namespace
