@@ -2,6 +2,8 @@
 // saved as "LastScene" and closed; the restart by relaunch.
 #include "app/Mainfrm.h"
 
+#include "app/Framemarket.h"
+
 #include "platform/Dialogs.h"
 
 void TfrmAMain::FormClose(TObject*, TCloseAction& Action)
@@ -16,8 +18,10 @@ void TfrmAMain::FormClose(TObject*, TCloseAction& Action)
     SaveSettings();
     // 3. The frame's own registrations; a link that is down has none left to withdraw
     // (the runtime refuses registrations then).
-    if (Global->LinkInfo.LoggedIn())
+    if (Global->LinkInfo.LoggedIn()) {
         rlNews->DeleteJongmok(11180, 0);
+        Market->UnregisterTickers();
+    }
     // 4.
     CloseAll();
 }
