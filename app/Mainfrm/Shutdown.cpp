@@ -3,7 +3,6 @@
 #include "app/Mainfrm.h"
 
 #include "app/Framemarket.h"
-
 #include "platform/Dialogs.h"
 
 void TfrmAMain::FormClose(TObject*, TCloseAction& Action)
