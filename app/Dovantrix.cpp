@@ -116,6 +116,8 @@ std::string Env(const char* name, const std::string& fallback)
 
 // The login window alone (app/LoginOnly.cpp).
 int RunLoginOnly(int argc, char** argv);
+// The main fields of a login record (app/LoginOnly.cpp).
+void PrintLoginRecord(std::ostream& out, const ZQCommon::CLIENT_INFO_CLIENT& info);
 
 namespace {
 
@@ -205,16 +207,9 @@ int main(int argc, char** argv)
     std::cout << "result:        " << result << " (" << Outcome(result) << ")\n";
     if (result != LOGIN_NO_CONNECTION && result != LOGIN_TIMEOUT && result != LOGIN_SHORT_REPLY &&
         result != LOGIN_BAD_INPUT && result != LOGIN_BAD_REPLY) {
-        std::cout << "record result: " << info.Result() << "\n"
-                  << "message:       " << info.Message() << "\n"
-                  << "user key:      " << info.UserKey() << "\n"
-                  << "trade date:    " << info.TradeDate() << "\n"
-                  << "user level:    " << info.UserLevel() << "\n"
-                  << "login time:    " << FormatDateTime("yyyy-mm-dd hh:nn:ss", info.LoginTime()) << "\n"
-                  << "real-time:     " << info.RealHost() << ":" << info.RealPort() << "\n"
-                  << "query:         " << info.QueryHost1() << ", " << info.QueryHost2() << " port "
-                  << info.QueryPort() << "\n"
-                  << "service:       " << info.ServiceHost1() << ", " << info.ServiceHost2() << " port "
+        std::cout << "record result: " << info.Result() << "\n";
+        PrintLoginRecord(std::cout, info);
+        std::cout << "service:       " << info.ServiceHost1() << ", " << info.ServiceHost2() << " port "
                   << info.ServicePort() << "\n";
     }
     if (result != LOGIN_OK)

@@ -21,6 +21,19 @@
 #include "platform/IniFiles.h"
 #include "platform/Process.h"
 
+// The main fields of a login record, one a line, from the message to the query servers.
+void PrintLoginRecord(std::ostream& out, const ZQCommon::CLIENT_INFO_CLIENT& info)
+{
+    out << "message:       " << info.Message() << "\n"
+        << "user key:      " << info.UserKey() << "\n"
+        << "trade date:    " << info.TradeDate() << "\n"
+        << "user level:    " << info.UserLevel() << "\n"
+        << "login time:    " << FormatDateTime("yyyy-mm-dd hh:nn:ss", info.LoginTime()) << "\n"
+        << "real-time:     " << info.RealHost() << ":" << info.RealPort() << "\n"
+        << "query:         " << info.QueryHost1() << ", " << info.QueryHost2() << " port " << info.QueryPort()
+        << "\n";
+}
+
 int RunLoginOnly(int argc, char** argv)
 {
     TApplication app(argc, argv);
@@ -46,15 +59,8 @@ int RunLoginOnly(int argc, char** argv)
         if (result == mrOk && !frmLogin->RestartNeeded) {
             const ZQCommon::CLIENT_INFO_CLIENT& info = *frmLogin->LoginCom->ClientInfo;
             std::cout << "logged in:     " << frmLogin->LoginId() << " at " << frmLogin->LoginCom->Host() << ":"
-                      << frmLogin->LoginCom->Port() << ", site " << frmLogin->LoginCom->Site() << "\n"
-                      << "message:       " << info.Message() << "\n"
-                      << "user key:      " << info.UserKey() << "\n"
-                      << "trade date:    " << info.TradeDate() << "\n"
-                      << "user level:    " << info.UserLevel() << "\n"
-                      << "login time:    " << FormatDateTime("yyyy-mm-dd hh:nn:ss", info.LoginTime()) << "\n"
-                      << "real-time:     " << info.RealHost() << ":" << info.RealPort() << "\n"
-                      << "query:         " << info.QueryHost1() << ", " << info.QueryHost2() << " port "
-                      << info.QueryPort() << "\n";
+                      << frmLogin->LoginCom->Port() << ", site " << frmLogin->LoginCom->Site() << "\n";
+            PrintLoginRecord(std::cout, info);
             code = 0;
         } else if (result == mrOk) {
             TIniFile(frmLogin->SettingsFile()).WriteBool("Login", "Restart", true);

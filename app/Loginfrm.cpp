@@ -12,6 +12,7 @@
 #include "controls/Zqedit.h"
 #include "controls/Zqimgbutton.h"
 #include "controls/Zqlabel.h"
+#include "core/Zqglobal/Folders.h"
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
 #include "platform/IniFiles.h"
@@ -175,17 +176,7 @@ bool IsIPv4Address(const std::string& Text)
     return parts == 4;
 }
 
-std::string UserFolderName(const std::string& Key)
-{
-    std::string name = Key;
-    for (char& c : name)
-        if (c == '/' || c == '\\')
-            c = '_';
-    if (name.find_first_not_of('.') == std::string::npos)
-        for (char& c : name)
-            c = '_';
-    return name;
-}
+std::string UserFolderName(const std::string& Key) { return TZQFolders::UserFolderName(Key); }
 
 TfrmLogin::TfrmLogin(TComponent* AOwner, const std::string& ProgramFile, const std::vector<std::string>& Args)
     : TForm(AOwner), FProgramFile(ProgramFile), FSettingsFile(ChangeFileExt(ProgramFile, ".ini")), FArgs(Args)

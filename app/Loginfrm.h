@@ -37,7 +37,7 @@ bool ReadRestartFlag(const std::string& SettingsFile, bool Clear);
 void ShowNetworkError(const std::string& Text, int Kind);
 // Whether a text is a dotted IPv4 address (four parts, each 0 to 255).
 bool IsIPv4Address(const std::string& Text);
-// A user id or key as one folder name (the runtime's user folders follow the same rule).
+// A user id or key as one folder name: the runtime's rule for its user folders.
 std::string UserFolderName(const std::string& Key);
 
 class TfrmLogin : public TForm {

@@ -44,10 +44,12 @@ void StartApplication();
 void Settle();
 
 // A fresh folder under the system's temporary folder, removed with everything in it
-// when the object goes. Targets that read files write only there.
+// when the object goes. Targets that read files write only there. Targets that write
+// many files per input may ask for a folder in memory (/dev/shm where the machine has
+// one writable): on a disk, creating, syncing and renaming files is most of their time.
 class TempFolder {
 public:
-    TempFolder();
+    explicit TempFolder(bool inMemory = false);
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/Oxunfiletransunit.h"
+#include "controls/Zqbrevan2vclreg.h"
 #include "controls/Zqsearchedit.h"
 #include "core/Zqclasses/DataList.h"
 #include "core/Zqclasses/Node.h"
@@ -20,13 +21,18 @@
 #include "core/Zqcom/RealCom.h"
 #include "core/Zqcommon/Packet.h"
 #include "core/Zqdataset.h"
+#include "core/Zqglobal/Favorites.h"
+#include "core/Zqpublished.h"
 #include "fuzz/FuzzTarget.h"
 #include "outside/servers/MarketFeed.h"
 #include "outside/servers/QueryService.h"
 #include "outside/servers/Settings.h"
 #include "platform/Codec.h"
 #include "platform/Endian.h"
+#include "platform/FormFile.h"
+#include "platform/Forms.h"
 #include "platform/Station/Wire.h"
+#include "platform/testing/PublishedProbe.h"
 #include "platform/Zip.h"
 
 namespace fs = std::filesystem;
@@ -227,6 +233,74 @@ void Zips()
     }
 }
 
+std::string FileBytes(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Both sets as the store writes them, and the older single-file form beside them.
+void Favorites()
+{
+    fuzzing::TempFolder work;
+    TZQFavoriteStore store(work.Path() + "/user", [](const char*, _FAV_CHANGE*, int, int) {});
+    store.TradeDate = 20260105;
+    const std::string older = ">>" + ToCp949("반도체") + ";255;16711680;20260105;\r\n" + "11005930;" +
+                              ToCp949("삼성전자") + ";0;0;0;0;0;0;0;0;0;0;0;0;\r\n>>" + ToCp949("a/b:c=112") +
+                              ";0;0;0;\r\n11000660;x;1;2;3\r\n";
+    for (int set = 0; set < 2; ++set) {
+        fs::create_directories(ZQFavorites::SetFolder(store.UserPath(), set));
+        const char* groups[] = {"반도체", "자동차", "a/b:c", "은행 \"우선\"", "Group*?"};
+        for (const char* g : groups) {
+            store.AppendFavGroup(g, set);
+            for (int code : {11005930, 11000660, 11035420, 21000001}) {
+                ZQCommon::TZQFavData d{};
+                d.Code = code;
+                WriteCp949Field(d.Text, sizeof d.Text, "삼성전자");
+                d.BuyAim = 70000;
+                store.AppendFav(g, &d, set);
+            }
+        }
+        store.ModifyFavGroup("자동차", clRed, clBlue, set);
+        std::string input(1, char(set | 2));
+        input += FileBytes(store.GroupListFile(set));
+        input += std::string(1, '\0') + older;
+        for (const char* g : groups)
+            input += std::string(1, '\0') + FileBytes(store.ItemFile(ZQFavorites::ConvertFavGroupName(g), set));
+        Put("favorites", set ? "favorites" : "temporary", input);
+    }
+    Put("favorites", "fallback", std::string("\x05\0", 2) + older);
+}
+
+// One form holding a component of every registered class of the controls and the core,
+// once as made and once with every published value changed (owned objects and
+// collection items included).
+void Forms()
+{
+    Zqbrevan2vclreg::Register();
+    std::vector<std::string> classes = ZQPublished::CoreClasses();
+    for (const std::string& c : Zqbrevan2vclreg::PaletteClasses())
+        classes.push_back(c);
+    for (int changed = 0; changed < 2; ++changed) {
+        TForm form(nullptr);
+        form.SetName("SeedForm");
+        form.SetCaption("주문");
+        int n = 0;
+        for (const std::string& cls : classes) {
+            try {
+                TComponent* c = FindClass(cls).Create(&form);
+                c->SetName("C" + std::to_string(n++));
+                if (auto* ctrl = dynamic_cast<TControl*>(c))
+                    ctrl->SetParent(&form);
+                if (changed)
+                    Mutate(*c, n);
+            } catch (const Exception&) {
+            }
+        }
+        Put("form_file", changed ? "every_class_changed" : "every_class", WriteFormText(&form));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -244,5 +318,7 @@ int main(int argc, char** argv)
     Station();
     Files();
     Zips();
+    Favorites();
+    Forms();
     return 0;
 }

@@ -6,8 +6,14 @@
 #include <memory>
 #include <system_error>
 
+#include <unistd.h>
+
 #include "core/Zqcommon/Host.h"
 #include "platform/Application.h"
+
+// The font library keeps what it read of the machine's fonts to the end of the process,
+// out of reach of the leak check: a form's first font loads it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig"; }
 
 namespace fuzzing {
 
@@ -41,9 +47,12 @@ void Settle()
         Application->ProcessMessages();
 }
 
-TempFolder::TempFolder()
+TempFolder::TempFolder(bool inMemory)
 {
-    std::string pattern = (fs::temp_directory_path() / "dovantrix-fuzz-XXXXXX").string();
+    fs::path base = fs::temp_directory_path();
+    if (inMemory && ::access("/dev/shm", W_OK | X_OK) == 0)
+        base = "/dev/shm";
+    std::string pattern = (base / "dovantrix-fuzz-XXXXXX").string();
     if (!::mkdtemp(pattern.data()))
         std::abort();
     FPath = pattern;

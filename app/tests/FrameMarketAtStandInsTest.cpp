@@ -16,6 +16,7 @@
 #include "core/Zqdataset/Real.h"
 #include "core/Zqglobal.h"
 #include "core/testing/Peers.h"
+#include "core/testing/StandIns.h"
 #include "core/testing/RuntimeFixtures.h"
 #include "platform/Application.h"
 #include "platform/Graphics.h"
@@ -40,34 +41,13 @@ std::string Today()
 
 std::string Settings()
 {
-    return R"(
-[login]
-site = 100
-trade_date = )" + Today() + R"(
-level = 9
-real_host = 127.0.0.1
-real_port = brevand
-query_host1 = 127.0.0.1
-query_host2 = 127.0.0.1
-query_port = query
-service_host1 = 127.0.0.1
-service_host2 = 127.0.0.1
-service_port = login
-[brevand]
-userd_host = 127.0.0.1
-userd_port = userd
-heartbeat_ms = 200
-feed_ms = 20
-index_code = 30000001
-news_every = 2
-control_number = 4
-[userd]
-[query]
-max_rows = 400
-[account dev]
-password = dev-2026
-level = 9
-)";
+    testpeers::StandInOptions o;
+    o.tradeDate = Today();
+    o.feedMs = 20;
+    o.newsEvery = 2;
+    o.controlNumber = 4;
+    o.maxRows = 400;
+    return testpeers::StandInSettings(o);
 }
 
 // The frame's part of the market: its links, runtime, manager and the four data
@@ -125,20 +105,13 @@ struct TMarketRun {
     {
         SetRegistryFile(dir.Path() + "/registry.reg");
         Application->OnException = [this](TObject*, Exception& e) { errors.push_back(e.Message); };
-        login.SetHost("127.0.0.1");
-        login.SetPort(server.Port("login"));
-        login.SetSite(100);
-        ASSERT_EQ(login.Login("dev", "dev-2026", false, 0), LOGIN_OK) << server.Log();
+        ASSERT_EQ(testpeers::LoginAtStandIns(login, server), LOGIN_OK) << server.Log();
         inst.Write("Data/Master/j-master.mst",
                    File({Jisu(30001001, "001", "종합").Int(84, 1400), Jisu(30002001, "201", "코스닥").Int(84, 1500),
                          Jisu(30003001, "101", "K200").Int(84, 1600)}));
         inst.Write("Data/Master/f-master.mst", File({Future(40101000, "101W3", "F 2703").Int(88, 8000)}));
         Application->SetMainForm(&frame);
-        g.ClientInfo = *login.ClientInfo;
-        g.ClientInfo.SetSiteNumber(100);
-        g.LinkInfo.AssignLogin(g.ClientInfo);
-        frame.RealCom->SetSite(100);
-        frame.QueryCom->SetSite(100);
+        testpeers::TakeLogin(g, login, *frame.RealCom, *frame.QueryCom);
         g.SetDefault(inst.Exec());
         g.SaveLink(true);
         frame.Manager->LinkGlobal(&g);

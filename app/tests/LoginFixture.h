@@ -17,8 +17,12 @@
 #include "platform/ExtCtrls.h"
 #include "platform/FileDate.h"
 #include "platform/testing/ZipFixture.h"
+#include "platform/testing/Script.h"
 
 namespace logintest {
+
+// The scripted user of modal windows (platform/testing/Script.h).
+using ::Script;
 
 namespace fs = std::filesystem;
 
@@ -128,26 +132,6 @@ struct Dialogs {
             r.push_back(q.Text);
         return r;
     }
-};
-
-// Runs steps from the loop, each after a delay of platform clock ms: the user of a
-// modal window.
-class Script {
-public:
-    void At(UINT Ms, std::function<void()> Step)
-    {
-        auto* t = new TTimer(nullptr);
-        timers_.emplace_back(t);
-        t->SetInterval(Ms);
-        t->OnTimer = [t, Step](TObject*) {
-            t->SetEnabled(false);
-            Step();
-        };
-        t->SetEnabled(true);
-    }
-
-private:
-    std::vector<std::unique_ptr<TTimer>> timers_;
 };
 
 } // namespace logintest

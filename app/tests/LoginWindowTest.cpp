@@ -392,6 +392,7 @@ TEST(LoginWindow, CommandLineAddressOnlyInDebugModeAndHelpers)
     EXPECT_EQ(w.LoginId(), "ZQabc");
     EXPECT_EQ(UserFolderName("0100ZQ../x"), "0100ZQ.._x");
     EXPECT_EQ(UserFolderName(".."), "__");
+    EXPECT_EQ(UserFolderName(""), "_");
     EXPECT_EQ(InstallRoot("/opt/d/Bin/Dovantrix"), "/opt/d/");
     EXPECT_EQ(InstallRoot("/opt/d/bin/Dovantrix"), "/opt/d/");
     EXPECT_EQ(InstallRoot("/opt/d/Dovantrix"), "/opt/d/");

@@ -8,6 +8,8 @@
 #include "outside/servers/MarketFeed.h"
 #include "platform/Endian.h"
 #include "platform/Forms.h"
+#include "bench/support/BenchMain.h"
+#include "bench/support/FeedStream.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,31 +22,18 @@ namespace {
 constexpr size_t kReadSize = 16384; // what one read event typically brings
 constexpr int kSymbols = 200;
 
-struct Stream {
-    std::vector<uint8_t> bytes;
-    int64_t packets = 0;
-};
+using benchfeed::Stream;
 
 const Stream& Feed()
 {
-    static const Stream s = [] {
-        Stream st;
-        standin::MarketFeed feed(7);
-        uint32_t seed = 3;
-        auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 8; };
-        while (st.bytes.size() < (4u << 20)) {
-            uint32_t pick = next() % 100;
-            int32_t n = int32_t(next() % kSymbols);
-            std::vector<uint8_t> p =
-                pick < 60   ? feed.Packet(standin::MarketFeed::kStockTR, 10000001 + n, 0)
-                : pick < 85 ? feed.Packet(standin::MarketFeed::kIndexTR, 30000001 + n, 0)
-                : pick < 95 ? feed.Packet(standin::MarketFeed::kFuturesTR, 40000001 + n, 0)
-                            : feed.Packet(standin::MarketFeed::kNewsTR, 10000001 + n, 0);
-            st.bytes.insert(st.bytes.end(), p.begin(), p.end());
-            ++st.packets;
-        }
-        return st;
-    }();
+    static const Stream s = benchfeed::Build([](standin::MarketFeed& feed, auto& next) {
+        uint32_t pick = next() % 100;
+        int32_t n = int32_t(next() % kSymbols);
+        return pick < 60   ? feed.Packet(standin::MarketFeed::kStockTR, 10000001 + n, 0)
+               : pick < 85 ? feed.Packet(standin::MarketFeed::kIndexTR, 30000001 + n, 0)
+               : pick < 95 ? feed.Packet(standin::MarketFeed::kFuturesTR, 40000001 + n, 0)
+                           : feed.Packet(standin::MarketFeed::kNewsTR, 10000001 + n, 0);
+    });
     return s;
 }
 
@@ -132,10 +121,5 @@ BENCHMARK(BM_QueryRepliesOf1000Rows);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0); // no window is shown
-    TApplication app(argc, argv);               // the components' hidden windows need the loop
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksOffscreen(argc, argv);
 }

@@ -10,6 +10,7 @@
 #include "core/Zqdataset/Real.h"
 #include "platform/Endian.h"
 #include "platform/Forms.h"
+#include "bench/support/BenchMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -172,10 +173,5 @@ BENCHMARK(BM_PacedFeedUiShare)->Arg(1000)->Arg(5000)->Iterations(1)->Unit(benchm
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    TApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksOffscreen(argc, argv);
 }

@@ -5,6 +5,7 @@
 #include "core/Zqcommon/Packet.h"
 #include "platform/Endian.h"
 #include "platform/Forms.h"
+#include "bench/support/BenchMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -109,10 +110,5 @@ BENCHMARK(BM_LinkToReceiver);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0); // no window is shown
-    TApplication app(argc, argv);               // the link's hidden window and timer need the loop
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksOffscreen(argc, argv);
 }

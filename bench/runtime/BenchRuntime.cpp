@@ -8,6 +8,8 @@
 #include "outside/servers/MarketFeed.h"
 #include "platform/Endian.h"
 #include "platform/Forms.h"
+#include "bench/support/BenchMain.h"
+#include "bench/support/FeedStream.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,31 +31,18 @@ int CodeOf(int n)
     return n < 400 ? 10000001 + n : n < 700 ? 30000001 + (n - 400) : 40000001 + (n - 700);
 }
 
-struct Stream {
-    std::vector<uint8_t> bytes;
-    int64_t packets = 0;
-};
+using benchfeed::Stream;
 
 const Stream& Feed()
 {
-    static const Stream s = [] {
-        Stream st;
-        standin::MarketFeed feed(7);
-        uint32_t seed = 3;
-        auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 8; };
-        while (st.bytes.size() < (4u << 20)) {
-            uint32_t pick = next() % 100;
-            int code = CodeOf(int(next() % 1000));
-            int tr = code / 10000000 == 3   ? standin::MarketFeed::kIndexTR
-                     : code / 10000000 == 4 ? standin::MarketFeed::kFuturesTR
-                                            : standin::MarketFeed::kStockTR;
-            std::vector<uint8_t> p =
-                pick < 95 ? feed.Packet(uint16_t(tr), code, 0) : feed.Packet(standin::MarketFeed::kNewsTR, 0, 0);
-            st.bytes.insert(st.bytes.end(), p.begin(), p.end());
-            ++st.packets;
-        }
-        return st;
-    }();
+    static const Stream s = benchfeed::Build([](standin::MarketFeed& feed, auto& next) {
+        uint32_t pick = next() % 100;
+        int code = CodeOf(int(next() % 1000));
+        int tr = code / 10000000 == 3   ? standin::MarketFeed::kIndexTR
+                 : code / 10000000 == 4 ? standin::MarketFeed::kFuturesTR
+                                        : standin::MarketFeed::kStockTR;
+        return pick < 95 ? feed.Packet(uint16_t(tr), code, 0) : feed.Packet(standin::MarketFeed::kNewsTR, 0, 0);
+    });
     return s;
 }
 
@@ -143,10 +132,5 @@ BENCHMARK(BM_RuntimeRoutingTo100Components);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    TApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksOffscreen(argc, argv);
 }

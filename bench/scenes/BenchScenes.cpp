@@ -4,6 +4,7 @@
 // open files, scenes and forms come back to where they stood after the first round.
 #include "core/tests/SceneKit.h"
 #include "core/Zqhtsctrls.h"
+#include "bench/support/BenchMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -137,10 +138,5 @@ BENCHMARK(BM_ModuleScreenOpenClose)->Iterations(1)->Unit(benchmark::kMillisecond
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    TApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksOffscreen(argc, argv);
 }

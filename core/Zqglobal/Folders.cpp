@@ -77,9 +77,12 @@ std::size_t Utf8Length(std::string_view s)
     return n;
 }
 
-// A user key from the login record as one folder name; an empty key gets a folder of its
-// own too, never the root that holds every user's folder.
-std::string FolderName(std::string_view key)
+} // namespace
+
+// --- folders -------------------------------------------------------------------------
+
+// An empty key gets a folder of its own too, never the root that holds every user's folder.
+std::string TZQFolders::UserFolderName(std::string_view key)
 {
     if (key.empty())
         return "_";
@@ -92,10 +95,6 @@ std::string FolderName(std::string_view key)
             c = '_';
     return name;
 }
-
-} // namespace
-
-// --- folders -------------------------------------------------------------------------
 
 TZQFolders::TZQFolders() : PathFile(ChangeFileExt(ParamStr0(), ".path")) {}
 
@@ -114,7 +113,7 @@ void TZQFolders::SetDefault(std::string_view programFolder, std::string_view use
     FExecPath = exec;
     FWorkPath = cut == std::string::npos ? std::string() : exec.substr(0, cut);
     FDataPath = exec + "/../Data";
-    FUserPath = exec + "/../User/" + FolderName(userKey);
+    FUserPath = exec + "/../User/" + UserFolderName(userKey);
     ForceDirectories(*FUserPath);
 }
 

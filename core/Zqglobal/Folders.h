@@ -30,6 +30,9 @@ public:
     void SetDefault(std::string_view programFolder, std::string_view userKey);
     // The same with the user folder name of the login record.
     void SetDefault(std::string_view programFolder, const ZQCommon::CLIENT_INFO_CLIENT& clientInfo);
+    // A user key as the one folder name SetDefault gives it under "User/": separators
+    // and an all-dots name made '_', an empty key "_". The login window uses it too.
+    static std::string UserFolderName(std::string_view userKey);
 
     // "$(EXEC)", "$(WORK)", "$(DATA)" and "$(USER)" expanded, then the names of the
     // path-replacement file. A path without "$(" comes back unchanged.

@@ -109,10 +109,11 @@ TEST(DebugList, TheWindowIsLookedUpOnceAndForgottenWhenItGoes)
         ASSERT_TRUE(PumpUntil([&] { return a.got.size() == 2; }));
         EXPECT_EQ(a.got[1].number, 4u);
     }
-    // The window went: the next notice finds the new one.
+    // The window went: the next notice finds the new one. The send to the freed handle
+    // first asks the user's other processes, which a loaded machine answers slowly.
     DebugList b;
     SendDebugMessage(78, "QueryCount", 5);
-    ASSERT_TRUE(PumpUntil([&] { return b.got.size() == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return b.got.size() == 1; }, 30000));
     EXPECT_EQ(b.got[0].number, 5u);
     FlushDebugMessages();
 }

@@ -3,6 +3,7 @@
 // daemon's record, their packets from the live feed, their queries, their code changes
 // and their close; the capture monitor watches the whole time.
 #include "core/testing/Peers.h"
+#include "core/testing/StandIns.h"
 #include "core/testing/RuntimeFixtures.h"
 #include "RuntimeKit.h"
 
@@ -38,36 +39,12 @@ namespace {
 
 std::string Settings(const std::string& record)
 {
-    return R"(
-[login]
-site = 100
-trade_date = 20261221
-level = 9
-real_host = 127.0.0.1
-real_port = brevand
-query_host1 = 127.0.0.1
-query_host2 = 127.0.0.1
-query_port = query
-service_host1 = 127.0.0.1
-service_host2 = 127.0.0.1
-service_port = login
-[brevand]
-userd_host = 127.0.0.1
-userd_port = userd
-heartbeat_ms = 200
-feed_ms = 30
-index_code = 30000001
-news_every = 3
-control_number = 4
-[userd]
-record_bytes = yes
-record = )" + record + R"(
-[query]
-max_rows = 20
-[account dev]
-password = dev-2026
-level = 9
-)";
+    testpeers::StandInOptions o;
+    o.newsEvery = 3;
+    o.controlNumber = 4;
+    o.recordBytes = true;
+    o.record = record;
+    return testpeers::StandInSettings(o);
 }
 
 std::vector<std::string> Lines(const std::string& file)
@@ -122,20 +99,13 @@ struct Started {
     {
         SetRegistryFile(dir.Path() + "/registry.reg");
         Application->OnException = [this](TObject*, Exception& e) { errors.push_back(e.Message); };
-        login.SetHost("127.0.0.1");
-        login.SetPort(server.Port("login"));
-        login.SetSite(100);
-        ASSERT_EQ(login.Login("dev", "dev-2026", false, 0), LOGIN_OK) << server.Log();
+        ASSERT_EQ(testpeers::LoginAtStandIns(login, server), LOGIN_OK) << server.Log();
         inst.Write("Data/Master/s-master.mst",
                    File({Stock(10000001, "005930", "가나전자"), Stock(10000002, "000660", "다라반도체"),
                          Stock(10000003, "035420", "마바포털")}));
         inst.Write("Data/Master/j-master.mst", File({Jisu(30000001, "001", "종합")}));
         Application->SetMainForm(&frame);
-        g.ClientInfo = *login.ClientInfo;
-        g.ClientInfo.SetSiteNumber(100);
-        g.LinkInfo.AssignLogin(g.ClientInfo);
-        frame.RealCom->SetSite(100);
-        frame.QueryCom->SetSite(100);
+        testpeers::TakeLogin(g, login, *frame.RealCom, *frame.QueryCom);
         g.SetDefault(inst.Exec());
         g.SaveLink(true);
         frame.Manager->LinkGlobal(&g);

@@ -2,6 +2,7 @@
 // gets live packets of its code and its query reply, and closing it withdraws what it
 // registered.
 #include "core/testing/Peers.h"
+#include "core/testing/StandIns.h"
 #include "platform/testing/TempDir.h"
 #include "SceneKit.h"
 
@@ -18,33 +19,9 @@ namespace {
 
 std::string Settings(const std::string& record)
 {
-    return R"(
-[login]
-site = 100
-trade_date = 20261221
-level = 9
-real_host = 127.0.0.1
-real_port = brevand
-query_host1 = 127.0.0.1
-query_host2 = 127.0.0.1
-query_port = query
-service_host1 = 127.0.0.1
-service_host2 = 127.0.0.1
-service_port = login
-[brevand]
-userd_host = 127.0.0.1
-userd_port = userd
-heartbeat_ms = 200
-feed_ms = 30
-index_code = 30000001
-[userd]
-record = )" + record + R"(
-[query]
-max_rows = 20
-[account dev]
-password = dev-2026
-level = 9
-)";
+    testpeers::StandInOptions o;
+    o.record = record;
+    return testpeers::StandInSettings(o);
 }
 
 bool RecordHas(const std::string& file, const std::string& line)
@@ -65,10 +42,7 @@ TEST(ScenesAtStandIns, AMenuCommandOpensTheModuleScreenWhichReceivesPacketsAndIt
     testpeers::StandInServer server(Settings(record));
     SetRegistryFile(dir.Path() + "/registry.reg");
     TZQLoginCom login;
-    login.SetHost("127.0.0.1");
-    login.SetPort(server.Port("login"));
-    login.SetSite(100);
-    ASSERT_EQ(login.Login("dev", "dev-2026", false, 0), LOGIN_OK) << server.Log();
+    ASSERT_EQ(testpeers::LoginAtStandIns(login, server), LOGIN_OK) << server.Log();
 
     TSceneInstall inst;
     auto* frame = new TForm(nullptr);
@@ -80,11 +54,7 @@ TEST(ScenesAtStandIns, AMenuCommandOpensTheModuleScreenWhichReceivesPacketsAndIt
     g->SetRealCom(realCom);
     g->SetQueryCom(queryCom);
     Application->SetMainForm(frame);
-    g->ClientInfo = *login.ClientInfo;
-    g->ClientInfo.SetSiteNumber(100);
-    g->LinkInfo.AssignLogin(g->ClientInfo);
-    realCom->SetSite(100);
-    queryCom->SetSite(100);
+    testpeers::TakeLogin(*g, login, *realCom, *queryCom);
     Prepare(*g, inst);
     EXPECT_EQ(g->Start(), 0);
     ASSERT_TRUE(PumpUntil([&] { return done == 1 && g->LinkInfo.LoggedIn(); })) << server.Log();

@@ -17,8 +17,12 @@
 #include "platform/ExtCtrls.h"
 #include "platform/FormFile.h"
 #include "platform/testing/TempDir.h"
+#include "platform/testing/Script.h"
 
 namespace designtest {
+
+// The scripted user of modal windows (platform/testing/Script.h).
+using ::Script;
 
 namespace fs = std::filesystem;
 
@@ -44,24 +48,6 @@ inline std::string Shot(const std::string& Name)
     return (dir / (Name + ".png")).string();
 }
 
-// Steps run one after another from the loop, each after the delay given.
-class Script {
-public:
-    void At(unsigned Ms, std::function<void()> Step)
-    {
-        auto* t = new TTimer(nullptr);
-        FTimers.emplace_back(t);
-        t->SetInterval(Ms);
-        t->OnTimer = [t, Step](TObject*) {
-            t->SetEnabled(false);
-            Step();
-        };
-        t->SetEnabled(true);
-    }
-
-private:
-    std::vector<std::unique_ptr<TTimer>> FTimers;
-};
 
 class DesignTest : public ::testing::Test {
 protected:

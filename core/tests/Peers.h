@@ -1,4 +1,0 @@
-#pragma once
-// Moved to the test support library; kept only so that code written before the move
-// still builds. Include "core/testing/Peers.h" instead.
-#include "core/testing/Peers.h"
