@@ -26,6 +26,7 @@
 #include "core/Zqcom.h"
 #include "core/Zqdataset.h"
 #include "core/Zqglobal.h"
+#include "app/Mainsettings.h"
 #include "core/Zqlogmanager.h"
 #include "platform/Clock.h"
 #include "platform/ExtCtrls.h"
@@ -35,6 +36,8 @@
 #include "platform/SysUtils.h"
 
 class TfrmLogin;
+class TFrameMarket;
+class TZQTextFader;
 class TZQLabel;
 class TZQRegistry;
 class HearttBit;
@@ -112,6 +115,13 @@ public:
     TZQLabel* lblTitle;
     // The main code box: a plain edit until the symbol combo box joins the frame.
     TEdit* jcbJongmok;
+    // The news line and the four tickers (the market's), fed by qryNews, qryTicker,
+    // rlNews and rlTicker.
+    TFrameMarket* Market;
+    TZQTextFader* cbNewsList;
+    // The user's environment as read at start-up; written back at close once ready.
+    TMainSettings Settings;
+    std::string SettingsFile;
 
     // --- life cycle --------------------------------------------------------------------
     void FormCreate(TObject* Sender);
@@ -130,6 +140,10 @@ public:
     void CloseScenes(bool All);
     void RestartProgram();
     void ChartColor(TControl* Control);
+    // Opens a chart of the code and gives it the period control code (a ticker click).
+    void OpenTickerChart(int Code, int ControlCode);
+    void LoadSettings();
+    bool SaveSettings();
     // Sends the first news and ticker queries (the news line's unit fills in the rest).
     void SendFirstQueries();
 

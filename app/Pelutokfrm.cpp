@@ -88,7 +88,8 @@ TPeluTokF::TPeluTokF(TComponent* AOwner, const std::string& NoticeText, const st
     : TForm(AOwner)
 {
     BeginLoading();
-    SetName("PeluTokF");
+    // Several notices may be open at once under one owner: only the first takes the name.
+    SetName(AOwner && AOwner->FindComponent("PeluTokF") ? "" : "PeluTokF");
     SetCaption("☆펠루톡☆");
     SetBorderStyle(bsSingle);
     SetFormStyle(fsStayOnTop);

@@ -1,6 +1,7 @@
 // The one-second clock, the first tick, the first show and the reload of the last screens.
 #include "app/Mainfrm.h"
 
+#include "app/Framemarket.h"
 #include "app/Mainfrm/Heartbitthd.h"
 #include "controls/Zqlabel.h"
 #include "core/Zqcommon.h"
@@ -12,22 +13,6 @@ namespace {
 
 // Sunday first; day 0 of the date count (1899-12-30) was a Saturday.
 const char* const DayLetters[7] = {"일", "월", "화", "수", "목", "금", "토"};
-
-// The four tickers' codes (composite, KOSDAQ, K200; the futures ticker takes the first
-// futures contract of the master) and their point capacity.
-constexpr int TickerPointCount = 350;
-
-void SetParam(TZQQuery* q, const char* name, int value)
-{
-    if (TZQField* f = q->ParamSet()->FieldByName(name))
-        f->SetAsInt(value);
-}
-
-void SetParamText(TZQQuery* q, const char* name, const std::string& value)
-{
-    if (TZQField* f = q->ParamSet()->FieldByName(name))
-        f->SetAsString(value);
-}
 
 } // namespace
 
@@ -74,28 +59,8 @@ void TfrmAMain::tmClockTimer(TObject* Sender)
 
 void TfrmAMain::SendFirstQueries()
 {
-    std::vector<int> tickers{30001001, 30002001, 30003001};
-    TFutureMaster* futures = Global->MasterList->Future.get();
-    if (futures->GetCount() > 0)
-        tickers.push_back(futures->GetMasters(0)->GetBCode());
-    for (int code : tickers) {
-        qryTicker->SetTR(ZQCommon::QUERY_B1);
-        SetParam(qryTicker, "BCODE", code);
-        SetParam(qryTicker, "COUNT", TickerPointCount);
-        SetParam(qryTicker, "S_DATE", 0);
-        SetParam(qryTicker, "E_DATE", 0);
-        SetParam(qryTicker, "TIME_UNIT", 1);
-        SetParam(qryTicker, "TERM", 3);
-        qryTicker->Request();
-    }
-    SetParam(qryNews, "BCODE", 0);
-    SetParamText(qryNews, "DB_NUM", "");
-    SetParam(qryNews, "DATE", 0);
-    SetParam(qryNews, "INFO_CODE", 0);
-    SetParam(qryNews, "CLASS_CODE", 0);
-    SetParamText(qryNews, "SWORD", "");
-    SetParam(qryNews, "COUNT", 15);
-    qryNews->Request();
+    // The tickers ask for their minute lines; the news query fills the news line.
+    Market->RequestTickerAndNews();
 }
 
 void TfrmAMain::FormShow(TObject*)

@@ -2,10 +2,13 @@
 #include "app/Mainfrm.h"
 
 #include "app/Mainfrm/Heartbitthd.h"
+#include "app/Framemarket.h"
 #include "app/_ulinkface.h"
 #include "app/Zqregistry.h"
+#include "controls/Zqtickercontrol.h"
 #include "controls/Zqlabel.h"
 #include "platform/FileOps.h"
+#include "platform/TextFader.h"
 #include "platform/WindowStation.h"
 
 TfrmAMain* frmAMain = nullptr;
@@ -176,6 +179,20 @@ void TfrmAMain::BuildComponents()
     lblClock3 = label("lblClock3", 870, 110, "");
     BuildMenuComponents();
 
+    // The four tickers under the title band and the news line under them.
+    Market = new TFrameMarket(this, qryNews, qryTicker, rlNews, rlTicker);
+    Market->SetName("Market");
+    for (size_t i = 0; i < Market->Tickers.size(); ++i) {
+        Market->Tickers[i]->SetParent(this);
+        Market->Tickers[i]->SetBounds(10 + static_cast<int>(i) * 252, 34, 248, 52);
+    }
+    Market->OnOpenChart = [this](int Code, int ControlCode) { OpenTickerChart(Code, ControlCode); };
+    cbNewsList = new TZQTextFader(this);
+    cbNewsList->SetName("cbNewsList");
+    cbNewsList->SetParent(this);
+    cbNewsList->SetBounds(10, 92, 1004, 22);
+    Market->BindNewsLine(cbNewsList);
+
     OnShow = [this](TObject* S) { FormShow(S); };
     OnClose = [this](TObject* S, TCloseAction& A) { FormClose(S, A); };
     // The application events component: its exception event is the frame's one place.
@@ -211,6 +228,14 @@ void TfrmAMain::ChartColor(TControl* Control)
 {
     if (Control && Control->Color() != RGB(232, 232, 232))
         Control->SetColor(RGB(232, 232, 232));
+}
+
+void TfrmAMain::OpenTickerChart(int Code, int ControlCode)
+{
+    std::string code = std::to_string(Code);
+    TScene* scene = Global->CreateScene(101001, code.c_str());
+    if (scene)
+        scene->ControlCode(ControlCode, 1, nullptr);
 }
 
 void TfrmAMain::DoShow()

@@ -2,6 +2,7 @@
 // saved as "LastScene" and closed; the restart by relaunch.
 #include "app/Mainfrm.h"
 
+#include "app/Framemarket.h"
 #include "platform/Dialogs.h"
 
 void TfrmAMain::FormClose(TObject*, TCloseAction& Action)
@@ -13,12 +14,25 @@ void TfrmAMain::FormClose(TObject*, TCloseAction& Action)
     // 2. The settings go back only once the last screens were reloaded.
     if (OnSaveSettings && Ready)
         OnSaveSettings(this);
+    SaveSettings();
     // 3. The frame's own registrations; a link that is down has none left to withdraw
     // (the runtime refuses registrations then).
-    if (Global->LinkInfo.LoggedIn())
+    if (Global->LinkInfo.LoggedIn()) {
         rlNews->DeleteJongmok(11180, 0);
+        Market->UnregisterTickers();
+    }
     // 4.
     CloseAll();
+}
+
+bool TfrmAMain::SaveSettings()
+{
+    // Written only once the frame got ready: a close during the start-up keeps the file.
+    if (!Ready || SettingsFile.empty())
+        return false;
+    TakeMainSettings(*Global, Settings);
+    Settings.DebugMode = DebugMode ? 1 : 0;
+    return SaveMainSettings(SettingsFile, Settings, Ready);
 }
 
 void TfrmAMain::CloseAll()

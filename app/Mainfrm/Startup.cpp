@@ -2,6 +2,7 @@
 // capture link, menu file and masters, the last codes and the real-time link.
 #include "app/Mainfrm.h"
 
+#include "app/Framemarket.h"
 #include "app/Loginfrm.h"
 #include "core/Zqcommon.h"
 #include "platform/FileOps.h"
@@ -50,6 +51,8 @@ void TfrmAMain::FormCreate(TObject*)
     // 14.-16. The real-time link connects; screens reach the frame through its manager.
     Global->Start();
     Times.Started = Clock().Milliseconds();
+    // 15. The tickers' first values.
+    Market->InitTickers(*Global);
     Global->SetMainManager(Manager);
     // 18. Menus and settings (their units bind here).
     // A menu tree too small to build from stops the start-up: the exception handler
@@ -62,6 +65,9 @@ void TfrmAMain::FormCreate(TObject*)
     }
     if (OnBuildMenus)
         OnBuildMenus(this);
+    LoadSettings();
+    // The ticker bar's layout as the settings keep it.
+    Market->btnTicketTagClick(TFrameMarket::TickerOptionsOf(Global->ChartOptions).LayoutButtonDown, Global);
     Times.Menus = Clock().Milliseconds();
     // 21. Debug mode: [Main] Debug of the settings file.
     DebugMode = TIniFile(ChangeFileExt(FProgramFile, ".ini")).ReadBool("Main", "Debug", false);
@@ -148,4 +154,12 @@ void TfrmAMain::LoadMasters()
                 FutureMonths.AddObject(label, reinterpret_cast<TObject*>(static_cast<intptr_t>(m->GetBCode())));
         }
     }
+}
+
+void TfrmAMain::LoadSettings()
+{
+    SettingsFile = ChangeFileExt(FProgramFile, ".ini");
+    // The frame's size defaults to the work area the frame was built for.
+    Settings = LoadMainSettings(SettingsFile, 1024, 768);
+    ApplyMainSettings(Settings, *Global);
 }

@@ -1,6 +1,7 @@
 // The real-time link's supervision: the reconnect schedule on the one-second clock, the
 // re-registration after a reconnect, the master update and the servers' control packets.
 #include "app/Mainfrm.h"
+#include "app/Pelutokfrm.h"
 
 #include "controls/Zqlabel.h"
 #include "core/Zqcommon.h"
@@ -143,11 +144,12 @@ void TfrmAMain::ControlRealReceivePacket(TObject*, const uint8_t* Packet, int Le
         if (site != RealCom->Site())
             break;
         if (kind == 100) {
-            // The notice window comes with the notice unit; the fields are read here.
+            // The notice window shows the notice; the symbol is read for its button.
             std::vector<std::string> fields = SplitBars(Trim(text));
             int code = fields.size() > 3 ? Global->MasterList->JCodeToBCode(fields[3]) : 0;
             const char* name = code > 0 ? Global->MasterList->BCodeToJName(code) : nullptr;
             WriteLog(Format("notice: %s (%d %s)", fields.empty() ? "" : fields[0].c_str(), code, name ? name : ""));
+            TPeluTokF::Open(this, Trim(text), name ? name : "", code > 0 ? code : 0);
         } else {
             MessageBox(text, "실시간 공지", MB_OK);
         }

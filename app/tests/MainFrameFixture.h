@@ -2,6 +2,7 @@
 // The main frame against the stand-in servers: an installation with masters and the
 // companion stand-in beside the program, a scripted user at the login window, and the
 // frame started as the program's entry starts it.
+#include <ctime>
 #include <filesystem>
 #include <unistd.h>
 #include <fstream>
@@ -53,7 +54,13 @@ inline bool HasLine(const fs::path& file, const std::string& part) { return Coun
 // The stand-in servers: login and patch service, real-time and user daemons, queries.
 inline std::string ServerSettings(const Install& inst, const std::string& record, const std::string& brevand = "")
 {
-    return "[login]\nsite = 100\ntrade_date = 20261221\nlevel = 3\nmessage = \n"
+    // The feed stamps its packets with the machine's date: the trading date is today.
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char today[16];
+    std::strftime(today, sizeof today, "%Y%m%d", &tm);
+    return "[login]\nsite = 100\ntrade_date = " + std::string(today) + "\nlevel = 3\nmessage = \n"
            "real_host = 127.0.0.1\nreal_port = brevand\n"
            "query_host1 = 127.0.0.1\nquery_host2 = 127.0.0.1\nquery_port = query\n"
            "service_host1 = 127.0.0.1\nservice_host2 = 127.0.0.2\nservice_port = login\n"
@@ -140,6 +147,16 @@ struct Started {
     }
 
     fs::path Log() const { return frame->LogPath(); }
+
+    // The components of a class the frame owns (the notice windows, ...).
+    template <class T> std::vector<T*> Owned() const
+    {
+        std::vector<T*> found;
+        for (int i = 0; i < frame->ComponentCount(); ++i)
+            if (auto* c = dynamic_cast<T*>(frame->Components(i)))
+                found.push_back(c);
+        return found;
+    }
 
     ~Started()
     {

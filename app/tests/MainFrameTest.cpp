@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "app/Framemarket.h"
 #include "app/Mainfrm/Heartbitthd.h"
+#include "app/Pelutokfrm.h"
+#include "controls/Zqtickercontrol.h"
 #include "controls/Zqlabel.h"
 #include "platform/Clock.h"
 #include "platform/Endian.h"
+#include "platform/TextFader.h"
 #include "platform/WindowStation.h"
 
 #include <unistd.h>
@@ -232,6 +236,115 @@ TEST(MainFrame, ControlPacketsHaveTheirEffects)
     EXPECT_TRUE(HasLine(run.Log(), "bExecuted값(false) : 1"));
 }
 
+int Filled(const TZQTickerControl* t)
+{
+    int n = 0;
+    while (n < TZQTickerControl::MaxPoints && t->Points[n].date != 0)
+        ++n;
+    return n;
+}
+
+TEST(MainFrame, NewsLineAndTickersShowTheirQueriesThenLivePackets)
+{
+    Started run;
+    ASSERT_TRUE(run.Start());
+    TfrmAMain& f = *run.frame;
+    TFrameMarket& m = *f.Market;
+    EXPECT_EQ(m.TickerCode(3), 41603000);
+
+    // The query replies: the headlines on the news line, every ticker's minute line.
+    ASSERT_TRUE(PumpUntil([&] {
+        for (TZQTickerControl* t : m.Tickers)
+            if (Filled(t) == 0)
+                return false;
+        return m.News.Count() > 0;
+    }, 8000)) << run.server->Log();
+    EXPECT_EQ(f.cbNewsList->Lines()->Count(), m.NewsLines.Count());
+    EXPECT_EQ(f.cbNewsList->CurrentText(), m.NewsLines.Strings(0));
+    EXPECT_TRUE(f.cbNewsList->Active());
+    std::vector<int> points;
+    for (TZQTickerControl* t : m.Tickers)
+        points.push_back(Filled(t));
+
+    // Then a live headline leads the news line, and the tickers take live values.
+    const TNewsRecord first(*static_cast<TNewsRecord*>(m.News.Objects(0)));
+    ASSERT_TRUE(PumpUntil([&] {
+        auto* r = static_cast<TNewsRecord*>(m.News.Objects(0));
+        for (TZQTickerControl* t : m.Tickers)
+            if (t->Close() == 0)
+                return false;
+        return std::memcmp(r->Bytes, first.Bytes, TNewsRecord::Size) != 0;
+    }, 8000)) << run.server->Log();
+    EXPECT_LE(m.News.Count(), TFrameMarket::MaxNews);
+    EXPECT_EQ(f.cbNewsList->CurrentText(), m.News.Strings(0));
+    for (size_t i = 0; i < m.Tickers.size(); ++i) {
+        TZQTickerControl* t = m.Tickers[i];
+        EXPECT_EQ(t->Points[0].value, t->Close()) << t->Caption();
+        EXPECT_GE(Filled(t), points[i]) << t->Caption();
+    }
+}
+
+TEST(MainFrame, ANoticeControlPacketOpensTheNoticeWindow)
+{
+    Started run;
+    ASSERT_TRUE(run.Start());
+    TfrmAMain& f = *run.frame;
+    auto send = [&](const std::vector<uint8_t>& p) { f.ControlRealReceivePacket(f.ControlReal, p.data(), int(p.size())); };
+    TDialogService::ClearRequests();
+    send(Control(0, 100, "점검 안내|오늘 밤 점검합니다|https://www.dovantrix.co.kr/notice|005930", 100));
+    std::vector<TPeluTokF*> notices = run.Owned<TPeluTokF>();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0]->Title(), "점검 안내");
+    EXPECT_EQ(notices[0]->Contents(), "오늘 밤 점검합니다");
+    EXPECT_EQ(notices[0]->URL(), "https://www.dovantrix.co.kr/notice");
+    EXPECT_EQ(notices[0]->BCode(), 10000001);
+    EXPECT_TRUE(notices[0]->Visible());
+    EXPECT_TRUE(TDialogService::Requests().empty());
+    // Another site's notice opens nothing; one without a symbol has no code.
+    send(Control(0, 7, "남의 공지|내용|", 100));
+    EXPECT_EQ(run.Owned<TPeluTokF>().size(), 1u);
+    send(Control(0, 100, "공지|내용", 100));
+    notices = run.Owned<TPeluTokF>();
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices[1]->BCode(), 0);
+}
+
+TEST(MainFrame, SettingsChangedInOneRunAreReadBackByTheNext)
+{
+    std::string written;
+    {
+        Started run;
+        ASSERT_TRUE(run.Start());
+        TZQGlobal& g = *run.frame->Global;
+        ASSERT_TRUE(PumpUntil([&] { return run.frame->Ready; }, 3000));
+        TMainSettings::SetI32(g.ChartColors, 60, 0x123456);
+        TMainSettings::SetI32(g.ChartColors, 72, 0x00FF00);
+        g.ChartPeriods[0] = 7;
+        g.ChartPeriods[14] = 250;
+        g.FavDuplicateCheck = false;
+        run.frame->Settings.Code = 10000002;
+        run.frame->Settings.PricesDock = 3;
+        run.frame->Close();
+        ASSERT_TRUE(fs::exists(run.inst.ini));
+        std::ifstream in(run.inst.ini, std::ios::binary);
+        written.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    Started run;
+    Put(run.inst.ini, written);
+    ASSERT_TRUE(run.Start());
+    TZQGlobal& g = *run.frame->Global;
+    EXPECT_EQ(TMainSettings::I32(g.ChartColors, 60), 0x123456);
+    EXPECT_EQ(TMainSettings::I32(g.ChartColors, 72), 0x00FF00);
+    EXPECT_EQ(g.ChartPeriods[0], 7);
+    EXPECT_EQ(g.ChartPeriods[14], 250);
+    EXPECT_FALSE(g.FavDuplicateCheck);
+    EXPECT_EQ(run.frame->Settings.Code, 10000002);
+    EXPECT_EQ(run.frame->Settings.PricesDock, 3);
+    // The other sections of the file are carried over.
+    EXPECT_TRUE(TIniFile(run.inst.ini).ReadBool("Main", "Debug", false));
+    EXPECT_EQ(TIniFile(run.inst.ini).ReadString("Login", "Domain", ""), "127.0.0.1");
+}
+
 TEST(MainFrame, AForcedEndTellsTheCompanionAndCloses)
 {
     Started run;
@@ -295,6 +408,14 @@ TEST(MainFrame, Screenshot)
     Started run;
     ASSERT_TRUE(run.Start());
     run.frame->SetBounds(0, 0, 1024, 120);
+    // The news line and the tickers with their minute lines and live values.
+    TFrameMarket& m = *run.frame->Market;
+    EXPECT_TRUE(PumpUntil([&] {
+        for (TZQTickerControl* t : m.Tickers)
+            if (Filled(t) == 0 || t->Close() == 0)
+                return false;
+        return m.News.Count() > 0;
+    }, 8000));
     PumpFor(1200);
     fs::path dir = fs::path(ParamStr0()).parent_path().parent_path() / "screenshots";
     fs::create_directories(dir);
@@ -367,7 +488,12 @@ TEST(MainFrame, SettingsAreWrittenBackOnlyAfterTheReloadButTheScreensAlwaysAre)
         } else {
             EXPECT_FALSE(run.frame->Ready);
         }
+        std::string before = Read(run.inst.ini);
         run.frame->Close();
+        // Before the frame is ready the settings file stays as it was.
+        if (!waitForReload) {
+            EXPECT_EQ(Read(run.inst.ini), before);
+        }
         std::vector<std::string> expected{"save LastScene"};
         if (waitForReload)
             expected = {"load LastScene", "settings", "save LastScene"};
