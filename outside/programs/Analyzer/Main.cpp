@@ -21,7 +21,10 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <memory>
 #include <vector>
+
+#include <poll.h>
 
 #include <unistd.h>
 
@@ -78,17 +81,34 @@ public:
         FSelf = AllocateHWnd([this](TMessage& m) { WndProc(m); });
         SetWindowClass(FSelf, "TControlF", "ControlF");
         Write("window " + std::to_string(FSelf));
-        // The main program's end closes the pipe.
+        // The main program's end closes the pipe. The watcher is joined before the
+        // process ends: a second pipe tells it to stop when the loop ends first.
+        int stop[2];
+        if (::pipe(stop) != 0)
+            return 3;
         HWND self = FSelf;
-        std::thread([self] {
-            char c;
-            while (::read(0, &c, 1) > 0) {
+        std::thread watcher([self, wake = stop[0]] {
+            pollfd fds[2] = {{0, POLLIN, 0}, {wake, POLLIN, 0}};
+            for (;;) {
+                if (::poll(fds, 2, -1) < 0)
+                    continue;
+                if (fds[1].revents)
+                    return;
+                char c;
+                if (fds[0].revents && ::read(0, &c, 1) <= 0)
+                    break;
             }
             PostMessage(self, kInputClosed, 0, 0);
-        }).detach();
+        });
         PostMessage(FSelf, kNextStep, 0, 0);
         Application->Run();
         Write("end");
+        char one = 1;
+        (void)!::write(stop[1], &one, 1);
+        watcher.join();
+        ::close(stop[0]);
+        ::close(stop[1]);
+        FTimers.clear();
         DeallocateHWnd(FSelf);
         return 0;
     }
@@ -115,7 +135,8 @@ private:
         }
         if (parts[0] == "wait") {
             int ms = parts.size() > 1 ? std::atoi(parts[1].c_str()) : 100;
-            auto* t = new TTimer(nullptr);
+            FTimers.push_back(std::make_unique<TTimer>(nullptr));
+            TTimer* t = FTimers.back().get();
             t->SetInterval(static_cast<UINT>(ms));
             t->OnTimer = [this, t](TObject*) {
                 t->SetEnabled(false);
@@ -162,6 +183,7 @@ private:
     std::vector<std::string> FArgs;
     std::vector<std::string> FScript;
     size_t FStep = 0;
+    std::vector<std::unique_ptr<TTimer>> FTimers; // the script's waits
     UINT FNumbers[9] = {};
     HWND FSelf = 0;
     HWND FMain = 0;
