@@ -270,16 +270,20 @@ void PublishRuntime()
         .Str("Text", &Box::GetText, &Box::SetText)
         .Int("Height", &TControl::Height, &TControl::SetHeight).Default(21)
         .Bool("DroppedDown", &Box::GetDroppedDown, &Box::SetDroppedDown).NotStored();
-    for (auto [name, index] : std::initializer_list<std::pair<const char*, int>>{
-             {"ShowQuery", Box::shQuery}, {"ShowMemo", Box::shMemo}, {"ShowScript", Box::shScript}})
+    for (const auto& [name, slot] : std::initializer_list<std::pair<const char*, int>>{
+             {"ShowQuery", Box::shQuery}, {"ShowMemo", Box::shMemo}, {"ShowScript", Box::shScript}}) {
+        int index = slot; // clang 14 cannot capture a structured binding
         box.Bool(name, [index](Box& b) { return b.GetShows(index); },
                  [index](Box& b, bool v) { b.SetShows(index, v); }).Default(true);
-    for (auto [name, index] : std::initializer_list<std::pair<const char*, int>>{
+    }
+    for (const auto& [name, slot] : std::initializer_list<std::pair<const char*, int>>{
              {"UseStock", Box::usStock}, {"UseJisu", Box::usJisu}, {"UseFuture", Box::usFuture},
              {"UseOption", Box::usOption}, {"UseOldOption", Box::usOldOption}, {"UseInvest", Box::usInvest},
-             {"UsePCR", Box::usPCR}, {"UsePosition", Box::usPosition}, {"UseFavorite", Box::usFavorite}})
+             {"UsePCR", Box::usPCR}, {"UsePosition", Box::usPosition}, {"UseFavorite", Box::usFavorite}}) {
+        int index = slot;
         box.Bool(name, [index](Box& b) { return b.GetUse(index); },
                  [index](Box& b, bool v) { b.SetUse(index, v); }).Default(false);
+    }
     box.Event("OnCodeChange", &Box::OnCodeChange, "TZQCodeChangeEvent")
         .Event("OnChange", &Box::OnChange)
         // Key-down handlers go to the edit, which has the keys.

@@ -268,6 +268,8 @@ public:
             return TPropValue(std::move(lines));
         };
         p.Set = [Get, Set](TPersistent& o, const TPropValue& v) {
+            (void)Get; // one of the two is used, by the kind of S
+            (void)Set;
             TStringList list;
             for (const auto& line : std::get<std::vector<std::string>>(v))
                 list.Add(line);

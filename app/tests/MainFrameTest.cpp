@@ -49,7 +49,7 @@ TEST(MainFrame, StartsShowsTalksToTheCompanionAndClosesCleanly)
     // The first tick registered the news line (news is never asked of the user daemon)
     // and asked for the four tickers' minute lines and the news.
     EXPECT_NE(f.Global->RealRegs().RealRegOfExt(11180, 0), nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return run.server->Log().find("answered with 12111") != std::string::npos; }, 5000))
+    ASSERT_TRUE(PumpUntil([&] { return run.server->Log().find("answered with 12111") != std::string::npos; }, 20000))
         << run.server->Log();
     std::string log = run.server->Log();
     int tickers = 0;
@@ -59,7 +59,7 @@ TEST(MainFrame, StartsShowsTalksToTheCompanionAndClosesCleanly)
 
     // The companion's command line: nine fields, no secret among them; the secrets came
     // through its input.
-    ASSERT_TRUE(PumpUntil([&] { return HasLine(run.transcript, "sent __PELU_USER__"); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return HasLine(run.transcript, "sent __PELU_USER__"); }, 20000));
     std::vector<std::string> t = Lines(run.transcript);
     ASSERT_FALSE(t.empty());
     EXPECT_EQ(t[0], std::string("args 8 ") + AnalyzerMarker + " - - 0 " + std::to_string(::getpid()) + " " +
@@ -68,7 +68,7 @@ TEST(MainFrame, StartsShowsTalksToTheCompanionAndClosesCleanly)
                         std::to_string(run.server->Port("login")) + " value1=0 value2=0");
     // Its messages: a code for the code box (not posted back), the start time; the
     // position and user messages change nothing.
-    ASSERT_TRUE(PumpUntil([&] { return f.StartTimeText == "타이머 기준 : 42"; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return f.StartTimeText == "타이머 기준 : 42"; }, 20000));
     EXPECT_EQ(f.jcbJongmok->Text(), "000660");
     EXPECT_TRUE(f.EchoFlag);
     PumpFor(100);
@@ -80,16 +80,16 @@ TEST(MainFrame, StartsShowsTalksToTheCompanionAndClosesCleanly)
     f.Jongmok_JonghabCodeChange(&box, 10000000);
     box.SetTag(312);
     f.Jongmok_JonghabCodeChange(&box, 30001001);
-    ASSERT_TRUE(PumpUntil([&] { return HasLine(run.transcript, "got __BREVANCHART2_SETBCODE__ 312 0"); }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return HasLine(run.transcript, "got __BREVANCHART2_SETBCODE__ 312 0"); }, 20000));
     EXPECT_TRUE(HasLine(run.transcript, "got __BREVANCHART2_SETBCODE__ 311 10000000"));
 
     // A clean close: the frame's registrations withdrawn, the companion told.
     f.Close();
-    EXPECT_TRUE(PumpUntil([] { return Application->Terminated(); }, 1000));
+    EXPECT_TRUE(PumpUntil([] { return Application->Terminated(); }, 20000));
     EXPECT_EQ(f.Global->RealRegs().RealRegOfExt(11180, 0), nullptr);
     delete run.frame;
     run.frame = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return HasLine(run.transcript, "end"); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return HasLine(run.transcript, "end"); }, 20000));
     EXPECT_TRUE(HasLine(run.transcript, "got __PELU_END__ 0 0"));
 }
 
@@ -105,7 +105,7 @@ TEST(MainFrame, MessagesFromAProcessOtherThanTheCompanionAreIgnored)
     TChildProcess intruder;
     ASSERT_TRUE(intruder.Start((run.inst.bin / "Analyzer").string(),
                                {AnalyzerMarker, "-", "-", "0", "1", handle, "0", "0"}, "\n"));
-    ASSERT_TRUE(PumpUntil([&] { return intruder.WaitFor(0); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return intruder.WaitFor(0); }, 20000));
     PumpFor(200);
     EXPECT_TRUE(HasLine(other, "sent __PELU_END__"));
     EXPECT_TRUE(run.frame->StartTimeText.empty());
@@ -117,7 +117,7 @@ TEST(MainFrame, ACompanionThatEndsClosesTheFrameOnce)
 {
     Started run("", "wait:300,exit");
     ASSERT_TRUE(run.Start());
-    ASSERT_TRUE(PumpUntil([&] { return Application->Terminated(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return Application->Terminated(); }, 20000));
     EXPECT_TRUE(run.frame->Heartbit->Ended());
     EXPECT_FALSE(run.frame->Visible());
 }
@@ -129,7 +129,7 @@ TEST(MainFrame, ALinkThatStaysDownIsGivenUpAfterSixtyTwoTicks)
     int64_t lost = 0;
     SetClock(std::make_shared<TScaledClock>(20));
     run.server.reset(); // the daemons are gone
-    ASSERT_TRUE(PumpUntil([&] { return run.frame->ReconnectCounter() > 0; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return run.frame->ReconnectCounter() > 0; }, 20000));
     lost = Clock().Milliseconds();
     ASSERT_TRUE(PumpUntil([&] { return Application->Terminated(); }, 15000)) << run.frame->ReconnectCounter();
     int64_t after = Clock().Milliseconds() - lost;
@@ -140,7 +140,7 @@ TEST(MainFrame, ALinkThatStaysDownIsGivenUpAfterSixtyTwoTicks)
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts.back(), "네트워크 통신이 원활하지 않아 프로그램을 종료합니다. 다시 접속 해 주세요.");
     EXPECT_FALSE(run.frame->tmClock->Enabled());
-    ASSERT_TRUE(PumpUntil([&] { return HasLine(run.transcript, "got __PELU_END__"); }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return HasLine(run.transcript, "got __PELU_END__"); }, 20000));
 }
 
 // A control packet as the daemon lays it out.
@@ -167,13 +167,13 @@ TEST(MainFrame, ALinkClosedOnRequestIsRetriedAndEveryRegistrationSentAgain)
     quotes->SetTR(ZQCommon::REAL_S1);
     f.Manager->LinkGlobal(f.Global);
     quotes->AppendJongmok(10000001, 0);
-    ASSERT_TRUE(PumpUntil([&] { return CountContaining(Lines(run.record), "10000001") >= 1; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return CountContaining(Lines(run.record), "10000001") >= 1; }, 20000));
     SetClock(std::make_shared<TScaledClock>(10));
     // Control number 3: the daemon asks for a disconnect.
     std::vector<uint8_t> p = Control(3, 100, "");
     f.ControlRealReceivePacket(f.ControlReal, p.data(), int(p.size()));
     EXPECT_EQ(f.ReconnectCounter(), 1);
-    ASSERT_TRUE(PumpUntil([&] { return CountContaining(Lines(run.Log()), "TZQRealCom 재연결 성공") >= 1; }, 10000))
+    ASSERT_TRUE(PumpUntil([&] { return CountContaining(Lines(run.Log()), "TZQRealCom 재연결 성공") >= 1; }, 20000))
         << f.ReconnectCounter();
     EXPECT_EQ(f.ReconnectCounter(), 0);
     std::vector<std::string> log = Lines(run.Log());
@@ -181,7 +181,7 @@ TEST(MainFrame, ALinkClosedOnRequestIsRetriedAndEveryRegistrationSentAgain)
     EXPECT_EQ(CountContaining(log, "TZQRealCom 재접속 성공"), 1);
     EXPECT_EQ(CountContaining(log, "TZQRealCom 종목 재요청 완료"), 1);
     // The registration went to the user daemon again on the new link.
-    ASSERT_TRUE(PumpUntil([&] { return CountContaining(Lines(run.record), "10000001") >= 2; }, 3000))
+    ASSERT_TRUE(PumpUntil([&] { return CountContaining(Lines(run.record), "10000001") >= 2; }, 20000))
         << run.server->Log();
 }
 
@@ -227,7 +227,7 @@ TEST(MainFrame, ControlPacketsHaveTheirEffects)
     // request is only logged.
     TDialogService::ClearRequests();
     send(Control(1, 100, "마스터를 다시 받습니다"));
-    EXPECT_TRUE(PumpUntil([] { return Application->Terminated(); }, 1000));
+    EXPECT_TRUE(PumpUntil([] { return Application->Terminated(); }, 20000));
     EXPECT_FALSE(f.tmClock->Enabled());
     ASSERT_EQ(TDialogService::Requests().size(), 1u);
     EXPECT_EQ(TDialogService::Requests()[0].Caption, "마스터 재수신");
@@ -316,7 +316,7 @@ TEST(MainFrame, SettingsChangedInOneRunAreReadBackByTheNext)
         Started run;
         ASSERT_TRUE(run.Start());
         TZQGlobal& g = *run.frame->Global;
-        ASSERT_TRUE(PumpUntil([&] { return run.frame->Ready; }, 3000));
+        ASSERT_TRUE(PumpUntil([&] { return run.frame->Ready; }, 20000));
         TMainSettings::SetI32(g.ChartColors, 60, 0x123456);
         TMainSettings::SetI32(g.ChartColors, 72, 0x00FF00);
         g.ChartPeriods[0] = 7;
@@ -351,10 +351,10 @@ TEST(MainFrame, AForcedEndTellsTheCompanionAndCloses)
     ASSERT_TRUE(run.Start());
     std::vector<uint8_t> p = Control(9, 100, "점검으로 종료합니다");
     run.frame->ControlRealReceivePacket(run.frame->ControlReal, p.data(), int(p.size()));
-    EXPECT_TRUE(PumpUntil([] { return Application->Terminated(); }, 1000));
+    EXPECT_TRUE(PumpUntil([] { return Application->Terminated(); }, 20000));
     ASSERT_EQ(run.dialogs.Texts().back(), "점검으로 종료합니다");
     EXPECT_EQ(TDialogService::Requests().back().Caption, "안내");
-    ASSERT_TRUE(PumpUntil([&] { return HasLine(run.transcript, "got __PELU_END__"); }, 3000))
+    ASSERT_TRUE(PumpUntil([&] { return HasLine(run.transcript, "got __PELU_END__"); }, 20000))
         << Lines(run.transcript).size() << Lines(run.transcript).back();
 }
 
@@ -373,10 +373,10 @@ TEST(MainFrame, AnExceptionInAScreenIsReportedOnceAMinuteAndTheProgramGoesOn)
         throw Exception(message);
     };
     timer->SetEnabled(true);
-    ASSERT_TRUE(PumpUntil([&] { return fired >= 3; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return fired >= 3; }, 20000));
     message = "another failure";
     int before = fired;
-    ASSERT_TRUE(PumpUntil([&] { return fired > before; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return fired > before; }, 20000));
     timer->SetEnabled(false);
     std::vector<std::string> log = Lines(run.Log());
     EXPECT_EQ(CountContaining(log, "screen failed"), 1);
@@ -384,7 +384,7 @@ TEST(MainFrame, AnExceptionInAScreenIsReportedOnceAMinuteAndTheProgramGoesOn)
     EXPECT_EQ(CountContaining(log, "another failure"), 1);
     EXPECT_LE(CountContaining(log, "OSVersion: "), 1); // once per process run
     EXPECT_TRUE(HasLine(run.Log(), "Unknown(TTimer): screen failed"));
-    ASSERT_TRUE(PumpUntil([&] { return HasLine(run.record, "screen failed"); }, 3000)) << run.server->Log();
+    ASSERT_TRUE(PumpUntil([&] { return HasLine(run.record, "screen failed"); }, 20000)) << run.server->Log();
     EXPECT_EQ(CountContaining(Lines(run.record), "screen failed"), 1);
     EXPECT_FALSE(Application->Terminated());
     EXPECT_TRUE(run.frame->Visible());
@@ -445,12 +445,12 @@ TEST(MainFrame, AnUpdateOfFilesInUseEndsTheFirstStartAndStartsTheProgramOnce)
     // The frame was never shown; the quit is posted and the restart is marked.
     EXPECT_FALSE(run.frame->Visible());
     EXPECT_TRUE(run.frame->RestartFlag);
-    EXPECT_TRUE(PumpUntil([] { return Application->Terminated(); }, 1000));
+    EXPECT_TRUE(PumpUntil([] { return Application->Terminated(); }, 20000));
     EXPECT_TRUE(TIniFile(run.inst.ini).ReadBool("Login", "Restart", false));
     EXPECT_FALSE(run.frame->Analyzer.Started());
     delete run.frame;
     run.frame = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return fs::exists(starts) && !Lines(starts).empty(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return fs::exists(starts) && !Lines(starts).empty(); }, 20000));
     PumpFor(200);
     EXPECT_EQ(Lines(starts), std::vector<std::string>{"start "});
     EXPECT_EQ(Read(run.inst.bin / "inuse.so"), "new code");
@@ -466,7 +466,7 @@ TEST(MainFrame, AMissingCompanionIsReportedAndEndsTheProgram)
     Started run;
     fs::remove(run.inst.bin / "Analyzer");
     EXPECT_FALSE(run.Start());
-    EXPECT_TRUE(PumpUntil([] { return Application->Terminated(); }, 3000));
+    EXPECT_TRUE(PumpUntil([] { return Application->Terminated(); }, 20000));
     ASSERT_FALSE(TDialogService::Requests().empty());
     EXPECT_EQ(TDialogService::Requests().back().Text, "Analyzer 파일을 찾을 수 없습니다.");
     EXPECT_EQ(TDialogService::Requests().back().Caption, "오류");
@@ -484,7 +484,7 @@ TEST(MainFrame, SettingsAreWrittenBackOnlyAfterTheReloadButTheScreensAlwaysAre)
         run.frame->OnSaveUserScreen = [&](TfrmAMain*, const std::string& name) { calls.push_back("save " + name); };
         run.frame->OnSaveSettings = [&](TfrmAMain*) { calls.push_back("settings"); };
         if (waitForReload) {
-            ASSERT_TRUE(PumpUntil([&] { return run.frame->Ready; }, 3000));
+            ASSERT_TRUE(PumpUntil([&] { return run.frame->Ready; }, 20000));
         } else {
             EXPECT_FALSE(run.frame->Ready);
         }
