@@ -321,6 +321,6 @@ void TfrmAMain::fnMainMenuClick(TObject* Sender)
     if (!TBPopupMenu)
         TBPopupMenu = std::make_unique<TMenuItem>(nullptr);
     BuildTopMenuPopup(static_cast<int>(button->Tag()), TBPopupMenu.get());
-    TPoint at = button->ClientToScreen(TPoint(0, button->Height()));
+    TPoint at = button->ClientToScreen(TPoint{0, button->Height()});
     PopupToolItems(TBPopupMenu.get(), at.X, at.Y);
 }
