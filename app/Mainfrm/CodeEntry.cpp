@@ -70,6 +70,17 @@ TScene* TfrmAMain::OpenChart(const std::string& CodeText, int Index, int Term, i
     TScene* scene = Global->CreateScene(ChartCommand, CodeText.c_str(), Index, Term, TimeUnit);
     if (!scene)
         return nullptr;
+    // A chart window of the frame, filling the client area.
+    if (TCustomForm* form = scene->ParentForm()) {
+        if (form->Owner() != this) {
+            if (form->Owner())
+                form->Owner()->RemoveComponent(form);
+            InsertComponent(form);
+        }
+        form->SetFormStyle(fsMDIChild);
+        form->SetBounds(0, 0, ClientWidth(), ClientHeight());
+        form->Show();
+    }
     if (Flag)
         Manager->InterData(scene, 15017, scene->BCode, 0, nullptr, nullptr);
     return scene;
