@@ -206,6 +206,9 @@ public:
     void NextChartCode();
     void PriorChartCode();
     void SaveHistory();
+    // The screens' inter-data about codes and charts; false for the codes it leaves.
+    bool ChartInterData(int Code, int A, int B, void* P, void* Q);
+    void RememberChartState(const int* State);
     // Symbol code, period kind, period count and five further values of the last chart.
     int LastChartState[8] = {10059300, 0, 1, 0, 0, 0, 0, 0};
     // "종목변경시 돌려보기 적용": the arrow keys step the rotation window.

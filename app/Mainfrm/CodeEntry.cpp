@@ -33,6 +33,53 @@ void TfrmAMain::BuildCodeBox()
     jcbJongmok->OnKeyUp = [this](TObject* Sender, uint16_t& Key, TShiftState Shift) {
         jcbJongmokKeyUp(Sender, Key, Shift);
     };
+    // The screens' inter-data about codes and charts; the rest to the handler before.
+    TZQInterDataEvent previous = Manager->OnInterData;
+    Manager->OnInterData = [this, previous](TObject* S, int C, int A, int B, void* P, void* Q) {
+        if (!ChartInterData(C, A, B, P, Q) && previous)
+            previous(S, C, A, B, P, Q);
+    };
+}
+
+bool TfrmAMain::ChartInterData(int Code, int A, int B, void* P, void* Q)
+{
+    switch (Code) {
+    case 15004:
+        SideBarFlag = true;
+        OpenChart(P ? static_cast<const char*>(P) : "", A, B, static_cast<int>(reinterpret_cast<intptr_t>(Q)), true);
+        return true;
+    case 30039:
+        if (A > 0)
+            jcbJongmok->ChangeJongmok(A, true);
+        if (B == 0 && jcbJongmok->CanFocus()) {
+            jcbJongmok->SetFocus();
+            jcbJongmok->SelectAll();
+        }
+        if (P)
+            RememberChartState(static_cast<const int*>(P));
+        return true;
+    case 30042:
+        NextChartCode();
+        return true;
+    case 30043:
+        PriorChartCode();
+        return true;
+    case 30051:
+        // Without the rotation window the step goes to the top chart's codes.
+        if (!CodeLink && A != 0)
+            StepChartCode(A > 0 ? 1 : -1);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TfrmAMain::RememberChartState(const int* State)
+{
+    for (int i = 0; i < 8; ++i)
+        LastChartState[i] = State[i];
+    if (int kind = ZQUtils::ZQGetMarketKind(LastChartState[0]))
+        Global->LastCode.SetCode(kind, LastChartState[0]);
 }
 
 void TfrmAMain::SetupCodeBox()
@@ -150,6 +197,16 @@ void TfrmAMain::jcbJongmokKeyUp(TObject*, uint16_t& Key, TShiftState)
     if (jcbJongmok->GetDroppedDown()) {
         if (Key == VK_UP || Key == VK_DOWN)
             jcbJongmok->SelectAll();
+        return;
+    }
+    if (Key == VK_RETURN) {
+        // A futures month label ("101", "103", ...) opens that month's contract.
+        std::string text = Trim(jcbJongmok->GetText());
+        int at = text.empty() ? -1 : FutureMonths.IndexOf(text);
+        if (at >= 0) {
+            Key = 0;
+            OpenCodeInChart(static_cast<int>(reinterpret_cast<intptr_t>(FutureMonths.Objects(at))));
+        }
         return;
     }
     int step = Key == VK_DOWN || Key == VK_NEXT ? 1 : Key == VK_UP || Key == VK_PRIOR ? -1 : 0;

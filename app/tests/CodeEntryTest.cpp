@@ -43,6 +43,16 @@ TEST(CodeEntry, TypedAndSteppedCodesReachTheTopChartUpToTheChartLimit)
     box->JongmokEdit()->OnKeyUp(box->JongmokEdit(), up, TShiftState());
     EXPECT_EQ(top->BCode, before);
 
+    // A futures month label opens that month's contract in the top chart; a screen's
+    // inter-data steps it to the next contract.
+    box->JongmokEdit()->SetText("103");
+    enter = VK_RETURN;
+    box->JongmokEdit()->OnKeyUp(box->JongmokEdit(), enter, TShiftState());
+    EXPECT_EQ(top->BCode, 41603000);
+    f.Manager->InterData(top, 30042, 0, 0, nullptr, nullptr);
+    EXPECT_EQ(top->BCode, 41606000);
+    EXPECT_EQ(f.CountCharts(), 1);
+
     // Nine charts are the limit: the tenth is refused with the message.
     while (f.CountCharts() < 9)
         ASSERT_NE(f.OpenChartByCode(0, true), nullptr);
