@@ -196,6 +196,9 @@ public:
     void SetupCodeBox();
     void jcbJongmokCodeChange(TObject* Sender, int Code);
     void jcbJongmokKeyUp(TObject* Sender, uint16_t& Key, TShiftState Shift);
+    // Delete and the zoom keys (with Ctrl: every chart).
+    void jcbJongmokKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+    bool KeyHandled = false;
     TScene* TopChart() const;
     int CountCharts() const;
     // A code of 0: the last chart code.

@@ -13,6 +13,9 @@ namespace {
 
 constexpr int ChartCommand = 101001;
 
+// Keys of the number pad and the main block, as the platform reports them.
+constexpr uint16_t KeyPadMultiply = 0x6A, KeyPadAdd = 0x6B, KeyPadSubtract = 0x6D, KeyPlus = 0xBB, KeyMinus = 0xBD;
+
 bool IsStockCode(int code) { return code > 10000000 && code < 30000000; }
 
 } // namespace
@@ -32,6 +35,14 @@ void TfrmAMain::BuildCodeBox()
     };
     jcbJongmok->OnKeyUp = [this](TObject* Sender, uint16_t& Key, TShiftState Shift) {
         jcbJongmokKeyUp(Sender, Key, Shift);
+    };
+    jcbJongmok->SetOnKeyDown([this](TObject* Sender, uint16_t& Key, TShiftState Shift) {
+        jcbJongmokKeyDown(Sender, Key, Shift);
+    });
+    jcbJongmok->OnKeyPress = [this](TObject*, char32_t& Key) {
+        // A key taken on its way down, and Escape, go no further.
+        if (KeyHandled || Key == 27)
+            Key = 0;
     };
     // The screens' inter-data about codes and charts; the rest to the handler before.
     TZQInterDataEvent previous = Manager->OnInterData;
@@ -191,6 +202,34 @@ void TfrmAMain::StepChartCode(int Step)
 
 void TfrmAMain::NextChartCode() { StepChartCode(1); }
 void TfrmAMain::PriorChartCode() { StepChartCode(-1); }
+
+void TfrmAMain::jcbJongmokKeyDown(TObject*, uint16_t& Key, TShiftState Shift)
+{
+    TSceneList* scenes = Global ? Global->SceneList.get() : nullptr;
+    if (!scenes)
+        return;
+    if (Key == VK_DELETE) {
+        // Deletes the top chart's selected drawing.
+        if (TScene* top = TopChart())
+            top->InterData(this, 30035, 16091, 0, nullptr, nullptr);
+        return;
+    }
+    const bool shift = Shift.Contains(ssShift);
+    int zoom = -1;
+    if ((Key == KeyPadAdd && !shift) || (Key == KeyPlus && shift))
+        zoom = 0; // in
+    else if ((Key == KeyPadSubtract && !shift) || (Key == KeyMinus && shift))
+        zoom = 1; // out
+    else if (Key == KeyPadMultiply)
+        zoom = 2;
+    KeyHandled = zoom >= 0;
+    if (!KeyHandled)
+        return;
+    if (Shift.Contains(ssCtrl))
+        scenes->ControlCodeToAllChart(20040, zoom, nullptr);
+    else
+        scenes->ControlCodeToTopChart(20040, zoom, nullptr);
+}
 
 void TfrmAMain::jcbJongmokKeyUp(TObject*, uint16_t& Key, TShiftState)
 {

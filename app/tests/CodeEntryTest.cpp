@@ -60,6 +60,23 @@ TEST(CodeEntry, TypedAndSteppedCodesReachTheTopChartUpToTheChartLimit)
     EXPECT_EQ(f.OpenChartByCode(10000001, true), nullptr);
     EXPECT_EQ(f.CountCharts(), 9);
     EXPECT_EQ(run.dialogs.Texts(), (std::vector<std::string>{"복수차트는 9개까지 사용하실 수 있습니다."}));
+
+    // The number pad's + zooms the top chart, with Ctrl every chart.
+    auto zoomed = [&](const std::string& line) {
+        int n = 0;
+        for (int i = 0; i < f.Global->SceneList->GetCount(); ++i) {
+            TCustomForm* form = f.Global->SceneList->GetScenes(i)->ParentForm();
+            auto* list = dynamic_cast<TListBox*>(form ? form->FindComponent("Received") : nullptr);
+            for (int k = 0; list && k < list->Items()->Count(); ++k)
+                n += list->Items()->Strings(k) == line;
+        }
+        return n;
+    };
+    uint16_t plus = 0x6B;
+    box->JongmokEdit()->OnKeyDown(box->JongmokEdit(), plus, TShiftState());
+    EXPECT_EQ(zoomed("제어 20040 0"), 1);
+    box->JongmokEdit()->OnKeyDown(box->JongmokEdit(), plus, TShiftState() << ssCtrl);
+    EXPECT_EQ(zoomed("제어 20040 0"), 10);
 }
 
 } // namespace
