@@ -58,8 +58,9 @@ TEST(CodeEntry, TypedAndSteppedCodesReachTheTopChartUpToTheChartLimit)
         ASSERT_NE(f.OpenChartByCode(0, true), nullptr);
     TDialogService::ClearRequests();
     EXPECT_EQ(f.OpenChartByCode(10000001, true), nullptr);
+    f.DispatchCommand(101001); // the menu's new chart
     EXPECT_EQ(f.CountCharts(), 9);
-    EXPECT_EQ(run.dialogs.Texts(), (std::vector<std::string>{"복수차트는 9개까지 사용하실 수 있습니다."}));
+    EXPECT_EQ(run.dialogs.Texts(), (std::vector<std::string>(2, "복수차트는 9개까지 사용하실 수 있습니다.")));
 
     // The number pad's + zooms the top chart, with Ctrl every chart.
     auto zoomed = [&](const std::string& line) {
