@@ -26,6 +26,7 @@
 #include "core/Zqcom.h"
 #include "core/Zqdataset.h"
 #include "core/Zqglobal.h"
+#include "core/Zqhtsctrls.h"
 #include "app/Mainsettings.h"
 #include "core/Zqlogmanager.h"
 #include "platform/Clock.h"
@@ -42,6 +43,7 @@ class TZQLabel;
 class TZQRegistry;
 class HearttBit;
 class TLinkFace;
+class TScene;
 class TMenuItem;
 class TMenuPack;
 class TToolItem;
@@ -113,8 +115,8 @@ public:
     TZQLabel* lblClock3;
     TZQLabel* lblState;
     TZQLabel* lblTitle;
-    // The main code box: a plain edit until the symbol combo box joins the frame.
-    TEdit* jcbJongmok;
+    // The main code box.
+    TZQJongmokComboBox* jcbJongmok;
     // The news line and the four tickers (the market's), fed by qryNews, qryTicker,
     // rlNews and rlTicker.
     TFrameMarket* Market;
@@ -188,6 +190,32 @@ public:
     // The frame commands of the units that join later (saved screens, the symbol search,
     // printing, window positions).
     std::function<void(TfrmAMain*, int)> OnFrameCommand;
+
+    // --- the code box and the chart windows (CodeEntry.cpp) -----------------------------
+    void BuildCodeBox();
+    void SetupCodeBox();
+    void jcbJongmokCodeChange(TObject* Sender, int Code);
+    void jcbJongmokKeyUp(TObject* Sender, uint16_t& Key, TShiftState Shift);
+    // Delete and the zoom keys (with Ctrl: every chart).
+    void jcbJongmokKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+    bool KeyHandled = false;
+    TScene* TopChart() const;
+    int CountCharts() const;
+    // A code of 0: the last chart code.
+    TScene* OpenChartByCode(int Code, bool Flag);
+    TScene* OpenChart(const std::string& CodeText, int Index, int Term, int TimeUnit, bool Flag);
+    // Gives the code to the top chart, or opens a chart of it when none is open.
+    void OpenCodeInChart(int Code);
+    void NextChartCode();
+    void PriorChartCode();
+    void SaveHistory();
+    // The screens' inter-data about codes and charts; false for the codes it leaves.
+    bool ChartInterData(int Code, int A, int B, void* P, void* Q);
+    void RememberChartState(const int* State);
+    // Symbol code, period kind, period count and five further values of the last chart.
+    int LastChartState[8] = {10059300, 0, 1, 0, 0, 0, 0, 0};
+    // "종목변경시 돌려보기 적용": the arrow keys step the rotation window.
+    bool CodeLink = false;
 
     // --- menus and the screen toolbar (Menus.cpp) ---------------------------------------
     // One row of the main-menu list file.
@@ -296,6 +324,8 @@ private:
     void WriteHeader();
     void ApplyCompanionMessage(TMessage& Message, int Which);
     void StopHeartbit();
+    void GiveCodeToCharts(TObject* Sender, int Code);
+    void StepChartCode(int Step);
 
     std::string FProgramFile;
     std::vector<std::string> FArgs;

@@ -92,8 +92,7 @@ void TfrmAMain::ApplyCompanionMessage(TMessage& Message, int Which)
     case pmSetBCode2: {
         // The code shown is not posted back to the companion.
         EchoFlag = false;
-        const char* jcode = Global->MasterList->BCodeToJCode(code);
-        jcbJongmok->SetText(jcode ? jcode : std::to_string(code));
+        jcbJongmok->ChangeJongmok(code, false);
         EchoFlag = true;
         break;
     }

@@ -129,6 +129,11 @@ void TfrmAMain::DispatchCommand(int Command, const std::string& Title)
 
 TScene* TfrmAMain::OpenScreen(int Command)
 {
+    // A new chart window of the last chart code, within the chart limit.
+    if (Command == 101001) {
+        SideBarFlag = true;
+        return OpenChartByCode(0, true);
+    }
     return Global ? Global->CreateScene(Command) : nullptr;
 }
 

@@ -169,10 +169,7 @@ void TfrmAMain::BuildComponents()
         return l;
     };
     lblTitle = label("lblTitle", 10, 90, "도반트릭스");
-    jcbJongmok = new TEdit(this);
-    jcbJongmok->SetName("jcbJongmok");
-    jcbJongmok->SetParent(this);
-    jcbJongmok->SetBounds(110, 5, 90, 22);
+    BuildCodeBox();
     lblState = label("lblState", 220, 160, "");
     lblClock = label("lblClock", 640, 120, "");
     lblClock2 = label("lblClock2", 770, 90, "");

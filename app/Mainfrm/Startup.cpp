@@ -39,6 +39,7 @@ void TfrmAMain::FormCreate(TObject*)
     // 11.-12.
     Manager->LinkGlobal(Global);
     LoadMasters();
+    SetupCodeBox();
     Times.Masters = Clock().Milliseconds();
     // 13. The last codes: the near futures month, the composite index, a stock.
     TMasterList& masters = *Global->MasterList;
