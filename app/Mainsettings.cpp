@@ -320,15 +320,10 @@ bool SaveMainSettings(const std::string& FileName, const TMainSettings& S, bool 
 {
     if (!Ready)
         return false;
-    namespace fs = std::filesystem;
-    // The keys go into a copy that then replaces the file in one rename.
-    std::string Copy = FileName + ".new" + std::to_string(::getpid());
-    std::error_code ec;
-    fs::remove(Copy, ec);
-    if (fs::exists(FileName, ec) && !fs::copy_file(FileName, Copy, ec))
-        return false;
+    // The keys are held and written once: the whole file replaced in one rename.
     try {
-        TIniFile Ini(Copy);
+        TIniFile Ini(FileName);
+        Ini.BeginUpdate();
         // Period settings.
         for (int k = 0; k < 3; ++k)
             for (int i = 0; i < 5; ++i)
@@ -360,12 +355,8 @@ bool SaveMainSettings(const std::string& FileName, const TMainSettings& S, bool 
                 if (std::strcmp(K.Name, Name) == 0)
                     WriteKey(Ini, S, K);
         Ini.WriteBool("관심", "그룹내중복방지", S.NoDuplicates != 0);
+        Ini.UpdateFile();
     } catch (const Exception&) {
-        fs::remove(Copy, ec);
-        return false;
-    }
-    if (std::rename(Copy.c_str(), FileName.c_str()) != 0) {
-        fs::remove(Copy, ec);
         return false;
     }
     return true;

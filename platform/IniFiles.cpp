@@ -188,6 +188,8 @@ Stamp StampOf(const std::string& fileName)
 struct TIniFile::Cache {
     Stamp FileStamp;
     bool Trusted = false;
+    bool Deferred = false;   // between BeginUpdate and UpdateFile: the lines are the truth
+    bool Dirty = false;
     std::vector<Line> Lines;
 };
 
@@ -205,6 +207,8 @@ static bool Settled(const Stamp& s)
 // file, so another writer always shows as a new file).
 static const std::vector<Line>& Current(const std::string& fileName, std::shared_ptr<TIniFile::Cache>& cache)
 {
+    if (cache && cache->Deferred)
+        return cache->Lines;
     Stamp now = StampOf(fileName);
     if (!cache || !cache->Trusted || !(cache->FileStamp == now) || !now.Exists) {
         if (!cache)
@@ -218,10 +222,32 @@ static const std::vector<Line>& Current(const std::string& fileName, std::shared
 
 static void Store(const std::string& fileName, std::shared_ptr<TIniFile::Cache>& cache, std::vector<Line> lines)
 {
+    if (cache->Deferred) {
+        cache->Lines = std::move(lines);
+        cache->Dirty = true;
+        return;
+    }
     Save(fileName, lines);
     cache->Lines = std::move(lines);
     cache->FileStamp = StampOf(fileName);
     cache->Trusted = false;   // just written: not settled yet
+}
+
+void TIniFile::BeginUpdate()
+{
+    Current(FFileName, FCache);
+    FCache->Deferred = true;
+}
+
+void TIniFile::UpdateFile()
+{
+    if (!FCache || !FCache->Deferred)
+        return;
+    FCache->Deferred = false;
+    if (!FCache->Dirty)
+        return;
+    FCache->Dirty = false;
+    Store(FFileName, FCache, FCache->Lines);
 }
 
 std::string TIniFile::ReadString(const std::string& Section, const std::string& Ident,

@@ -40,8 +40,11 @@ public:
     bool ValueExists(const std::string& Section, const std::string& Ident) const;
     void EraseSection(const std::string& Section);
     void DeleteKey(const std::string& Section, const std::string& Ident);
-    // Nothing is cached, so there is nothing to flush.
-    void UpdateFile() {}
+    // Writes normally go to the file at once. After BeginUpdate they are held (reads see
+    // them) until UpdateFile writes the whole file once, through a new file and a rename;
+    // writes still held when the object goes are dropped.
+    void BeginUpdate();
+    void UpdateFile();
 
     struct Cache;   // the parsed file (inside the platform only)
 

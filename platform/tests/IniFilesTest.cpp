@@ -119,3 +119,28 @@ TEST(IniFile, WritesGoThroughAFreshFileWithTheOriginalsMode)
     EXPECT_EQ(sections[0].Values, (std::vector<std::string>{"A=1"}));
     EXPECT_EQ(sections[1].Values, (std::vector<std::string>{"k=v"}));
 }
+
+TEST(IniFile, HeldWritesReachTheFileOnceAtUpdateFile)
+{
+    TempDir dir;
+    std::string file = dir.Write("held.ini", "[A]\r\nx=1\r\n");
+    {
+        TIniFile ini(file);
+        ini.BeginUpdate();
+        ini.WriteInteger("A", "x", 2);
+        ini.WriteString("B", "y", "값");
+        ini.DeleteKey("A", "gone");
+        EXPECT_EQ(ini.ReadInteger("A", "x", 0), 2);   // reads see what is held
+        EXPECT_EQ(ReadBytes(file), "[A]\r\nx=1\r\n"); // the file is as it was
+        ini.UpdateFile();
+    }
+    TIniFile again(file);
+    EXPECT_EQ(again.ReadInteger("A", "x", 0), 2);
+    EXPECT_EQ(again.ReadString("B", "y", ""), "값");
+    {
+        TIniFile dropped(file);
+        dropped.BeginUpdate();
+        dropped.WriteInteger("A", "x", 3);
+    }
+    EXPECT_EQ(TIniFile(file).ReadInteger("A", "x", 0), 2);
+}
