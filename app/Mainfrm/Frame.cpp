@@ -152,7 +152,7 @@ void TfrmAMain::BuildComponents()
     tmClock = timer("tmClock", 1000, &TfrmAMain::tmClockTimer);
     tmLoadScene = timer("tmLoadScene", 500, &TfrmAMain::tmLoadSceneTimer);
     TmBegin = timer("TmBegin", 500, &TfrmAMain::TmBeginTimer);
-    Timer1 = new TTimer(this); // the chrome's 100 ms timer; its handler comes with the chrome
+    Timer1 = new TTimer(this); // the chrome's 100 ms interface timer (Chrome.cpp)
     Timer1->SetName("Timer1");
     Timer1->SetEnabled(false);
     Timer1->SetInterval(100);
@@ -189,6 +189,8 @@ void TfrmAMain::BuildComponents()
     cbNewsList->SetParent(this);
     cbNewsList->SetBounds(10, 92, 1004, 22);
     Market->BindNewsLine(cbNewsList);
+    // The borderless chrome: panels, window buttons, docks, price bar, ticker bar.
+    BuildChrome();
 
     OnShow = [this](TObject* S) { FormShow(S); };
     OnClose = [this](TObject* S, TCloseAction& A) { FormClose(S, A); };

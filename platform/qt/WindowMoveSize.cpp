@@ -37,6 +37,12 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* e) override
     {
+        if (e->type() == QEvent::MouseButtonDblClick) {
+            // A double click ends the drag where it began and goes to its control.
+            FDone = true;
+            QMetaObject::invokeMethod(qApp, [] { Current().reset(); }, Qt::QueuedConnection);
+            return false;
+        }
         if (e->type() != QEvent::MouseMove && e->type() != QEvent::MouseButtonRelease &&
             e->type() != QEvent::MouseButtonPress)
             return false;
@@ -60,7 +66,10 @@ private:
         TRect r = FBounds;
         const int minW = std::max(1, FForm->MinWidth()), minH = std::max(1, FForm->MinHeight());
         switch (FDirection) {
-        case 0: r = {r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy}; break;
+        case 0:
+            // A move keeps the size the form has now.
+            r = {r.Left + dx, r.Top + dy, r.Left + dx + FForm->Width(), r.Top + dy + FForm->Height()};
+            break;
         default: {
             bool left = FDirection == WMSZ_LEFT || FDirection == WMSZ_TOPLEFT || FDirection == WMSZ_BOTTOMLEFT;
             bool right = FDirection == WMSZ_RIGHT || FDirection == WMSZ_TOPRIGHT || FDirection == WMSZ_BOTTOMRIGHT;
