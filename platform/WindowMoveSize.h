@@ -28,7 +28,8 @@ constexpr int HTCAPTION = 2;
 void PerformSystemCommand(TCustomForm* Form, WPARAM Command);
 
 // Starts moving (Direction 0) or resizing the form by the mouse (a WMSZ_ direction).
-// True when the window manager took the drag, false when the platform follows it.
+// True when the window manager took the drag, false when the platform follows it (or
+// when the form is not in its normal state: nothing moves then).
 bool StartWindowMoveSize(TCustomForm* Form, int Direction);
 // The last move or resize asked for: its form (null: none yet) and direction (0 move).
 struct TMoveSizeRequest {

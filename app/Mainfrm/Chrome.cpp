@@ -353,6 +353,14 @@ void TfrmAMain::BuildChrome()
     Market->OnShowClockLabels = [this](bool Large) { ShowClockLabels(Large); };
 
     Timer1->OnTimer = [this](TObject* S) { Timer1Timer(S); };
+    // The short-chart keys (the frame previews every key); others to the handler before.
+    TKeyEvent keyDown = OnKeyDown;
+    OnKeyDown = [this, keyDown](TObject* S, uint16_t& Key, TShiftState Shift) {
+        if (FormShortCut(Key, Shift))
+            Key = 0;
+        else if (keyDown)
+            keyDown(S, Key, Shift);
+    };
     Global->OnGetMemo = [this](TObject* S, std::string& Text, int Code) { GlobalGetMemo(S, Text, Code); };
     // The side bar's inter-data; the rest to the handler before.
     TZQInterDataEvent previous = Manager->OnInterData;
@@ -576,8 +584,10 @@ void TfrmAMain::btn_minimizeClick(TObject*) { Perform(WM_SYSCOMMAND, SC_MINIMIZE
 void TfrmAMain::btn_restoreClick(TObject*)
 {
     if (WindowState() != wsNormal) {
+        // Back from maximised: the bounds it had before (a minimised frame kept its own).
+        bool wasMaximized = WindowState() == wsMaximized;
         SetWindowState(wsNormal);
-        if (NormalBounds.Width() > 0 && NormalBounds.Height() > 0)
+        if (wasMaximized && NormalBounds.Width() > 0 && NormalBounds.Height() > 0)
             SetBounds(NormalBounds.Left, NormalBounds.Top, NormalBounds.Width(), NormalBounds.Height());
         btn_maximize->SetVisible(true);
         btn_restore->SetVisible(false);

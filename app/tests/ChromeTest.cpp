@@ -258,7 +258,9 @@ TEST(Chrome, MenuPanelLockAndShortChartsDoWhatTheirButtonsSay)
 
     // Short charts: Shift+F3 and the third entry give the top chart control code 15000 3;
     // the titles come from the chart screens' files.
-    EXPECT_TRUE(f.FormShortCut(VK_F1 + 2, TShiftState() << ssShift));
+    uint16_t f3 = VK_F1 + 2;
+    f.OnKeyDown(&f, f3, TShiftState() << ssShift);
+    EXPECT_EQ(f3, 0) << "the key is taken";
     EXPECT_FALSE(f.FormShortCut(VK_F1 + 2, TShiftState()));
     EXPECT_FALSE(f.FormShortCut(VK_F1 + 10, TShiftState() << ssShift));
     TComponent entry(nullptr);

@@ -116,7 +116,8 @@ Qt::Edges EdgesOf(int direction)
 
 bool StartWindowMoveSize(TCustomForm* Form, int Direction)
 {
-    if (!Form || Form->Parent() || Direction < 0 || Direction > WMSZ_BOTTOMRIGHT)
+    // Only a window in its normal state moves or changes its size by the mouse.
+    if (!Form || Form->Parent() || Direction < 0 || Direction > WMSZ_BOTTOMRIGHT || Form->WindowState() != wsNormal)
         return false;
     Form->HandleNeeded();
     gLast = {Form, Direction, false};

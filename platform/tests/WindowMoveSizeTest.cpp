@@ -73,6 +73,9 @@ TEST(WindowMoveSize, MinimizeMaximizeRestoreAndTheWorkArea)
     EXPECT_EQ(form.WindowState(), wsMinimized);
     form.Perform(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
     EXPECT_EQ(form.WindowState(), wsMaximized);
+    // A maximised window does not move or change its size by the mouse.
+    form.Perform(WM_SYSCOMMAND, SC_MOVE + HTCAPTION, 0);
+    EXPECT_FALSE(MoveSizeTracking());
     form.Perform(WM_SYSCOMMAND, SC_RESTORE, 0);
     EXPECT_EQ(form.WindowState(), wsNormal);
     TRect area = MonitorWorkArea(&form);
