@@ -281,6 +281,11 @@ TEST(Chrome, MenuPanelLockAndShortChartsDoWhatTheirButtonsSay)
     EXPECT_EQ(titles[1], "일목균형");
     EXPECT_EQ(titles[9], "단축차트10");
 
+    // "차트창 이전 복귀": the active chart window becomes normal again.
+    top->ParentForm()->SetWindowState(wsMaximized);
+    f.ChartReturnMenuClick(nullptr);
+    EXPECT_EQ(top->ParentForm()->WindowState(), wsNormal);
+
     // "상하한가" reaches every chart as 30044 and is kept as the chart option.
     std::vector<int> interData;
     auto* manager = dynamic_cast<TZQManager*>(top->ParentForm()->FindComponent("Manager"));
@@ -415,6 +420,15 @@ TEST(Chrome, MemosComeFromTheStocksFileAndNeverLeaveTheMemoFolder)
     EXPECT_EQ(f.Global->MemoText(10000002), "제목: A{1}");
     // A code no master holds gives nothing.
     EXPECT_EQ(f.Global->MemoText(10999999), "");
+    // A short code from the master file that would climb out of the memo folder is not
+    // made into a path.
+    using namespace RuntimeFixtures;
+    fs::path master = run.inst.inst / "Data/Master/s-master.mst";
+    Put(master, File({Stock(10000001, "005930", "가나전자"), Stock(10000003, "../../x", "밖")}));
+    f.Global->SetupStockMaster("s-master.mst");
+    ASSERT_STREQ(f.Global->MasterList->BCodeToJCode(10000003), "../../x");
+    Put(memos / "../../x.txt", "outside");
+    EXPECT_EQ(f.Global->MemoText(10000003), "");
 }
 
 TEST(Chrome, InterData15002ShowsAndHidesTheSideBarWithItsScreen)
