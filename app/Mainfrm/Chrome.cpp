@@ -394,7 +394,9 @@ void TfrmAMain::LayoutChrome()
         btn_maximize->SetVisible(true);
         btn_restore->SetVisible(false);
     }
-    const int inner = std::max(0, w - Margin - RightDockWidth);
+    // The right dock widens with the side bar docked in it.
+    const int dockWidth = std::max(RightDockWidth, TBDockR->Width());
+    const int inner = std::max(0, w - dockWidth);
     pnlCenterMenu->SetBounds(Margin, TitleHeight, inner - Margin, CenterHeight);
     int newsLeft = btnLock->Left() + btnLock->Width() + 12;
     cbNewsList->SetBounds(newsLeft, 7, std::max(0, pnlCenterMenu->Width() - newsLeft - 6), 22);
@@ -412,7 +414,6 @@ void TfrmAMain::LayoutChrome()
                          ? tbPrices->NeededSize().cy
                          : 0;
     TBDockBottom->SetBounds(Margin, std::max(y, tickerTop - dockHeight), inner - Margin, dockHeight);
-    int dockWidth = std::max(RightDockWidth, TBDockR->Width());
     TBDockR->SetBounds(w - dockWidth, TitleHeight, dockWidth, std::max(0, h - TitleHeight));
 }
 

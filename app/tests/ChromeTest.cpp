@@ -181,9 +181,7 @@ TEST(Chrome, TheFrameResizesMovesMaximisesAndRestoresByItsOwnChrome)
     TBitmap shot;
     f.PaintTo(&shot);
     EXPECT_EQ(shot.Canvas()->Pixel(1, 200), RGB(35, 55, 100)) << "the border at the left";
-    EXPECT_EQ(shot.Canvas()->Pixel(1023, 200) == RGB(35, 55, 100) || shot.Canvas()->Pixel(1022, 200) == RGB(35, 55, 100),
-              true)
-        << "the right edge";
+    EXPECT_EQ(shot.Canvas()->Pixel(1022, 200), RGB(35, 55, 100)) << "the right edge";
     EXPECT_EQ(shot.Canvas()->Pixel(500, 2), RGB(35, 55, 100)) << "the title panel";
 }
 
@@ -449,11 +447,17 @@ TEST(Chrome, InterData15002ShowsAndHidesTheSideBarWithItsScreen)
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->Parent(), f.tbSideBar);
     EXPECT_NE(f.Global->SceneList->SceneOfCommand(999999), nullptr);
+    // The bar widens the right dock, which stays at the frame's right edge.
+    EXPECT_GT(f.TBDockR->Width(), 100);
+    EXPECT_EQ(f.TBDockR->Left() + f.TBDockR->Width(), f.Width());
+    EXPECT_EQ(f.pnlCenterMenu->Left() + f.pnlCenterMenu->Width(), f.TBDockR->Left());
     f.Manager->InterData(nullptr, 15002, 0, 0, nullptr, nullptr);
     EXPECT_FALSE(f.tbSideBar->Visible());
     EXPECT_EQ(f.Market->SideBarForm(), nullptr);
     PumpUntil([&] { return f.Global->SceneList->SceneOfCommand(999999) == nullptr; }, 2000);
     EXPECT_EQ(f.Global->SceneList->SceneOfCommand(999999), nullptr) << "the screen closed with the bar";
+    EXPECT_EQ(f.TBDockR->Width(), 5) << "the right dock is an edge again";
+    EXPECT_EQ(f.TBDockR->Left() + f.TBDockR->Width(), f.Width());
 }
 
 } // namespace
