@@ -43,3 +43,7 @@ bool MoveSizeTracking();
 
 // The work area of the monitor that shows the form (its centre), in screen coordinates.
 TRect MonitorWorkArea(const TCustomForm* Form);
+
+// Whether the window system has a window of this program in the foreground: one of its
+// windows is the active one or one of its pop-up menus is open.
+bool ApplicationIsForeground();

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -666,14 +667,10 @@ void TfrmAMain::Timer1Timer(TObject*)
     if (OnInterfaceVisibility)
         OnInterfaceVisibility(this, InterfaceVisibility(MDIChildCount() > 0, Locked, Settings.ScreenToolbar != 0,
                                                         Settings.AnalToolbar != 0));
-    // The top-menu buttons are white and open their pop-ups while a window of the
-    // program is the active one, silver and inert otherwise.
-    bool foreground = Active();
-    for (int i = 0; !foreground && i < Application->ComponentCount(); ++i)
-        if (auto* form = dynamic_cast<TCustomForm*>(Application->Components(i)))
-            foreground = form->Visible() && form->Active();
-    for (int i = 0; !foreground && i < MDIChildCount(); ++i)
-        foreground = MDIChildren(i)->Active();
+    // The top-menu buttons are white and open their pop-ups while the program is in the
+    // foreground (its screens are windows of their own here, and a top-menu pop-up keeps
+    // it there), silver and inert otherwise.
+    bool foreground = ApplicationIsForeground();
     if (foreground != WasForeground) {
         WasForeground = foreground;
         BuildTopMenuButtons(foreground);

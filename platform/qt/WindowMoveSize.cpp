@@ -164,3 +164,5 @@ TRect MonitorWorkArea(const TCustomForm* Form)
     QRect g = s->availableGeometry();
     return {g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
 }
+
+bool ApplicationIsForeground() { return QApplication::activePopupWidget() || QApplication::activeWindow(); }
