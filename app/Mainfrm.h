@@ -307,6 +307,10 @@ public:
     void NudgeHeight();
     bool NudgeDown = true;
     TRect NormalBounds{};
+    // The frame's bounds from the settings ("Left", "Top", "Width", "Height"), and back
+    // (its normal bounds while maximised).
+    void ApplyFrameBounds();
+    void TakeFrameBounds();
 
     // The menu panel's companion requests (300-306) and screens.
     void RequestFromAnalyzer(int Request, int Code);

@@ -604,6 +604,21 @@ void TfrmAMain::btn_restoreClick(TObject*)
     btn_restore->SetVisible(true);
 }
 
+void TfrmAMain::ApplyFrameBounds()
+{
+    if (Settings.Width > 0 && Settings.Height > 0)
+        SetBounds(Settings.Left, Settings.Top, Settings.Width, Settings.Height);
+}
+
+void TfrmAMain::TakeFrameBounds()
+{
+    TRect r = WindowState() == wsMaximized && NormalBounds.Width() > 0 ? NormalBounds : BoundsRect();
+    Settings.Left = r.Left;
+    Settings.Top = r.Top;
+    Settings.Width = r.Width();
+    Settings.Height = r.Height();
+}
+
 // ------------------------------------------------------------------- menu panel
 
 void TfrmAMain::RequestFromAnalyzer(int Request, int Code)

@@ -429,6 +429,30 @@ TEST(Chrome, MemosComeFromTheStocksFileAndNeverLeaveTheMemoFolder)
     EXPECT_EQ(f.Global->MemoText(10000003), "");
 }
 
+TEST(Chrome, TheFramesBoundsAreKeptInTheSettings)
+{
+    std::string written;
+    {
+        Started run;
+        ASSERT_TRUE(run.Start());
+        TfrmAMain& f = *run.frame;
+        // The first start fills the monitor's work area.
+        TRect area = MonitorWorkArea(&f);
+        EXPECT_EQ(f.Width(), area.Width());
+        EXPECT_EQ(f.Height(), area.Height());
+        ASSERT_TRUE(PumpUntil([&] { return f.Ready; }, 20000));
+        f.SetBounds(20, 30, 700, 400);
+        f.btn_maximize->OnClick(f.btn_maximize); // saved as its normal bounds
+        f.Close();
+        std::ifstream in(run.inst.ini, std::ios::binary);
+        written.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    Started run;
+    Put(run.inst.ini, written);
+    ASSERT_TRUE(run.Start());
+    EXPECT_EQ(run.frame->BoundsRect(), (TRect{20, 30, 720, 430}));
+}
+
 TEST(Chrome, InterData15002ShowsAndHidesTheSideBarWithItsScreen)
 {
     Started run;
