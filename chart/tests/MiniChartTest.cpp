@@ -878,7 +878,7 @@ TEST_F(ServerChart, DailyChartFollowsTheFeedWhereTheModuleSaysItDrewIt)
         EXPECT_EQ(series->DayAt(0).volume, q.volume);
         EXPECT_EQ(live->Record().lastPrice, q.last);
     }
-    EXPECT_EQ(chart->LastPhaseCode(), 1);
+    EXPECT_EQ(chart->LastPhaseCode(), 30); // the feed trades in the regular session
 
     // Where the module drew the newest bar, its candle, volume and price tag are there.
     Render();
