@@ -203,9 +203,13 @@ TEST_F(MiniChart, WhileDesignedItPaintsAFrameAndStartsNoCommands)
     chart->Init();
     ASSERT_NE(chart->ChartForm(), nullptr);
     EXPECT_TRUE(Log().empty());
-    // Every paint of the control asks the chart form to repaint.
+    // Every paint of the control asks the chart form to repaint. (The chart's view fills
+    // the control and paints every pixel itself, so the control is painted only where the
+    // view leaves it uncovered: the form is hidden for this paint.)
     chart->SetDesigning(false);
+    chart->ChartForm()->SetVisible(false);
     Render();
+    chart->ChartForm()->SetVisible(true);
     ASSERT_FALSE(Log().empty());
     EXPECT_EQ(Log()[0].Cmd, 30004);
     EXPECT_EQ(Log()[0].A, 0);
