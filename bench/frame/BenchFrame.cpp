@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "MainFrameFixture.h"
+#include "bench/support/BenchMain.h"
 #include "app/Framemarket.h"
 #include "chart/Zqminichartunit.h"
 #include "outside/servers/MarketFeed.h"
@@ -230,11 +231,5 @@ BENCHMARK(BM_FrameLiveFeed)
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    TApplication app(argc, argv);
-    Application->Initialize();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksOffscreen(argc, argv, true);
 }

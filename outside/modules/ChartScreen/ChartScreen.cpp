@@ -4,7 +4,7 @@
 // and unit) travel in the screen part of the saved-screen record, so a saved set reopens
 // each chart as it was.
 #include "chart/Zqminichartunit.h"
-#include "chart/demo/ChartFeed.h"
+#include "chart/demo/LiveChart.h"
 #include "core/Zqdataset.h"
 #include "core/Zqglobal.h"
 #include "platform/Endian.h"
@@ -133,19 +133,7 @@ private:
             Chart->SetToday(Manager->Global() ? Manager->Global()->ClientInfo.TradeDate() : 0);
             Chart->Init();
         }
-        FRecord = REALDATA{};
-        FRecord.firstPacket = 1;
-        if (bars.GetCount() > 0) {
-            FRecord.lastPrice = bars.DayAt(0).close;
-            FRecord.prevClose = bars.GetCount() > 1 ? bars.DayAt(1).close : bars.DayAt(0).open;
-        }
-        bars.Code = Code;
-        bars.PeriodKind = chartfeed::PeriodKindOf(Term);
-        bars.PeriodSize = Unit;
-        bars.RealData = &FRecord;
-        Chart->Clear();
-        Chart->AddTimeData(0, &bars);
-        Chart->Draw();
+        chartfeed::ShowHistory(Chart, bars, FRecord, Code, Term, Unit);
         Trades = 0;
         FBarsIn = true;
         Real->AppendJongmok(Code, PacketKind(Code) == PACKET_FUTURES ? 1 : 0);
