@@ -300,6 +300,9 @@ TEST(Road, UpdateLoginFrameChartSavedSetRestartAndRestore)
         return now == saved;
     };
     EXPECT_TRUE(PumpUntil(restored, 8000)) << "saved:\n" << Text(saved) << "restored:\n" << Text(Screens(*f));
+    // The code box shows the symbol of the chart restored last.
+    EXPECT_EQ(f->jcbJongmok->GetBrevanCode(),
+              f->Global->SceneList->GetScenes(f->Global->SceneList->GetCount() - 1)->BCode);
     UserScreen::TUserScreenHost host = f->UserScreenHost();
     UserScreen::TUserScreenResult r = UserScreen::UserSceneClick(host, "장중");
     EXPECT_TRUE(r.Done);

@@ -93,6 +93,9 @@ private:
         Code = code;
         FBarsIn = false;
         SetCaption(Format("차트 %d", code));
+        // The frame's code box shows the chart's symbol (quietly, without focus).
+        if (TZQGlobal* g = Manager->Global(); g && g->MainManager())
+            g->MainManager()->InterData(Manager->Scene(), 30039, code, 1, nullptr, nullptr);
         Real->DeleteJongmokAll();
         const int market = code / 10000000;
         Real->SetTR(market == 3 ? ZQCommon::REAL_J1 : market == 4 ? ZQCommon::REAL_F1 : ZQCommon::REAL_S1);
