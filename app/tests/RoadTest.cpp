@@ -268,6 +268,13 @@ TEST(Road, UpdateLoginFrameChartSavedSetRestartAndRestore)
     c->ParentForm()->SetBounds(0, 330, 500, 300);
     // New bars arrive on the tick chart beyond the query's twenty.
     EXPECT_TRUE(PumpUntil([&] { return Bars(b) > 20 && Bars(c) > 0; }, 8000)) << Bars(b) << " " << Bars(c);
+    // The index chart's bars and its live trades are both in points, not hundredths.
+    ASSERT_TRUE(PumpUntil([&] { return ChartOf(c)->LastPacketTime() != 0; }, 8000));
+    TZQList* index = ChartOf(c)->ChartData()->GetDataList(0);
+    ASSERT_GE(index->GetCount(), 2);
+    EXPECT_NEAR(index->DayAt(0).close, index->DayAt(1).close, index->DayAt(1).close * 0.1);
+    PumpFor(200);
+    SaveFrame(f, "5-index"); // (not one of the road's six steps: the index chart before it is minimised)
     c->ParentForm()->SetWindowState(wsMinimized);
     const std::map<int, Seen> saved = Screens(*f);
     ASSERT_EQ(saved.size(), 3u) << Text(saved);

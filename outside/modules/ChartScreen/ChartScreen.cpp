@@ -132,6 +132,15 @@ private:
         TZQList bars;
         if (!chartfeed::ReadChartReply(p, n, bars))
             return;
+        // Index and derivative prices come in hundredths; their trades fold in points.
+        if (PacketKind(Code) != PACKET_MARKET_A)
+            for (int i = 0; i < bars.GetCount(); ++i) {
+                DAYDATA& d = bars.DayAt(i);
+                d.open *= 0.01;
+                d.high *= 0.01;
+                d.low *= 0.01;
+                d.close *= 0.01;
+            }
         if (!Chart->ChartForm()) {
             Chart->SetToday(Manager->Global() ? Manager->Global()->ClientInfo.TradeDate() : 0);
             Chart->Init();
