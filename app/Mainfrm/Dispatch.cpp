@@ -4,6 +4,7 @@
 #include "app/Mainfrm.h"
 
 #include "controls/Zqimgbutton.h"
+#include "platform/DateText.h"
 #include "platform/Dialogs.h"
 #include "platform/Menus.h"
 #include "platform/Process.h"
@@ -62,11 +63,13 @@ void TfrmAMain::DispatchCommand(int Command, const std::string& Title)
         if (Command >= 306 && Command <= 308) {
             PostToAnalyzer(pmPosition, WPARAM(Left()), LPARAM(Top()));
             PostToAnalyzer(pmSetBCode2, WPARAM(Command), 0);
+        } else if (Command == 350) {
+            OpenAutoCaptureMonitor();
         } else if (Command >= 500) {
             OpenWebPage(Command);
         }
-        // The menu panel's buttons (300-305), the auto-capture monitor (350) and the chart
-        // arrangements (401-404) come with their own units.
+        // The menu panel's buttons (300-305) and the chart arrangements (401-404) come
+        // with their own units.
         return;
     }
     if (Global)
@@ -104,6 +107,11 @@ void TfrmAMain::DispatchCommand(int Command, const std::string& Title)
         scenes->ControlCodeToAllChart(14001, 0, nullptr);
         return;
     case 101:
+        tiSaveUserSceneClick(nullptr);
+        return;
+    case 18001:
+        ResetWindowPositions();
+        return;
     case 10001:
     case 10003:
     case 12101:
@@ -111,9 +119,8 @@ void TfrmAMain::DispatchCommand(int Command, const std::string& Title)
     case 12103:
     case 13014:
     case 15013:
-    case 18001:
-        // Saved screens, the symbol search, printing and window positions: their units
-        // bind these through OnFrameCommand.
+        // The symbol search, printing and the frame's own inter-data: their units bind
+        // these through OnFrameCommand.
         if (OnFrameCommand)
             OnFrameCommand(this, Command);
         return;
@@ -125,6 +132,15 @@ void TfrmAMain::DispatchCommand(int Command, const std::string& Title)
         return;
     }
     scenes->ControlCodeToTopChart(Command, 0, Command == 13010 ? TopChartCaption().c_str() : nullptr);
+}
+
+void TfrmAMain::OpenAutoCaptureMonitor()
+{
+    OpenDevScreen(602101);
+    // The companion watches the market only while it is open (until 15:30).
+    const int hhmm = StrToIntDef(FormatDateTime("hhnn", Now()), 0);
+    if (hhmm < 1530)
+        PostToAnalyzer(pmSetBCode2, 350, 0);
 }
 
 TScene* TfrmAMain::OpenScreen(int Command)
