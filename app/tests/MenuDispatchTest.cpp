@@ -404,6 +404,22 @@ TEST(MenuDispatch, TopMenuPopupsHoldShortChartsTroubleShootingAndSavedSets)
     EXPECT_TRUE(SaveToolMenuPicture(&popup, (Screenshots() / "topmenu_popup.png").string()));
     EXPECT_TRUE(SaveToolMenuPicture(shortCharts, (Screenshots() / "topmenu_popup_shortcharts.png").string()));
 
+    // A "단축차트" submenu of the menu bar takes the same titles when it opens.
+    TMenuItem barShortCharts(nullptr);
+    for (int k = 0; k < 4; ++k)
+        barShortCharts.Add(new TMenuItem(nullptr));
+    f.ShortChartMenuPopup(&barShortCharts);
+    EXPECT_EQ(Captions(&barShortCharts), (std::vector<std::string>{"단축차트1", "단축차트2", "내 차트", "단축차트4"}));
+
+    // The partner site's help pages.
+    std::vector<std::string> opened;
+    f.OpenAddress = [&](const std::string& url) { opened.push_back(url); return true; };
+    for (TMenuItem* help : {f.tiHome, f.tiMovHelp, f.tiQNA})
+        help->Click();
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://www.dovantrix.co.kr/brevan/?Gcode=000_004_016",
+                                                "https://www.dovantrix.co.kr/brevan/chartvod.jsp",
+                                                "https://www.dovantrix.co.kr/brevan/bbs/pdsView.jsp?name=brevan_002"}));
+
     // A short-chart entry sends the charts 15000 with its number.
     TScene* chart = OpenChartWindow(f);
     ASSERT_NE(chart, nullptr);
@@ -485,9 +501,29 @@ TEST(MenuDispatch, WindowsOffTheScreenComeBackAndTheRotationWindowOpensOnTheTopC
     ASSERT_NE(RotationForm, nullptr);
     EXPECT_TRUE(RotationForm->Visible());
     EXPECT_EQ(RotationForm->Codes(), (std::vector<int>{10000002, 10000001}));
-    // "(없음)" shows only without chart windows.
+    // "보기" checks its switches by what they show; "(없음)" shows only without chart
+    // windows.
+    auto* screens = new TMenuItem(nullptr);
+    screens->SetCaption("화면툴바");
+    screens->SetChecked(true);
+    f.ViewMenu->Add(screens);
+    f.tlScenes->SetVisible(false);
     f.ViewMenuPopup(f.ViewMenu);
+    EXPECT_FALSE(screens->Checked());
     EXPECT_FALSE(f.tiNoWindow->Visible());
+    f.tlScenes->SetVisible(true);
+    delete screens;
+    // "투자정보" offers the company page for stock charts only.
+    TMenuItem invest(nullptr);
+    invest.SetCaption("투자정보");
+    auto* company = new TMenuItem(nullptr);
+    company->SetCaption("기업정보");
+    invest.Add(company);
+    for (int code : {10000001, 30001001, 29999999}) {
+        chart->BCode = code;
+        f.MenuItemPopup(&invest);
+        EXPECT_EQ(company->Enabled(), code < 30000000) << code;
+    }
     EXPECT_EQ(f.ViewMenu->Items(f.ViewMenu->IndexOf(f.tiRotation))->Caption(), "돌려보기");
 }
 
