@@ -291,6 +291,8 @@ public:
     std::vector<std::string> MenuPackLines; // the menu-pack file's lines (decoded)
     TScene* OpenDevScreen(int Command);
     void ManageMenuClick(TObject* Sender);
+    // The clicked entry's caption with "(메뉴)" or "(버튼)" for the log line; empty when none.
+    static std::string SenderTitle(TObject* Sender);
     void cbTRKeyPress(TObject* Sender, char32_t& Key);
     void btnManageMenuClick(TObject* Sender);
     void TBManageItem1Click(TObject* Sender);

@@ -9,10 +9,7 @@
 #include "platform/Menus.h"
 #include "platform/Process.h"
 
-namespace {
-
-// The caption of the clicked entry with what it is, for the log line; empty when none.
-std::string SenderTitle(TObject* Sender)
+std::string TfrmAMain::SenderTitle(TObject* Sender)
 {
     if (auto* item = dynamic_cast<TMenuItem*>(Sender); item && !item->Caption().empty())
         return item->Caption() + "(메뉴)";
@@ -20,8 +17,6 @@ std::string SenderTitle(TObject* Sender)
         return button->Caption() + "(버튼)";
     return "";
 }
-
-} // namespace
 
 std::string TfrmAMain::WebPageAddress(int Command) const
 {

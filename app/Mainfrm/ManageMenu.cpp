@@ -206,11 +206,7 @@ void TfrmAMain::ManageMenuClick(TObject* Sender)
     if (!component)
         return;
     const int command = static_cast<int>(component->Tag());
-    std::string title;
-    if (auto* item = dynamic_cast<TMenuItem*>(Sender); item && !item->Caption().empty())
-        title = item->Caption() + "(메뉴)";
-    else if (auto* button = dynamic_cast<TZQImgButton*>(Sender); button && !button->Caption().empty())
-        title = button->Caption() + "(버튼)";
+    const std::string title = SenderTitle(Sender);
     if (Global)
         Global->SendLog("Scene", title.empty()
                                      ? Format("개발메뉴선택 [Command: %d]", command)

@@ -76,7 +76,12 @@ void TfrmAMain::BuildFixedMenuEntries()
     TMenuItem* bar = tbMenu->Items();
     for (int i = 0; i < bar->Count(); ++i) {
         const std::string& c = bar->Items(i)->Caption();
-        (c == "설정" ? ConfigMenu : c == "보기" ? ViewMenu : c == "도움말" ? HelpMenu : ManageMenu) = bar->Items(i);
+        if (c == "설정")
+            ConfigMenu = bar->Items(i);
+        else if (c == "보기")
+            ViewMenu = bar->Items(i);
+        else if (c == "도움말")
+            HelpMenu = bar->Items(i);
     }
     // "설정": the saved screen sets and the user settings on the server.
     tiSaveUserScene = NewItem("사용자화면 저장", [this](TObject* S) { tiSaveUserSceneClick(S); }, 101);

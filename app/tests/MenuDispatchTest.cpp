@@ -17,6 +17,28 @@ namespace {
 
 using namespace mainframetest;
 
+fs::path Screenshots()
+{
+    fs::path dir = fs::path(ParamStr0()).parent_path().parent_path() / "screenshots";
+    fs::create_directories(dir);
+    return dir;
+}
+
+// The main-menu list file of the installation, one row a line.
+void PutMenuList(Started& run, std::initializer_list<const char*> rows)
+{
+    std::string list;
+    for (const char* l : rows)
+        list += ToCp949(l) + "\r\n";
+    Put(run.inst.inst / "Data/Menu/DovanMenu.mnu", list);
+}
+
+} // namespace
+
+namespace {
+
+using namespace mainframetest;
+
 TEST(MenuDispatch, WebPagesScreensAndControlCodes)
 {
     Started run;
@@ -70,13 +92,10 @@ using namespace mainframetest;
 TEST(MenuDispatch, MenusAndToolbarAreBuiltAndBadListRowsAreLeftOut)
 {
     Started run;
-    std::string list;
-    for (const char* l : {"//,주석", "0,,종합,,0,1", "0,,고급,,10,1", "0,,설정,,2,1", "0,,꺼짐,,0,0",
-                          "1,0,샘플 화면,900001,0,1,0", "1,0,,,0,1,2", "1,0,공지,508,0,1,0",
-                          "1,0,잘못된 명령,abc,0,1,0", "1,0,짧은", "9,0,이상한 종류,1,0,1,0",
-                          "1,0,\"쉼표, 들어간\",507,x,1,0", "1,1,초기화,18001,0,1,0", "1,0,레벨,900001,5,1,0"})
-        list += ToCp949(l) + "\r\n";
-    Put(run.inst.inst / "Data/Menu/DovanMenu.mnu", list);
+    PutMenuList(run, {"//,주석", "0,,종합,,0,1", "0,,고급,,10,1", "0,,설정,,2,1", "0,,꺼짐,,0,0",
+                      "1,0,샘플 화면,900001,0,1,0", "1,0,,,0,1,2", "1,0,공지,508,0,1,0", "1,0,잘못된 명령,abc,0,1,0",
+                      "1,0,짧은", "9,0,이상한 종류,1,0,1,0", "1,0,\"쉼표, 들어간\",507,x,1,0", "1,1,초기화,18001,0,1,0",
+                      "1,0,레벨,900001,5,1,0"});
     ASSERT_TRUE(run.Start()) << run.server->Log();
     TfrmAMain& f = *run.frame;
     std::vector<std::string> opened;
@@ -141,8 +160,7 @@ TEST(MenuDispatch, MenusAndToolbarAreBuiltAndBadListRowsAreLeftOut)
 
     f.SetBounds(0, 0, 1024, 120);
     PumpFor(800);
-    fs::path dir = fs::path(ParamStr0()).parent_path().parent_path() / "screenshots";
-    fs::create_directories(dir);
+    fs::path dir = Screenshots();
     f.SaveScreenshot((dir / "mainframe_menus.png").string());
     EXPECT_TRUE(fs::exists(dir / "mainframe_menus.png"));
 }
@@ -177,9 +195,7 @@ TEST(MenuDispatch, TheModuleInterfaceLibraryGivesTitleToolsAndHelpEntries)
     EXPECT_FALSE(f.SceneButtons[0]->Font()->Style().Contains(fsBold));
     TBitmap bar;
     f.tlScenes->PaintTo(&bar);
-    fs::path dir = fs::path(ParamStr0()).parent_path().parent_path() / "screenshots";
-    fs::create_directories(dir);
-    bar.SaveToFile((dir / "screen_toolbar.png").string());
+    bar.SaveToFile((Screenshots() / "screen_toolbar.png").string());
     TMenuItem* help = f.tiSepaHelp->Parent();
     bool found = false;
     for (int i = 0; i < help->Count(); ++i)
@@ -262,13 +278,6 @@ std::vector<std::string> Captions(TMenuItem* menu)
     for (int i = 0; menu && i < menu->Count(); ++i)
         c.push_back(menu->Items(i)->ClassName() == "TToolSeparatorItem" ? "-" : menu->Items(i)->Caption());
     return c;
-}
-
-fs::path Screenshots()
-{
-    fs::path dir = fs::path(ParamStr0()).parent_path().parent_path() / "screenshots";
-    fs::create_directories(dir);
-    return dir;
 }
 
 std::string Int32s(std::initializer_list<int32_t> values, const std::string& tail = "")
@@ -365,12 +374,9 @@ TEST(MenuDispatch, TheManagementMenuTakesTheCommandListsAndTheDeveloperBoxOpensM
 TEST(MenuDispatch, TopMenuPopupsHoldShortChartsTroubleShootingAndSavedSets)
 {
     Started run;
-    std::string list;
-    for (const char* l : {"0,,종합,,0,1", "1,0,단축차트,,0,1,1", "1,0,문제해결,,0,1,1", "1,0,사용자화면 불러오기,,0,1,1",
-                          "1,0,,,0,1,2", "1,0,티커바 보기,9001,0,1,0", "1,0,화면툴바+차트툴바,9002,0,1,0",
-                          "1,0,분석툴,9003,0,1,0", "1,0,샘플 화면,900001,0,1,0", "1,0,기타,,0,1,1"})
-        list += ToCp949(l) + "\r\n";
-    Put(run.inst.inst / "Data/Menu/DovanMenu.mnu", list);
+    PutMenuList(run, {"0,,종합,,0,1", "1,0,단축차트,,0,1,1", "1,0,문제해결,,0,1,1", "1,0,사용자화면 불러오기,,0,1,1",
+                      "1,0,,,0,1,2", "1,0,티커바 보기,9001,0,1,0", "1,0,화면툴바+차트툴바,9002,0,1,0",
+                      "1,0,분석툴,9003,0,1,0", "1,0,샘플 화면,900001,0,1,0", "1,0,기타,,0,1,1"});
     ASSERT_TRUE(run.Start()) << run.server->Log();
     TfrmAMain& f = *run.frame;
     // Short chart 3 has its own title; 4 has a file without the key; the rest none.
