@@ -321,6 +321,15 @@ public:
     // or, for negative indexes, from ilToolBtn.
     void AddScreenToolButton(const std::string& Name, int Command, int ImageIndex, int FontIndex);
     void PaintToolButton(TZQImgButton* Button, int ImageIndex);
+    // The five code boxes of the screen toolbar that only pass codes to the companion
+    // (Tag 310-314); the companion asks the frame to press their query buttons.
+    TZQJongmokComboBox* Jongmok_Jonghab = nullptr;
+    TZQJongmokComboBox* Jongmok_Jongmok = nullptr;
+    TZQJongmokComboBox* Jongmok_chart1 = nullptr;
+    TZQJongmokComboBox* Jongmok_mini = nullptr;
+    TZQJongmokComboBox* Jongmok_chart2 = nullptr;
+    void BuildCompanionCodeBoxes();
+    void PressCompanionCodeBoxQuery(int Tag);
     // Saved screen sets from the menus, and the rotation window.
     void tiSaveUserSceneClick(TObject* Sender);
     void UserSceneClick(const std::string& Name);

@@ -117,7 +117,7 @@ void TfrmAMain::ApplyCompanionMessage(TMessage& Message, int Which)
         // The code box takes the runtime's stock list again (a plain edit keeps none).
         break;
     case pmFindPopup:
-        // The companion code boxes' query comes with the screen toolbar.
+        PressCompanionCodeBoxQuery(code);
         break;
     case pmStartTime:
         ShowStartTime(code);

@@ -107,8 +107,12 @@ void TfrmAMain::DispatchCommand(int Command, const std::string& Title)
     case 18001:
         ResetWindowPositions();
         return;
-    case 10001:
+    case 10001: // the symbol search of the main code box
+        jcbJongmok->ButtonQuery()->Click();
+        return;
     case 10003:
+        Global->JongmokQuery(jcbJongmok->Handle(), 16, false);
+        return;
     case 12101:
     case 12102:
     case 12103:

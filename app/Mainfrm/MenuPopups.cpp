@@ -295,6 +295,34 @@ void TfrmAMain::PaintToolButton(TZQImgButton* Button, int ImageIndex)
     Button->SetBounds(Button->Left(), Button->Top(), w, h);
 }
 
+void TfrmAMain::BuildCompanionCodeBoxes()
+{
+    // Kept out of sight: they exist so that the companion can use the frame's symbol
+    // search, whose choice each box passes on to it (Jongmok_JonghabCodeChange).
+    TZQJongmokComboBox** boxes[] = {&Jongmok_Jonghab, &Jongmok_Jongmok, &Jongmok_chart1, &Jongmok_mini, &Jongmok_chart2};
+    const char* names[] = {"Jongmok_Jonghab", "Jongmok_Jongmok", "Jongmok_chart1", "Jongmok_mini", "Jongmok_chart2"};
+    for (int i = 0; i < 5; ++i) {
+        auto* box = new TZQJongmokComboBox(this);
+        box->SetName(names[i]);
+        box->SetTag(310 + i);
+        box->SetUse(TZQJongmokComboBox::usStock, true);
+        box->SetBounds(0, 0, 90, 21);
+        box->SetVisible(false);
+        box->OnCodeChange = [this](TObject* Sender, int Code, int, int, const char*) {
+            Jongmok_JonghabCodeChange(Sender, Code);
+        };
+        tlScenes->AddControl(box);
+        *boxes[i] = box;
+    }
+}
+
+void TfrmAMain::PressCompanionCodeBoxQuery(int Tag)
+{
+    TZQJongmokComboBox* boxes[] = {Jongmok_Jonghab, Jongmok_Jongmok, Jongmok_chart1, Jongmok_mini, Jongmok_chart2};
+    if (Tag >= 310 && Tag <= 314 && boxes[Tag - 310])
+        boxes[Tag - 310]->ButtonQuery()->Click();
+}
+
 // --- help pages and the companion's screens -------------------------------------------------
 
 void TfrmAMain::tiHomeClick(TObject*) { OpenPage(*this, "https://" + PartnerSiteHost + "/brevan/?Gcode=000_004_016"); }

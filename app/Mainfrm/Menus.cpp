@@ -272,6 +272,7 @@ void TfrmAMain::BuildMenuComponents()
     }
     BuildManageComponents();
     BuildFixedMenuEntries();
+    BuildCompanionCodeBoxes();
 }
 
 void TfrmAMain::BuildMenus()
@@ -283,6 +284,9 @@ void TfrmAMain::BuildMenus()
     LinkFace->SetupModuleInterface(targets);
     BuildMainMenu();
     BuildUserScreenMenu();
+    // The companion's code boxes know the stocks once the masters are loaded.
+    for (TZQJongmokComboBox* box : {Jongmok_Jonghab, Jongmok_Jongmok, Jongmok_chart1, Jongmok_mini, Jongmok_chart2})
+        box->SetGlobal(Global);
     BuildScreenToolbar();
     BuildTopMenuButtons(true);
 }

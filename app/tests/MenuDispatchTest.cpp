@@ -534,3 +534,35 @@ TEST(MenuDispatch, WindowsOffTheScreenComeBackAndTheRotationWindowOpensOnTheTopC
 }
 
 } // namespace
+
+namespace {
+
+using namespace mainframetest;
+
+TEST(MenuDispatch, TheCompanionAndTheSearchCommandsPressTheQueryButtonsOfTheirCodeBoxes)
+{
+    Started run;
+    ASSERT_TRUE(run.Start()) << run.server->Log();
+    TfrmAMain& f = *run.frame;
+    std::vector<int> pressed;
+    TZQJongmokComboBox* boxes[] = {f.Jongmok_Jonghab, f.Jongmok_Jongmok, f.Jongmok_chart1, f.Jongmok_mini,
+                                   f.Jongmok_chart2, f.jcbJongmok};
+    for (TZQJongmokComboBox* box : boxes)
+        box->ButtonQuery()->OnClick = [&pressed, box](TObject*) { pressed.push_back(int(box->Tag())); };
+    f.jcbJongmok->SetTag(1);
+    for (int tag : {312, 309, 315, 310, 314})
+        f.PressCompanionCodeBoxQuery(tag);
+    f.DispatchCommand(10001);
+    EXPECT_EQ(pressed, (std::vector<int>{312, 310, 314, 1}));
+    // A box hands the chosen stock on to the companion; the boxes stay out of the toolbar's row.
+    EXPECT_FALSE(f.Jongmok_mini->Visible());
+    f.Jongmok_mini->ChangeJongmok(10000002, false);
+    EXPECT_TRUE(PumpUntil([&] { return HasLine(run.transcript, "got __BREVANCHART2_SETBCODE__ 313 10000002"); }, 10000));
+    // The tool buttons 306 and 307 ask the companion for its screens.
+    f.TBItem62Click(nullptr);
+    f.btnM_SiwhangClick(nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return HasLine(run.transcript, "got __BREVANCHART2_SETBCODE__ 307 0"); }, 10000));
+    EXPECT_TRUE(HasLine(run.transcript, "got __BREVANCHART2_SETBCODE__ 306 0"));
+}
+
+} // namespace
