@@ -115,11 +115,20 @@ void TfrmAMain::DispatchCommand(int Command, const std::string& Title)
         return;
     case 12101:
     case 12102:
-    case 12103:
+    case 12103: {
+        // The analysis tools come up with the chart (found by name: they belong to the
+        // toolbars' unit).
+        for (const char* name : {"pnlBottomMenu", "tbAnal"})
+            if (auto* c = dynamic_cast<TControl*>(FindComponent(name)))
+                c->SetVisible(true);
+        static const int codes[] = {90009101, 90009201, 90009308};
+        OpenChartByCode(codes[Command - 12101], true);
+        return;
+    }
     case 13014:
     case 15013:
-        // The symbol search, printing and the frame's own inter-data: their units bind
-        // these through OnFrameCommand.
+        // Printing and the frame's own inter-data: their units bind these through
+        // OnFrameCommand.
         if (OnFrameCommand)
             OnFrameCommand(this, Command);
         return;
