@@ -3,6 +3,7 @@
 // code for the top chart or all charts, a web page, a companion request or a screen).
 #include "app/Mainfrm.h"
 
+#include "app/Menupan.h"
 #include "controls/Zqimgbutton.h"
 #include "platform/DateText.h"
 #include "platform/Dialogs.h"
@@ -53,6 +54,9 @@ void TfrmAMain::DoMenuClick(TObject* Sender)
 
 void TfrmAMain::DispatchCommand(int Command, const std::string& Title)
 {
+    // Any command but the menu panel's own closes the menu panel.
+    if (Command != 102 && fmMenuPan && fmMenuPan->Visible())
+        fmMenuPan->Close();
     // Commands answered at once, without a log line.
     if (Command >= 300 && Command <= 599) {
         if (Command >= 306 && Command <= 308) {

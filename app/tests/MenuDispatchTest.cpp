@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/Menupan.h"
 #include "app/Rotationunit.h"
 #include "app/Savescenefrm.h"
 #include "app/Userscreen.h"
@@ -56,6 +57,15 @@ TEST(MenuDispatch, WebPagesScreensAndControlCodes)
     f.DispatchCommand(509);
     f.DispatchCommand(304);
     EXPECT_EQ(opened, (std::vector<std::string>{"https://www.dovantrix.co.kr/guide", "https://www.dovantrix.co.kr/notice"}));
+    // Every command but 102 closes the menu panel.
+    auto pan = std::make_unique<TfmMenuPan>(nullptr);
+    fmMenuPan = pan.get();
+    pan->Show();
+    f.DispatchCommand(102);
+    EXPECT_TRUE(pan->Visible());
+    f.DispatchCommand(304);
+    EXPECT_FALSE(pan->Visible());
+    pan.reset();
 
     // A chart command with no chart open tells the user.
     TDialogService::ClearRequests();
