@@ -284,6 +284,11 @@ void TfrmAMain::PaintToolButton(TZQImgButton* Button, int ImageIndex)
         ilToolBtn->GetBitmap(-ImageIndex - 1, &normal);
         ilToolBtn->GetBitmap(-ImageIndex, &pressed);
     }
+    // A picture the lists do not hold would leave a button of no size: the frame's face.
+    if (normal.Empty()) {
+        ilToolBtn->GetBitmap(0, &normal);
+        ilToolBtn->GetBitmap(1, &pressed);
+    }
     const int w = normal.Width() + 2, h = normal.Height();
     TBitmap face(w, h), down(w, h);
     FillRect(face.Canvas(), {0, 0, w, h}, tlScenes->Color());

@@ -165,6 +165,12 @@ TEST(MenuDispatch, MenusAndToolbarAreBuiltAndBadListRowsAreLeftOut)
     // The frame's own button face: its picture and one column each side.
     EXPECT_EQ(f.SceneButtons[0]->Width(), 60);
     EXPECT_EQ(f.SceneButtons[0]->Height(), 22);
+    // A picture index past every list still gives a button of the frame's face.
+    TZQImgButton probe(nullptr);
+    for (int index : {-7, 3}) {
+        f.PaintToolButton(&probe, index);
+        EXPECT_EQ(probe.Width(), 60) << index;
+    }
     f.SceneButtons[0]->OnClick(f.SceneButtons[0]);
     EXPECT_NE(f.Global->SceneList->SceneOfCommand(101001), nullptr);
 
