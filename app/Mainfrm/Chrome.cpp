@@ -290,15 +290,13 @@ void TfrmAMain::BuildChrome()
     btnM_JongHab = button("btnM_JongHab", "종합분석", 64, &TfrmAMain::btnM_JongHabClick);
     btnM_MiNi = button("btnM_MiNi", "미니차트", 64, &TfrmAMain::btnM_MiNiClick);
     btnM_Chart = button("btnM_Chart", "분석차트", 64, &TfrmAMain::btnM_ChartClick);
-    btnM_Siwhang = button("btnM_Siwhang", "시황", 44, &TfrmAMain::btnM_CurValClick);
+    btnM_Siwhang = button("btnM_Siwhang", "시황", 44, &TfrmAMain::btnM_SiwhangClick);
     btnM_CurVal = button("btnM_CurVal", "현재가", 56, &TfrmAMain::btnM_CurValClick);
     btnM_Gansim = button("btnM_Gansim", "관심종목", 64, &TfrmAMain::btnM_GansimClick);
     btnM_DayChart = button("btnM_DayChart", "일봉차트", 64, &TfrmAMain::btnM_DayChartClick);
     btnUnLock = button("btnUnLock", "잠금해제", 64, &TfrmAMain::btnLockClick);
     btnLock = button("btnLock", "잠금", 64, &TfrmAMain::btnLockClick);
     btnM_DayChart->SetVisible(false);
-    btnM_Siwhang->SetVisible(false); // the market screen has no button action of its own
-    btnM_Siwhang->OnClick = nullptr;
     btnLock->SetVisible(false);
     // The shown buttons side by side; the two lock buttons share one place.
     x = 6;
@@ -737,22 +735,6 @@ bool TfrmAMain::FormShortCut(uint16_t Key, TShiftState Shift)
         return false;
     Global->SceneList->ControlCodeToTopChart(15000, Key - VK_F1 + 1, nullptr);
     return true;
-}
-
-std::string TfrmAMain::ShortChartTitle(int N) const
-{
-    std::string fallback = "단축차트" + std::to_string(N);
-    const char* user = Global ? Global->UserPath() : nullptr;
-    if (N < 1 || N > 10 || !user || !*user)
-        return fallback;
-    std::string file = std::string(user) + "/차트설정/Chart" + std::to_string(N) + ".dat";
-    if (!FileExists(file))
-        return fallback;
-    try {
-        return TIniFile(file).ReadString("단축차트", "Title", fallback);
-    } catch (const Exception&) {
-        return fallback;
-    }
 }
 
 std::vector<std::string> TfrmAMain::tiShortChartListPopup()
