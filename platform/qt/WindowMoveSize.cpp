@@ -26,7 +26,11 @@ public:
     {
         qApp->installEventFilter(this);
     }
-    ~TMoveSizeTracker() override { qApp->removeEventFilter(this); }
+    ~TMoveSizeTracker() override
+    {
+        if (qApp)
+            qApp->removeEventFilter(this);
+    }
 
     static std::unique_ptr<TMoveSizeTracker>& Current()
     {
@@ -37,6 +41,13 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* e) override
     {
+        if (FLife.expired()) {
+            // The form went during the drag: the mouse is the controls' again.
+            if (!FDone)
+                QMetaObject::invokeMethod(qApp, [] { Current().reset(); }, Qt::QueuedConnection);
+            FDone = true;
+            return false;
+        }
         if (e->type() == QEvent::MouseButtonDblClick) {
             // A double click ends the drag where it began and goes to its control.
             FDone = true;

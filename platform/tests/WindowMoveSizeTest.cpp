@@ -88,3 +88,30 @@ TEST(WindowMoveSize, MinimizeMaximizeRestoreAndTheWorkArea)
 }
 
 } // namespace
+
+namespace {
+
+TEST(WindowMoveSize, AFormFreedDuringTheDragLetsTheMouseGo)
+{
+    auto* form = new TForm(nullptr);
+    form->SetBorderStyle(bsNone);
+    form->SetBounds(50, 50, 300, 200);
+    form->Show();
+    TForm other(nullptr);
+    other.SetBounds(400, 50, 200, 200);
+    other.Show();
+    int moves = 0;
+    other.OnMouseMove = [&](TObject*, TShiftState, int, int) { ++moves; };
+    MouseAt(*form, smDown, form->ClientToScreen(TPoint{10, 10}));
+    form->Perform(WM_SYSCOMMAND, SC_MOVE + HTCAPTION, 0);
+    ASSERT_TRUE(MoveSizeTracking());
+    delete form;
+    SimulateMouse(&other, smMove, mbLeft, TPoint{5, 5});
+    SimulateMouse(&other, smMove, mbLeft, TPoint{6, 6});
+    PumpFor(10);
+    EXPECT_FALSE(MoveSizeTracking());
+    EXPECT_GE(moves, 1);
+    SimulateMouse(&other, smUp, mbLeft, TPoint{6, 6});
+}
+
+} // namespace
