@@ -298,6 +298,7 @@ public:
     void pnlTopMenuMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void pnlTopMenuMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
     void imgLogoMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void imgLogoMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
     void tbTickerMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void tbTickerMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
     void TBDockRMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);

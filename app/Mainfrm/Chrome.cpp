@@ -244,6 +244,7 @@ void TfrmAMain::BuildChrome()
         imgLogoMouseDown(S, B, Sh, X, Y);
     };
     imgLogo->OnDblClick = [this](TObject* S) { btn_restoreClick(S); };
+    imgLogo->OnMouseMove = [this](TObject* S, TShiftState Sh, int X, int Y) { imgLogoMouseMove(S, Sh, X, Y); };
     // The title band's controls stand on the title panel, white on its blue.
     lblTitle->SetLeft(imgLogo->Left() + imgLogo->Width() + 6);
     lblTitle->SetWidth(110 - lblTitle->Left());
@@ -568,6 +569,12 @@ void TfrmAMain::imgLogoMouseDown(TObject*, TMouseButton Button, TShiftState, int
 {
     if (Button == mbLeft)
         StartChrome(this, SC_MOVE + HTCAPTION);
+}
+
+void TfrmAMain::imgLogoMouseMove(TObject*, TShiftState, int, int)
+{
+    // Over the logo the cursor is the default one (the panel's shows through it).
+    pnlTopMenu->SetCursor(crDefault);
 }
 
 void TfrmAMain::NudgeHeight()

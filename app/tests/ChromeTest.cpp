@@ -139,6 +139,16 @@ TEST(Chrome, TheFrameResizesMovesMaximisesAndRestoresByItsOwnChrome)
     MouseAt(f.pnlTopMenu, smUp, grab);
     PumpFor(20);
     EXPECT_EQ(f.Height(), 500);
+    // The logo moves the frame too, with the default cursor.
+    TPoint logo = f.pnlTopMenu->ClientToScreen(TPoint{f.imgLogo->Left() + 5, f.imgLogo->Top() + 10});
+    MouseAt(f.pnlTopMenu, smMove, f.pnlTopMenu->ClientToScreen(TPoint{300, 2}));
+    MouseAt(f.imgLogo, smMove, logo);
+    EXPECT_EQ(f.pnlTopMenu->Cursor(), crDefault);
+    MouseAt(f.imgLogo, smDown, logo);
+    EXPECT_EQ(LastMoveSizeRequest().Direction, 0);
+    EXPECT_TRUE(MoveSizeTracking());
+    MouseAt(f.imgLogo, smUp, logo);
+    PumpFor(20);
     // Its top edge sizes the frame.
     TPoint top = f.pnlTopMenu->ClientToScreen(TPoint{300, 2});
     MouseAt(f.pnlTopMenu, smMove, top);
