@@ -29,6 +29,18 @@ int TCustomImageList::Add(TBitmap* Image)
     return Count() - 1;
 }
 
+void TCustomImageList::Replace(int Index, TBitmap* Image)
+{
+    if (Index < 0 || Index >= Count())
+        return;
+    auto copy = std::make_unique<TBitmap>(FWidth, FHeight);
+    FillRect(copy->Canvas(), Rect(0, 0, FWidth, FHeight), clWhite);
+    if (Image && !Image->Empty())
+        copy->Canvas()->Draw(0, 0, Image);
+    FImages[size_t(Index)] = std::move(copy);
+    Change();
+}
+
 void TCustomImageList::Delete(int Index)
 {
     if (Index < 0 || Index >= Count())

@@ -131,7 +131,7 @@ TScene* TfrmAMain::OpenScreen(int Command)
 {
     // A new chart window of the last chart code, within the chart limit.
     if (Command == 101001) {
-        SideBarFlag = true;
+        ShowAnalysisTools();
         return OpenChartByCode(0, true);
     }
     return Global ? Global->CreateScene(Command) : nullptr;

@@ -175,6 +175,7 @@ void TfrmAMain::BuildComponents()
     lblClock2 = label("lblClock2", 770, 90, "");
     lblClock3 = label("lblClock3", 870, 110, "");
     BuildMenuComponents();
+    BuildAnalTools();
 
     // The four tickers under the title band and the news line under them.
     Market = new TFrameMarket(this, qryNews, qryTicker, rlNews, rlTicker);
