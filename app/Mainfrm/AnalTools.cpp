@@ -517,4 +517,5 @@ void TfrmAMain::ApplyToolSettings()
         tbAnal->SetCurrentDock(dock);
     tbAnal->SetDockRow(s.AnalRow);
     ApplyPeriodSettings();
+    ApplyViewSettings();
 }

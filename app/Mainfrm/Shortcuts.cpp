@@ -58,6 +58,20 @@ void TfrmAMain::ArrangeChartWindows(int Mode)
         WriteLog(Format("ArrangeCharts(%d): no arrangement yet", Mode));
 }
 
+void TfrmAMain::ApplyViewSettings()
+{
+    tiViewToolbar->SetChecked(ScreenToolbarFlag);
+    tiAnalTool->SetChecked(AnalToolFlag);
+    tiToolbar->SetChecked(Settings.Tools != 0);
+    tiSignal->SetChecked(Settings.Prices != 0);
+    tiTicker->SetChecked(TickerFlag);
+    if (TObject* bar = Optional_tbTicker(this, 0))
+        SetShown(bar, TickerFlag);
+    else
+        for (auto* t : Market->Tickers)
+            t->SetVisible(TickerFlag);
+}
+
 void TfrmAMain::BuildViewSwitches()
 {
     TMenuItem* view = nullptr;

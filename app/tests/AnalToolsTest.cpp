@@ -39,8 +39,18 @@ struct ChartLog {
                 continue;
             charts.push_back(s);
             TListBox* list = Received(s);
-            s->Manager()->OnInterData = [list](TObject*, int c, int a, int, void*, void*) {
-                list->Items()->Add("자료 " + std::to_string(c) + " " + std::to_string(a));
+            s->Manager()->OnInterData = [list](TObject*, int c, int a, int, void* p, void*) {
+                std::string line = "자료 " + std::to_string(c) + " " + std::to_string(a);
+                if (c == 30022 && p)
+                    line += std::string(" ") + static_cast<const char*>(p); // the group's name
+                list->Items()->Add(line);
+            };
+            TZQCodeChangeEvent previous = s->Manager()->OnCodeChange;
+            s->Manager()->OnCodeChange = [list, previous](TObject* o, int code, int kind, int count, const char* t) {
+                list->Items()->Add("자료 주기 " + std::to_string(code) + " " + std::to_string(kind) + " " +
+                                   std::to_string(count));
+                if (previous)
+                    previous(o, code, kind, count, t);
             };
         }
         Clear();
@@ -174,6 +184,7 @@ TEST(AnalTools, EachToolAndPeriodControlReachesTheTopChartOrEveryChartByItsRule)
         {"erase", [&] { Click(f.btnErase); }, "제어 16085 0", Top},
         {"undo", [&] { Click(f.btnUndo); }, "제어 16090 0", Top},
         {"indicators", [&] { Click(f.tiIndicator); }, "제어 20025 0", Top},
+        {"print", [&] { Click(f.tiPrint); }, "제어 13010 0", Top},
         {"short charts", [&] { Click(f.tiShortChartList); }, "제어 15042 0", Top},
         {"wheel down", [&] { f.LastWheelMs = -1000; f.FrameMouseWheel(-120); }, "제어 20040 1", Top},
         {"right arrow", [&] { f.ChartStepKey(VK_RIGHT, {}); }, "자료 30054 1", Top},
@@ -197,6 +208,27 @@ TEST(AnalTools, EachToolAndPeriodControlReachesTheTopChartOrEveryChartByItsRule)
     Click(f.tiSign);
     EXPECT_EQ(log.Reached(tiSignLine(f)), 3);
     EXPECT_EQ(f.Global->ChartOptions[95], f.tiSign->Checked());
+    // The interest drop-down: the temporary group, then every favourite group, each
+    // added to by the top chart.
+    ASSERT_GE(f.Global->AppendFavGroup("성장주", 0), 0);
+    f.tiInterestMenu->DoPopup();
+    std::vector<std::string> captions;
+    for (int i = 0; i < f.tiInterestMenu->Count(); ++i)
+        captions.push_back(f.tiInterestMenu->Items(i)->Caption());
+    ASSERT_GE(captions.size(), 3u);
+    EXPECT_EQ(captions[0], "*임시관심종목등록");
+    EXPECT_TRUE(f.tiInterestMenu->Items(1)->IsLine() || dynamic_cast<TToolSeparatorItem*>(f.tiInterestMenu->Items(1)));
+    EXPECT_NE(std::find(captions.begin(), captions.end(), "성장주"), captions.end());
+    log.Clear();
+    f.tiInterestMenu->Items(0)->Click();
+    f.tiInterestMenu->Items(int(std::find(captions.begin(), captions.end(), "성장주") - captions.begin()))->Click();
+    EXPECT_EQ(log.Of(f.TopChart()), (std::vector<std::string>{"자료 30022 0 임시관심종목", "자료 30022 0 성장주"}));
+    // An arrangement chosen is the arrange button's picture, click and setting.
+    f.ArrangeClick(f.MiArrange->Parent()->Items(f.MiArrange->Parent()->IndexOf(f.MiArrange) + 1)->Items(2));
+    EXPECT_EQ(f.MiArrange->ImageIndex(), 10);
+    EXPECT_EQ(f.MiArrange->Tag(), 2);
+    EXPECT_EQ(f.Settings.Arrange, 2);
+
     // Shift with an arrow, or a cancelled colour dialog, sends nothing.
     log.Clear();
     EXPECT_FALSE(f.ChartStepKey(VK_RIGHT, Keys({ssShift})));
@@ -501,8 +533,11 @@ TEST(AnalTools, ShortcutsWheelAndViewSwitches)
     // Alt+4: the top chart takes the last code in the minute period last reported.
     int state[8] = {10000002, 3, 7, 0, 0, 0, 0, 0};
     f.Manager->InterData(top, 30039, 0, 1, state, nullptr);
-    f.ALT1Execute(4);
-    EXPECT_EQ(top->BCode, 10000002);
+    log.Clear();
+    for (int n : {1, 3, 4, 5})
+        f.ALT1Execute(n);
+    EXPECT_EQ(log.Of(top), (std::vector<std::string>{"자료 주기 10000002 0 1", "자료 주기 10000002 2 1",
+                                                     "자료 주기 10000002 3 7", "자료 주기 10000002 -1 -1"}));
     // Ctrl+W closes the chart in front.
     int charts = f.CountCharts();
     EXPECT_TRUE(f.AppEventsShortCut('W', Keys({ssCtrl})));
