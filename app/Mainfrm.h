@@ -290,6 +290,8 @@ public:
     void btnAnalSetupComboClick(TObject* Sender);
     void ActAnalSetupExecute(TObject* Sender);
     void tbAnalDockChanged(TObject* Sender);
+    // The frame's four docks in the settings' numbering (those the frame has).
+    TFrameDocks ToolDocks();
     TToolDock* TBDockLeft = nullptr;
     TDockToolbar* tbAnal = nullptr;
     TImageList* ilAnal = nullptr;

@@ -486,6 +486,11 @@ void TfrmAMain::tbAnalDockChanged(TObject*)
     for (TToolPopupMenu* p :
          {PmAnalInput, PmAnalSlash, PmAnalCircle, PmAnalDot, PmAnalSet, PmAnalSetup, PmAnalPibo, PmAnalGan, PmAnalEtc})
         p->SetAlignment(side);
+    // Where the toolbar sits is a setting; a dock outside the numbering keeps the last one.
+    if (int at = IndexOfDock(ToolDocks(), tbAnal); at >= 0) {
+        Settings.AnalDock = at;
+        Settings.AnalRow = tbAnal->DockRow();
+    }
 }
 
 void TfrmAMain::ApplyToolSettings()
@@ -511,11 +516,11 @@ void TfrmAMain::ApplyToolSettings()
     AnalToolFlag = s.AnalToolbar != 0;
     TickerFlag = s.Ticker != 0;
     tbAnal->SetVisible(AnalToolFlag);
-    TFrameDocks docks;
-    docks.Left = TBDockLeft;
-    if (TToolDock* dock = DockOfIndex(docks, s.AnalDock))
+    int row = s.AnalRow;
+    if (TToolDock* dock = DockOfIndex(ToolDocks(), s.AnalDock))
         tbAnal->SetCurrentDock(dock);
-    tbAnal->SetDockRow(s.AnalRow);
+    tbAnal->SetDockRow(row);
+    Settings.AnalRow = row;
     ApplyPeriodSettings();
     ApplyViewSettings();
 }

@@ -26,6 +26,9 @@ OPTIONAL_MEMBER(pnlCenterMenu)
 OPTIONAL_MEMBER(TBToolbar3)
 OPTIONAL_MEMBER(TBToolbar4)
 OPTIONAL_MEMBER(tiSearch)
+OPTIONAL_MEMBER(TBDockRight)
+OPTIONAL_MEMBER(TBDockTop)
+OPTIONAL_MEMBER(TBDockBottom)
 #undef OPTIONAL_MEMBER
 
 template <class F> auto CallArrangeCharts(F* f, int Mode, int) -> decltype(f->ArrangeCharts(Mode), bool())
@@ -51,6 +54,16 @@ bool IsShown(TObject* Control)
 enum : int { coArrowStep = 160, coAltStep = 164, coCtrlAltStep = 168 };
 
 } // namespace
+
+TFrameDocks TfrmAMain::ToolDocks()
+{
+    TFrameDocks docks;
+    docks.Left = TBDockLeft;
+    docks.Right = dynamic_cast<TToolDock*>(Optional_TBDockRight(this, 0));
+    docks.Top = dynamic_cast<TToolDock*>(Optional_TBDockTop(this, 0));
+    docks.Bottom = dynamic_cast<TToolDock*>(Optional_TBDockBottom(this, 0));
+    return docks;
+}
 
 void TfrmAMain::ArrangeChartWindows(int Mode)
 {
