@@ -263,6 +263,7 @@ public:
     // The "보기" entries and the application's shortcut event.
     void BuildViewSwitches();
     void ApplyViewSettings();
+    void ShowTickerBar();
     // The tool numbers of the buttons and pop-up entries (the codes the charts receive).
     void SetToolCommands();
     // Settings applied to the controls after they were loaded (start-up step 18-19).

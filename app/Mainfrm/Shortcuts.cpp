@@ -71,18 +71,24 @@ void TfrmAMain::ArrangeChartWindows(int Mode)
         WriteLog(Format("ArrangeCharts(%d): no arrangement yet", Mode));
 }
 
-void TfrmAMain::ApplyViewSettings()
+// The ticker bar follows the ticker flag; until the frame has the bar, the tickers do.
+void TfrmAMain::ShowTickerBar()
 {
-    tiViewToolbar->SetChecked(ScreenToolbarFlag);
-    tiAnalTool->SetChecked(AnalToolFlag);
-    tiToolbar->SetChecked(Settings.Tools != 0);
-    tiSignal->SetChecked(Settings.Prices != 0);
     tiTicker->SetChecked(TickerFlag);
     if (TObject* bar = Optional_tbTicker(this, 0))
         SetShown(bar, TickerFlag);
     else
         for (auto* t : Market->Tickers)
             t->SetVisible(TickerFlag);
+}
+
+void TfrmAMain::ApplyViewSettings()
+{
+    tiViewToolbar->SetChecked(ScreenToolbarFlag);
+    tiAnalTool->SetChecked(AnalToolFlag);
+    tiToolbar->SetChecked(Settings.Tools != 0);
+    tiSignal->SetChecked(Settings.Prices != 0);
+    ShowTickerBar();
 }
 
 void TfrmAMain::BuildViewSwitches()
@@ -172,12 +178,7 @@ void TfrmAMain::tiTickerClick(TObject*)
 {
     TickerFlag = !TickerFlag;
     Settings.Ticker = TickerFlag;
-    tiTicker->SetChecked(TickerFlag);
-    if (TObject* bar = Optional_tbTicker(this, 0))
-        SetShown(bar, TickerFlag);
-    else
-        for (auto* t : Market->Tickers)
-            t->SetVisible(TickerFlag);
+    ShowTickerBar();
 }
 
 void TfrmAMain::tiSideBarClick(TObject*)
