@@ -9,7 +9,9 @@
 // Startup.cpp (FormCreate, the login step, masters), Clock.cpp (the clock, first show,
 // reload), Shutdown.cpp (closing, restart), Supervision.cpp (lost link, control packets),
 // Companion.cpp (the companion program and the registered messages), Logging.cpp (log
-// file, exception reports, link errors, debug lines), Heartbitthd.cpp (the watch thread).
+// file, exception reports, link errors, debug lines), Heartbitthd.cpp (the watch thread),
+// AnalTools.cpp (the analysis toolbar), Periods.cpp (the lower tool panel), Shortcuts.cpp
+// (the view switches, shortcut keys and the wheel).
 //
 // The components are built in code (as the form file would stream them) and their events
 // bound in the constructor. The menu bar, toolbars, tickers, news line and settings
