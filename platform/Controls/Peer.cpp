@@ -278,10 +278,11 @@ void SetApplicationShortCut(TShortCutEvent Event) { ApplicationShortCut() = std:
 void TControlPeer::KeyEvent(QKeyEvent* e, bool press, std::function<void(QKeyEvent*)> native)
 {
     uint16_t vk = VirtualKeyOf(e);
-    // The shortcut event sees a press once: at the focused widget (or the window when
+    // The shortcut event sees a press once: at the focused control (or the window when
     // nothing has the focus), not again while the press travels up to the parents.
-    QWidget* focus = QApplication::focusWidget();
-    if (press && ApplicationShortCut() && FControl && (focus == FWidget || (!focus && FWidget->isWindow()))) {
+    TWinControl* focused = press && ApplicationShortCut() ? FindFocusedControl() : nullptr;
+    if (press && ApplicationShortCut() && FControl &&
+        (focused ? WidgetOf(focused) == FWidget : FWidget->isWindow())) {
         bool handled = false;
         TShortCutEvent event = ApplicationShortCut(); // a handler may replace the event
         CallProtected(FControl, [&] { event(vk, ShiftFromModifiers(e->modifiers()), handled); });
