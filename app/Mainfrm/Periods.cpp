@@ -12,6 +12,7 @@
 #include "platform/ToolPack.h"
 
 #include <charconv>
+#include <iterator>
 
 namespace {
 
@@ -316,7 +317,7 @@ void TfrmAMain::cbPeriodSelect(TObject*)
         }
         int confirmed = 0;
         try {
-            confirmed = Global->ChartPriodQuery(TPoint(100, 100));
+            confirmed = Global->ChartPriodQuery(TPoint{100, 100});
         } catch (const Exception& e) {
             ReportException(this, e, "ChartPriodQuery");
         }
