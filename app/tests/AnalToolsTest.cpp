@@ -349,6 +349,9 @@ TEST(AnalTools, ToolChoicesAreRecordedAndTheShapeInsertToolIsAnnouncedTwice)
     // The choices are in the settings file after the close, and come back on the buttons.
     f.cbApplyAll->SetChecked(true);
     f.cbCodeLink->SetChecked(false);
+    f.tiTicker->Click();
+    bool news = !f.tiSign->Checked();
+    f.tiSign->Click();
     f.Ready = true;
     f.Close();
     TMainSettings s = LoadMainSettings(f.SettingsFile, 1024, 768);
@@ -363,6 +366,8 @@ TEST(AnalTools, ToolChoicesAreRecordedAndTheShapeInsertToolIsAnnouncedTwice)
     EXPECT_EQ(LE::GetI32(s.AnalTools + 0), 5);
     EXPECT_EQ(s.ApplyAll, 1);
     EXPECT_EQ(s.CodeLink, 0);
+    EXPECT_EQ(s.Ticker, 0);
+    EXPECT_EQ(s.ChartOptions[95], news ? 1 : 0);
 }
 
 TEST(AnalTools, ThePeriodBoxClampsAndTheButtonsFollowThePeriodKind)
