@@ -97,34 +97,24 @@ void TfrmAMain::BuildViewSwitches()
     for (int i = tbMenu ? tbMenu->Items()->Count() - 1 : -1; i >= 0 && !view; --i)
         if (tbMenu->Items()->Items(i)->Caption() == "보기")
             view = tbMenu->Items()->Items(i);
-    auto add = [this, view](int at, const char* caption, void (TfrmAMain::*handler)(TObject*)) {
+    auto add = [this, view](int at, const char* name, const char* caption, void (TfrmAMain::*handler)(TObject*)) {
         auto* it = new TToolItem(this);
+        it->SetName(name); // the top-menu pop-ups find the switches by name
         it->SetCaption(caption);
         it->OnClick = [this, handler](TObject* S) { (this->*handler)(S); };
         if (view)
             view->Insert(at, it);
         return it;
     };
-    tiViewToolbar = add(0, "화면툴바", &TfrmAMain::tiViewToolbarClick);
-    tiToolbar = add(1, "도구모음", &TfrmAMain::tiToolbarClick);
-    tiAnalTool = add(2, "분석툴", &TfrmAMain::tiAnalToolClick);
-    tiSignal = add(3, "가격표시줄", &TfrmAMain::tiSignalClick);
-    tiTicker = add(4, "지수티커", &TfrmAMain::tiTickerClick);
-    tiSideBar = add(5, "사이드바", &TfrmAMain::tiSideBarClick);
+    tiViewToolbar = add(0, "tiViewToolbar", "화면툴바", &TfrmAMain::tiViewToolbarClick);
+    tiToolbar = add(1, "tiToolbar", "도구모음", &TfrmAMain::tiToolbarClick);
+    tiAnalTool = add(2, "tiAnalTool", "분석툴", &TfrmAMain::tiAnalToolClick);
+    tiSignal = add(3, "tiSignal", "가격표시줄", &TfrmAMain::tiSignalClick);
+    tiTicker = add(4, "tiTicker", "지수티커", &TfrmAMain::tiTickerClick);
+    tiSideBar = add(5, "tiSideBar", "사이드바", &TfrmAMain::tiSideBarClick);
     if (view)
         view->Insert(6, new TToolSeparatorItem(this));
-    // The menu's entries show what is visible when it opens.
-    if (auto* sub = dynamic_cast<TToolItem*>(view)) {
-        TNotifyEvent previous = sub->OnPopup;
-        sub->OnPopup = [this, previous](TObject* S) {
-            tiViewToolbar->SetChecked(ScreenToolbarFlag);
-            tiToolbar->SetChecked(IsShown(Optional_tbTools(this, 0)) || (!Optional_tbTools(this, 0) && Settings.Tools));
-            tiAnalTool->SetChecked(tbAnal->Visible());
-            tiTicker->SetChecked(TickerFlag);
-            if (previous)
-                previous(S);
-        };
-    }
+    // The menu's checks follow what is visible when it opens (the menus' ViewMenuPopup).
 
     // Every key press of the program passes the frame's shortcut rules first.
     auto life = LifeToken();
