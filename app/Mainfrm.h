@@ -274,6 +274,8 @@ public:
     void ApplyToolSettings();
     // Shows the lower tool panel and the analysis toolbar and sets the analysis-toolbar flag.
     void ShowAnalysisTools();
+    // The left dock between the title band and the lower tool panel.
+    void PlaceAnalDock();
     // A code to every chart with apply-to-all on, else to the top chart only.
     void SendToCharts(int Code, int Arg, const char* Data = nullptr);
     void RefreshToolImages();

@@ -8,7 +8,11 @@
 #include "core/Zqmainctrls.h"
 #include "platform/Dialogs.h"
 #include "platform/Endian.h"
+#include "platform/TextFader.h"
 #include "platform/ToolPack.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -114,6 +118,8 @@ void TfrmAMain::BuildAnalTools()
     TBDockLeft->SetName("TBDockLeft");
     TBDockLeft->SetParent(this);
     TBDockLeft->SetPosition(dpLeft);
+    // Below the title band, which is laid out by hand (see PlaceAnalDock).
+    TBDockLeft->SetAlign(alNone);
     tbAnal = new TDockToolbar(this);
     tbAnal->SetName("tbAnal");
     tbAnal->SetImages(ilAnal);
@@ -234,6 +240,13 @@ void TfrmAMain::BuildAnalTools()
 
     BuildPeriodPanel();
     BuildViewSwitches();
+    TNotifyEvent resized = OnResize;
+    OnResize = [this, resized](TObject* S) {
+        if (resized)
+            resized(S);
+        PlaceAnalDock();
+    };
+    PlaceAnalDock();
 
     // A screen's request to press the mouse tool; the rest to the handler before.
     TZQInterDataEvent previous = Manager->OnInterData;
@@ -263,6 +276,18 @@ void TfrmAMain::SetToolCommands()
     ActAnalAngle->SetTag(16025);
 }
 
+void TfrmAMain::PlaceAnalDock()
+{
+    if (!TBDockLeft)
+        return;
+    int top = cbNewsList ? cbNewsList->Top() + cbNewsList->Height() + 2 : 0;
+    // The panel sits at the bottom edge (it may not be aligned yet while the frame resizes).
+    int bottom = ClientHeight();
+    if (pnlBottomMenu && pnlBottomMenu->Visible())
+        bottom -= pnlBottomMenu->Height();
+    TBDockLeft->SetBounds(0, top, TBDockLeft->Width(), std::max(0, bottom - top));
+}
+
 void TfrmAMain::SendToCharts(int Code, int Arg, const char* Data)
 {
     TSceneList* scenes = Global ? Global->SceneList.get() : nullptr;
@@ -280,6 +305,7 @@ void TfrmAMain::ShowAnalysisTools()
         pnlBottomMenu->SetVisible(true);
     if (tbAnal)
         tbAnal->SetVisible(true);
+    PlaceAnalDock();
     AnalToolFlag = true;
     Settings.AnalToolbar = 1;
 }

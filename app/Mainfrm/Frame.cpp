@@ -176,7 +176,6 @@ void TfrmAMain::BuildComponents()
     lblClock2 = label("lblClock2", 770, 90, "");
     lblClock3 = label("lblClock3", 870, 110, "");
     BuildMenuComponents();
-    BuildAnalTools();
 
     // The four tickers under the title band and the news line under them.
     Market = new TFrameMarket(this, qryNews, qryTicker, rlNews, rlTicker);
@@ -191,6 +190,8 @@ void TfrmAMain::BuildComponents()
     cbNewsList->SetParent(this);
     cbNewsList->SetBounds(10, 92, 1004, 22);
     Market->BindNewsLine(cbNewsList);
+    // The analysis toolbar and the lower tool panel, placed below the news line.
+    BuildAnalTools();
 
     OnShow = [this](TObject* S) { FormShow(S); };
     OnClose = [this](TObject* S, TCloseAction& A) { FormClose(S, A); };
@@ -259,5 +260,6 @@ void TfrmAMain::Notification(TComponent* AComponent, TOperation Operation)
 
 void TfrmAMain::FormResize(TObject*)
 {
+    PlaceAnalDock();
     Invalidate();
 }

@@ -139,6 +139,7 @@ void TfrmAMain::tiViewToolbarClick(TObject*)
     for (TObject* c : {Optional_pnlCenterMenu(this, 0), static_cast<TObject*>(pnlBottomMenu),
                        static_cast<TObject*>(TBToolbar1), Optional_TBToolbar3(this, 0), Optional_TBToolbar4(this, 0)})
         SetShown(c, ScreenToolbarFlag);
+    PlaceAnalDock();
     tiViewToolbar->SetChecked(ScreenToolbarFlag);
 }
 

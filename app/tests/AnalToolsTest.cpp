@@ -11,6 +11,7 @@
 #include "platform/ImgList.h"
 #include "platform/ToolPack.h"
 #include "platform/testing/Script.h"
+#include "platform/TextFader.h"
 
 #include <gtest/gtest.h>
 
@@ -580,6 +581,10 @@ TEST(AnalTools, ShortcutsWheelAndViewSwitches)
     // The frame with its tools, for review.
     f.SetBounds(0, 0, 1100, 640);
     PumpFor(200);
+    // The left dock runs from below the news line down to the lower panel.
+    EXPECT_GE(f.TBDockLeft->Top(), f.cbNewsList->Top() + f.cbNewsList->Height());
+    EXPECT_EQ(f.TBDockLeft->Top() + f.TBDockLeft->Height(), f.pnlBottomMenu->Top());
+    EXPECT_GT(f.TBDockLeft->Width(), 0);
     fs::path dir = fs::path(ParamStr0()).parent_path().parent_path() / "screenshots";
     fs::create_directories(dir);
     f.SaveScreenshot((dir / "mainframe_analtools.png").string());
