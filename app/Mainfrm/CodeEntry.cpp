@@ -77,8 +77,11 @@ bool TfrmAMain::ChartInterData(int Code, int A, int B, void* P, void* Q)
         PriorChartCode();
         return true;
     case 30051:
-        // Without the rotation window the step goes to the top chart's codes.
-        if ((!CodeLink || !RotationForm) && A != 0)
+        // With codes linked the rotation window steps; without it (or unlinked) the step
+        // goes to the top chart's codes.
+        if (CodeLink && RotationForm)
+            RotationForm->Perform(WM_ROTATION_STEP, WPARAM(A), LPARAM(B));
+        else if (A != 0)
             StepChartCode(A > 0 ? 1 : -1);
         return true;
     default:

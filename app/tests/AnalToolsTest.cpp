@@ -544,6 +544,14 @@ TEST(AnalTools, ShortcutsWheelAndViewSwitches)
         f.ALT1Execute(n);
     EXPECT_EQ(log.Of(top), (std::vector<std::string>{"자료 주기 10000002 0 1", "자료 주기 10000002 2 1",
                                                      "자료 주기 10000002 3 7", "자료 주기 10000002 -1 -1"}));
+    // "종목변경시 돌려보기 적용" on (as the settings start it) and no rotation window: the
+    // code box's arrows still step the chart in front.
+    ASSERT_TRUE(f.cbCodeLink->Checked());
+    ASSERT_TRUE(f.CodeLink);
+    int code = top->BCode;
+    uint16_t down = VK_DOWN;
+    f.jcbJongmok->JongmokEdit()->OnKeyUp(f.jcbJongmok->JongmokEdit(), down, TShiftState());
+    EXPECT_NE(top->BCode, code);
     // Ctrl+W closes the chart in front.
     int charts = f.CountCharts();
     EXPECT_TRUE(f.AppEventsShortCut('W', Keys({ssCtrl})));
