@@ -230,6 +230,13 @@ TEST(AnalTools, EachToolAndPeriodControlReachesTheTopChartOrEveryChartByItsRule)
     EXPECT_EQ(f.MiArrange->Tag(), 2);
     EXPECT_EQ(f.Settings.Arrange, 2);
 
+    // The chart settings reach every chart: a refresh, or the whole state.
+    log.Clear();
+    f.BroadcastChartRefresh();
+    EXPECT_EQ(log.Reached("자료 30044 0"), 3);
+    f.BroadcastChartState();
+    EXPECT_EQ(log.Reached("자료 30047 0"), 3);
+
     // Shift with an arrow, or a cancelled colour dialog, sends nothing.
     log.Clear();
     EXPECT_FALSE(f.ChartStepKey(VK_RIGHT, Keys({ssShift})));
