@@ -280,11 +280,24 @@ void TfrmAMain::PlaceAnalDock()
 {
     if (!TBDockLeft)
         return;
-    int top = cbNewsList ? cbNewsList->Top() + cbNewsList->Height() + 2 : 0;
-    // The panel sits at the bottom edge (it may not be aligned yet while the frame resizes).
-    int bottom = ClientHeight();
-    if (pnlBottomMenu && pnlBottomMenu->Visible())
-        bottom -= pnlBottomMenu->Height();
+    // Below the bars aligned at the top and the hand-placed title band (down to the news
+    // line), above the bars aligned at the bottom; counted from their heights, as the
+    // frame may not have aligned them yet while it resizes.
+    int top = 0, bottom = ClientHeight();
+    for (int i = 0; i < ControlCount(); ++i) {
+        TControl* c = Controls(i);
+        if (!c->Visible() || c == TBDockLeft)
+            continue;
+        if (c->Align() == alTop)
+            top += c->Height();
+        else if (c->Align() == alBottom)
+            bottom -= c->Height();
+    }
+    TControl* band = cbNewsList;
+    while (band && band->Parent() && band->Parent() != this)
+        band = band->Parent();
+    if (band && band->Parent() == this && band->Align() == alNone)
+        top = std::max(top, band->Top() + band->Height() + 2);
     TBDockLeft->SetBounds(0, top, TBDockLeft->Width(), std::max(0, bottom - top));
 }
 
