@@ -3,6 +3,7 @@
 #include "platform/qt/ControlPeer.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -114,4 +115,27 @@ int MessageBox(const std::string& Text, const std::string& Caption, unsigned Fla
     }
     // The modal results and the IDxxx values share their numbers.
     return TDialogService::Show(r);
+}
+
+bool ColorDialogExecute(int& Color, bool FullOpen)
+{
+    TDialogRequest r;
+    r.Kind = "ColorDialog";
+    r.Value = Color;
+    r.FullOpen = FullOpen;
+    r.Buttons = {mbOK, mbCancel};
+    int chosen = -1;
+    if (CurrentAnswer()) {
+        chosen = TDialogService::Show(r);
+    } else {
+        EnsureGuiApplication();
+        QColor start(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF);
+        QColor c = QColorDialog::getColor(start);
+        if (c.isValid())
+            chosen = c.red() | (c.green() << 8) | (c.blue() << 16);
+    }
+    if (chosen < 0)
+        return false;
+    Color = chosen & 0xFFFFFF;
+    return true;
 }

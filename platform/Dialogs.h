@@ -28,6 +28,8 @@ struct TDialogRequest {
     TMsgDlgType Type = mtInformation;
     TMsgDlgButtons Buttons;
     int HelpContext = 0;
+    int Value = 0; // "ColorDialog": the colour it opens with
+    bool FullOpen = false;
 };
 
 // The answering side. Answer returns the modal result (MessageDlg) or the IDxxx value
@@ -46,3 +48,7 @@ public:
 int MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx);
 void ShowMessage(const std::string& Msg);
 int MessageBox(const std::string& Text, const std::string& Caption, unsigned Flags);
+// The colour dialog, opened with Color (0x00BBGGRR); true and the chosen colour in Color
+// on OK, false (Color unchanged) when cancelled. An answer of the dialog service gives the
+// chosen colour, or a negative value for cancel.
+bool ColorDialogExecute(int& Color, bool FullOpen = false);

@@ -368,17 +368,29 @@ void TfrmAMain::BuildChrome()
         if (!ChromeInterData(C, A, B, P, Q) && previous)
             previous(S, C, A, B, P, Q);
     };
-    OnResize = [this](TObject* S) {
+    // The lower tool panel and the left dock are placed with the rest.
+    if (pnlBottomMenu)
+        pnlBottomMenu->SetAlign(alNone);
+    TNotifyEvent resized = OnResize;
+    OnResize = [this, resized](TObject* S) {
         LayoutChrome();
         FormResize(S);
+        if (resized)
+            resized(S);
     };
     LayoutChrome();
 }
 
 void TfrmAMain::LayoutChrome()
 {
-    if (!pnlTopMenu)
+    // Placing a dock can make it arrange its bars, which asks for the layout again.
+    if (!pnlTopMenu || ChromeLayingOut)
         return;
+    ChromeLayingOut = true;
+    struct TDone {
+        bool& Flag;
+        ~TDone() { Flag = false; }
+    } done{ChromeLayingOut};
     const int w = Width(), h = Height();
     FrameBorder->SetBounds(0, 0, w, h);
     pnlTopMenu->SetBounds(0, 0, w, TitleHeight);
@@ -400,12 +412,14 @@ void TfrmAMain::LayoutChrome()
     pnlCenterMenu->SetBounds(Margin, TitleHeight, inner - Margin, CenterHeight);
     int newsLeft = btnLock->Left() + btnLock->Width() + 12;
     cbNewsList->SetBounds(newsLeft, 7, std::max(0, pnlCenterMenu->Width() - newsLeft - 6), 22);
-    int y = TitleHeight + CenterHeight;
+    // From the top: title, menu panel, the menu bar's dock; from the bottom: the ticker
+    // bar, the price bar's dock, the lower tool panel; the left dock between them.
+    int y = TitleHeight + (pnlCenterMenu->Visible() ? CenterHeight : 0);
     if (dkTop) {
         dkTop->SetBounds(Margin, y, inner - Margin, dkTop->Height());
         y += dkTop->Height();
     }
-    const int tickerTop = std::max(y, h - Margin - TickerHeight);
+    const int tickerTop = std::max(y, h - Margin - (tbTicker->Visible() ? TickerHeight : 0));
     tbTicker->SetBounds(Margin, tickerTop, inner - Margin, TickerHeight);
     int tw = (tbTicker->Width() >> 2) - 1;
     for (size_t i = 0; i < Market->Tickers.size(); ++i)
@@ -413,7 +427,14 @@ void TfrmAMain::LayoutChrome()
     int dockHeight = tbPrices && tbPrices->Visible() && tbPrices->CurrentDock() == TBDockBottom
                          ? tbPrices->NeededSize().cy
                          : 0;
-    TBDockBottom->SetBounds(Margin, std::max(y, tickerTop - dockHeight), inner - Margin, dockHeight);
+    int bottomTop = std::max(y, tickerTop - dockHeight);
+    TBDockBottom->SetBounds(Margin, bottomTop, inner - Margin, dockHeight);
+    if (pnlBottomMenu && pnlBottomMenu->Visible()) {
+        bottomTop = std::max(y, bottomTop - pnlBottomMenu->Height());
+        pnlBottomMenu->SetBounds(Margin, bottomTop, inner - Margin, pnlBottomMenu->Height());
+    }
+    if (TBDockLeft)
+        TBDockLeft->SetBounds(Margin, y, TBDockLeft->Width(), std::max(0, bottomTop - y));
     TBDockR->SetBounds(w - dockWidth, TitleHeight, dockWidth, std::max(0, h - TitleHeight));
 }
 
@@ -659,9 +680,7 @@ void TfrmAMain::btnM_GansimClick(TObject*) { OpenScreen(400101); }
 
 void TfrmAMain::btnOpenChartClick(TObject*)
 {
-    Settings.AnalToolbar = 1;
-    if (OnInterfaceVisibility)
-        OnInterfaceVisibility(this, {true, true});
+    ShowAnalysisTools();
     OpenChartByCode(0, true);
 }
 
@@ -685,8 +704,7 @@ void TfrmAMain::Timer1Timer(TObject*)
     if (Application->Terminated())
         return;
     if (OnInterfaceVisibility)
-        OnInterfaceVisibility(this, InterfaceVisibility(MDIChildCount() > 0, Locked, Settings.ScreenToolbar != 0,
-                                                        Settings.AnalToolbar != 0));
+        OnInterfaceVisibility(this, InterfaceVisibility(MDIChildCount() > 0, Locked, ScreenToolbarFlag, AnalToolFlag));
     // The top-menu buttons are white and open their pop-ups while the program is in the
     // foreground (its screens are windows of their own here, and a top-menu pop-up keeps
     // it there), silver and inert otherwise.

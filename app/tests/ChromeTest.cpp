@@ -234,8 +234,8 @@ TEST(Chrome, MenuPanelLockAndShortChartsDoWhatTheirButtonsSay)
     chart->ParentForm()->Close();
     PumpUntil([&] { return f.MDIChildCount() == 0; }, 3000);
     ASSERT_EQ(f.MDIChildCount(), 0);
-    f.Settings.AnalToolbar = 1;
-    f.Settings.ScreenToolbar = 0;
+    f.AnalToolFlag = true;
+    f.ScreenToolbarFlag = false;
     EXPECT_TRUE(f.btnUnLock->Visible());
     f.btnUnLock->OnClick(f.btnUnLock);
     EXPECT_TRUE(f.Locked);
@@ -256,11 +256,12 @@ TEST(Chrome, MenuPanelLockAndShortChartsDoWhatTheirButtonsSay)
     EXPECT_TRUE(PumpUntil([&] { return f.TopMenuButtons[0]->Parent() == f.pnlTopMenu; }, 2000));
 
     // The chart button opens a chart of the last code and shows the tools.
-    shown.clear();
+    f.tbAnal->SetVisible(false);
+    f.pnlBottomMenu->SetVisible(false);
+    f.AnalToolFlag = false;
     f.btnOpenChart->OnClick(f.btnOpenChart);
     ASSERT_EQ(f.CountCharts(), 1);
-    ASSERT_FALSE(shown.empty());
-    EXPECT_TRUE(shown.front().Anal && shown.front().BottomMenu);
+    EXPECT_TRUE(f.tbAnal->Visible() && f.pnlBottomMenu->Visible() && f.AnalToolFlag);
     TScene* top = f.TopChart();
     ASSERT_NE(top, nullptr);
 
