@@ -486,6 +486,9 @@ TEST(Chrome, InterData15002ShowsAndHidesTheSideBarWithItsScreen)
     EXPECT_GT(f.TBDockR->Width(), 100);
     EXPECT_EQ(f.TBDockR->Left() + f.TBDockR->Width(), f.Width());
     EXPECT_EQ(f.pnlCenterMenu->Left() + f.pnlCenterMenu->Width(), f.TBDockR->Left());
+    f.SetBounds(0, 0, 1024, 420);
+    PumpFor(200);
+    f.SaveScreenshot((ShotDir() / "mainframe_sidebar.png").string());
     f.Manager->InterData(nullptr, 15002, 0, 0, nullptr, nullptr);
     EXPECT_FALSE(f.tbSideBar->Visible());
     EXPECT_EQ(f.Market->SideBarForm(), nullptr);
