@@ -127,15 +127,7 @@ void TfrmAMain::DispatchCommand(int Command, const std::string& Title)
     scenes->ControlCodeToTopChart(Command, 0, Command == 13010 ? TopChartCaption().c_str() : nullptr);
 }
 
-TScene* TfrmAMain::OpenScreen(int Command)
-{
-    // A new chart window of the last chart code, within the chart limit.
-    if (Command == 101001) {
-        SideBarFlag = true;
-        return OpenChartByCode(0, true);
-    }
-    return Global ? Global->CreateScene(Command) : nullptr;
-}
+TScene* TfrmAMain::OpenScreen(int Command) { return OpenScreen(Command, 0, true); }
 
 std::string TfrmAMain::TopChartCaption() const
 {

@@ -59,6 +59,7 @@ TfrmAMain::TfrmAMain(TComponent* AOwner, const std::string& ProgramFile, const s
     BuildComponents();
     EndLoading();
     BindUserScreens();
+    BindChartWindows();
 
     // 1. State; the code box echoes its changes to the companion, the side bar is on.
     RestartFlag = Ready = DebugMode = LinkLost = false;
@@ -251,6 +252,12 @@ void TfrmAMain::DoClose(TCloseAction& Action)
 void TfrmAMain::Notification(TComponent* AComponent, TOperation Operation)
 {
     TForm::Notification(AComponent, Operation);
+    // The chart remembered by its code notice (30050) is gone.
+    if (Operation == opRemove && AComponent &&
+        (AComponent == RememberedForm || AComponent == static_cast<TComponent*>(RememberedScene))) {
+        RememberedForm = nullptr;
+        RememberedScene = nullptr;
+    }
 }
 
 void TfrmAMain::FormResize(TObject*)

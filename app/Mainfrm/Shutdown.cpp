@@ -3,6 +3,7 @@
 #include "app/Mainfrm.h"
 
 #include "app/Framemarket.h"
+#include "app/Userscreen.h"
 #include "platform/Dialogs.h"
 
 void TfrmAMain::FormClose(TObject*, TCloseAction& Action)
@@ -11,6 +12,7 @@ void TfrmAMain::FormClose(TObject*, TCloseAction& Action)
         return;
     FClosing = true;
     Action = caHide;
+    SaveHistory();
     // 2. The settings go back only once the last screens were reloaded.
     if (OnSaveSettings && Ready)
         OnSaveSettings(this);
@@ -55,8 +57,8 @@ void TfrmAMain::CloseScenes(bool All)
         if (i >= scenes->GetCount())
             continue;
         TScene* scene = scenes->GetScenes(i);
-        // Without All only the screens a saved screen set can hold (the chart windows).
-        if (!scene || (!All && !scene->Chart))
+        // Without All only the screens a saved screen set can hold.
+        if (!scene || (!All && !UserScreen::IsSavableScene(Global, scene)))
             continue;
         if (TCustomForm* form = scene->ParentForm())
             form->Close();

@@ -67,6 +67,8 @@ void TfrmAMain::FormCreate(TObject*)
     if (OnBuildMenus)
         OnBuildMenus(this);
     LoadSettings();
+    LoadModifyList();
+    LoadHistory();
     // The ticker bar's layout as the settings keep it.
     Market->btnTicketTagClick(TFrameMarket::TickerOptionsOf(Global->ChartOptions).LayoutButtonDown, Global);
     Times.Menus = Clock().Milliseconds();
