@@ -3,6 +3,7 @@
 
 #include "app/Mainfrm/Heartbitthd.h"
 #include "app/Framemarket.h"
+#include "app/Rotationunit.h"
 #include "app/_ulinkface.h"
 #include "app/Zqregistry.h"
 #include "controls/Zqtickercontrol.h"
@@ -204,6 +205,8 @@ TfrmAMain::~TfrmAMain()
     // loaded their modules: a form must not outlive its module's code.
     if (Global && Global->SceneList)
         CloseScenes(true);
+    // The rotation window works through the frame's manager: it goes with the frame.
+    delete RotationForm;
     // 1. Both links and the capture channel.
     Global->End();
     // 2. Frame objects.

@@ -25,22 +25,6 @@ constexpr int InterestListeners[] = {200000, 202001, 202002, 203001, 203003, 204
 
 int PointerInt(void* P) { return static_cast<int>(reinterpret_cast<intptr_t>(P)); }
 
-// The folder of the older product's installation as its registry key names it; empty
-// when missing, unreadable, not absolute or not an existing folder.
-std::string OlderProductFolder()
-{
-    std::string folder;
-    try {
-        TRegistry reg;
-        reg.SetRootKey(HKEY_CURRENT_USER);
-        if (reg.OpenKeyReadOnly("BrevanStock\\브레반차트1.5\\path"))
-            folder = reg.ReadString("MainPath");
-    } catch (...) {
-        return "";
-    }
-    return folder;
-}
-
 // A folder from outside (the registry, the user's choice) is used only as an existing,
 // absolute folder, without control characters.
 bool UsableFolder(const std::string& Folder)
@@ -53,6 +37,23 @@ bool UsableFolder(const std::string& Folder)
     std::error_code ec;
     const std::filesystem::path p(Folder);
     return p.is_absolute() && std::filesystem::is_directory(p, ec);
+}
+
+// The folder of the older product's installation as its registry key names it; empty
+// when missing or unreadable, and when it is no folder this system can use (the older
+// product kept a path of another system), so that the user is asked.
+std::string OlderProductFolder()
+{
+    std::string folder;
+    try {
+        TRegistry reg;
+        reg.SetRootKey(HKEY_CURRENT_USER);
+        if (reg.OpenKeyReadOnly("BrevanStock\\브레반차트1.5\\path"))
+            folder = reg.ReadString("MainPath");
+    } catch (...) {
+        return "";
+    }
+    return UsableFolder(folder) ? folder : "";
 }
 
 } // namespace
