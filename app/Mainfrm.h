@@ -228,7 +228,9 @@ public:
     TList ModifyList;                         // pointers into ModifyRecords
     // Reads "<data>/Master/Modify.dat"; lines of fewer than five fields are left out.
     void LoadModifyList();
-    // Parses the file's text (code page 949 bytes), replacing the list; the records read.
+    // The records of the file's text (raw bytes), in file order.
+    static std::vector<TModifyRecord> ParseModifyList(std::string_view Bytes);
+    // Replaces the list with the records of the text; the number of records.
     int LoadModifyListFrom(const std::string& Bytes);
     // Reads "<user>/History.dat" into the runtime's history; codes no master holds go.
     void LoadHistory();

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 #include "app/Rotationunit.h"
 #include "core/Zqhtsctrls.h"
@@ -72,20 +71,28 @@ std::vector<std::string> SplitDelimited(std::string_view s, char delimiter)
 
 // --- the two files of the start-up ------------------------------------------------------
 
-int TfrmAMain::LoadModifyListFrom(const std::string& Bytes)
+std::vector<TfrmAMain::TModifyRecord> TfrmAMain::ParseModifyList(std::string_view Bytes)
 {
-    ModifyList.Clear();
-    ModifyRecords.clear();
-    std::istringstream in(Bytes);
-    for (std::string line; std::getline(in, line);) {
+    std::vector<TModifyRecord> records;
+    while (!Bytes.empty()) {
+        const size_t end = Bytes.find('\n');
+        std::string_view line = Bytes.substr(0, end);
+        Bytes.remove_prefix(end == std::string_view::npos ? Bytes.size() : end + 1);
         std::vector<std::string> fields = SplitDelimited(line, '|');
         if (fields.size() <= 4)
             continue;
         TModifyRecord record;
         for (int i = 0; i < 5; ++i)
             record.Values[i] = StrToIntDef(fields[size_t(i)], 0);
-        ModifyRecords.push_back(record);
+        records.push_back(record);
     }
+    return records;
+}
+
+int TfrmAMain::LoadModifyListFrom(const std::string& Bytes)
+{
+    ModifyList.Clear();
+    ModifyRecords = ParseModifyList(Bytes);
     // Each line goes in front: the list holds the lines in reverse file order.
     std::reverse(ModifyRecords.begin(), ModifyRecords.end());
     ModifyList.SetCapacity(static_cast<int>(ModifyRecords.size()));

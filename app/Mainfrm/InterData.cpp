@@ -143,9 +143,10 @@ TScene* TfrmAMain::OpenScreen(int Command, int Code, bool Show)
         if (UsableFolder(folder)) {
             scene->InterData(this, 15014, 0, 0, const_cast<char*>(folder.c_str()), nullptr);
             form->ShowModal();
+        } else {
+            // Nothing to import: the screen goes again instead of staying open unseen.
+            form->Close();
         }
-        // Nothing to import: the screen goes again instead of staying open unseen.
-        form->Close();
         return nullptr;
     }
     default:

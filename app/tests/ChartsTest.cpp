@@ -188,7 +188,7 @@ using namespace mainframetest;
 TEST(Charts, ScreensByCommandWebPagesTheImportAndInsert)
 {
     Started run;
-    AddScreens(run, {400101, 701001, 902001});
+    AddScreens(run, {400101, 701001, 902001, 900101, 901005, 901001});
     ASSERT_TRUE(run.Start()) << run.server->Log();
     TfrmAMain& f = *run.frame;
     TSceneList* scenes = f.Global->SceneList.get();
@@ -238,6 +238,33 @@ TEST(Charts, ScreensByCommandWebPagesTheImportAndInsert)
     key = VK_INSERT;
     f.FormKeyUp(&f, key, TShiftState());
     EXPECT_EQ(Noted(top, "자료 30022"), (std::vector<std::string>{"자료 30022 임시관심종목"}));
+
+    // The settings dialogs run modally and do not stay open: the chart settings tell
+    // every screen on OK, storing the settings on the server saves the open screens
+    // first, fetching them and cancelling reads the history again.
+    auto runModal = [&](int command, TModalResult result) {
+        Script user;
+        user.At(50, [&] {
+            if (TScene* s = scenes->SceneOfCommand(command); s && s->ParentForm())
+                s->ParentForm()->SetModalResult(result);
+        });
+        return f.OpenScreen(command, 0, true);
+    };
+    EXPECT_EQ(runModal(900101, mrCancel), nullptr);
+    EXPECT_TRUE(Noted(top, "자료 15016").empty());
+    EXPECT_EQ(runModal(900101, mrOk), nullptr);
+    EXPECT_EQ(Noted(top, "자료 15016"), (std::vector<std::string>{"자료 15016 0 0"}));
+    const fs::path lastScene = fs::path(f.Global->UserPath()) / "화면설정/LastScene.dat";
+    fs::remove(lastScene);
+    EXPECT_EQ(runModal(901005, mrOk), nullptr);
+    EXPECT_TRUE(fs::exists(lastScene));
+    Put(fs::path(f.Global->UserPath()) / "History.dat", "000660=10000002\r\n");
+    EXPECT_EQ(runModal(901001, mrCancel), nullptr);
+    ASSERT_EQ(f.Global->History->GetCount(), 1);
+    EXPECT_EQ(f.Global->History->GetNodes(0)->Call(), "000660");
+    PumpUntil([&] { return !scenes->SceneOfCommand(901001); }, 3000);
+    for (int c : {900101, 901005, 901001})
+        EXPECT_EQ(scenes->SceneOfCommand(c), nullptr) << c;
 
     // The import from the older product: the folder from its registry key or, asked, the
     // user's choice; only an existing absolute folder reaches the screen, which then runs
