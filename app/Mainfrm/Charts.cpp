@@ -20,53 +20,6 @@ namespace {
 
 constexpr int ChartCommand = 101001;
 
-// A line split as the class library's delimited text splits it: at the delimiter and at
-// runs of blanks (bytes 1 to 32), a field in double quotes keeping its blanks and a
-// doubled quote standing for one. Works on the raw bytes.
-std::vector<std::string> SplitDelimited(std::string_view s, char delimiter)
-{
-    auto blank = [](char c) { return c != 0 && static_cast<unsigned char>(c) <= ' '; };
-    std::vector<std::string> fields;
-    size_t i = 0;
-    const size_t n = s.size();
-    while (i < n && blank(s[i]))
-        ++i;
-    while (i < n) {
-        std::string field;
-        if (s[i] == '"') {
-            ++i;
-            while (i < n) {
-                if (s[i] == '"') {
-                    if (i + 1 < n && s[i + 1] == '"') {
-                        field += '"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                field += s[i++];
-            }
-        } else {
-            while (i < n && static_cast<unsigned char>(s[i]) > ' ' && s[i] != delimiter)
-                field += s[i++];
-        }
-        fields.push_back(std::move(field));
-        while (i < n && blank(s[i]))
-            ++i;
-        if (i < n && s[i] == delimiter) {
-            if (i + 1 == n)
-                fields.emplace_back();
-            do
-                ++i;
-            while (i < n && blank(s[i]));
-        } else if (i < n && static_cast<unsigned char>(s[i]) < ' ') {
-            ++i; // a zero byte: neither a field nor a separator
-        }
-    }
-    return fields;
-}
-
 } // namespace
 
 // --- the two files of the start-up ------------------------------------------------------
@@ -74,16 +27,19 @@ std::vector<std::string> SplitDelimited(std::string_view s, char delimiter)
 std::vector<TfrmAMain::TModifyRecord> TfrmAMain::ParseModifyList(std::string_view Bytes)
 {
     std::vector<TModifyRecord> records;
+    TStringList fields;
+    fields.SetDelimiter('|');
     while (!Bytes.empty()) {
         const size_t end = Bytes.find('\n');
         std::string_view line = Bytes.substr(0, end);
         Bytes.remove_prefix(end == std::string_view::npos ? Bytes.size() : end + 1);
-        std::vector<std::string> fields = SplitDelimited(line, '|');
-        if (fields.size() <= 4)
+        // Split at "|" and, as delimited text is, at blanks, fields in quotes kept whole.
+        fields.SetDelimitedText(line);
+        if (fields.Count() <= 4)
             continue;
         TModifyRecord record;
         for (int i = 0; i < 5; ++i)
-            record.Values[i] = StrToIntDef(fields[size_t(i)], 0);
+            record.Values[i] = StrToIntDef(fields.Strings(i), 0);
         records.push_back(record);
     }
     return records;

@@ -136,7 +136,8 @@ TEST(Charts, TheAdjustmentListAndTheHistoryAreReadAtStartUp)
                                                   "garbage line\r\n"
                                                   " 6 | 7|8 |9|10|11\r\n"
                                                   "\"1 2\"|x|99999999999|-4|5\n"
-                                                  "1 2 3 4 5");
+                                                  "1 2 3 4 5\r\n" +
+                                                      std::string("7|7|7|7|7\0|8|8|8|8", 18) + "\r\n");
     using namespace RuntimeFixtures;
     Put(run.inst.inst / "Data/Master/j-master.mst",
         File({Jisu(30001001, "001", "종합"), Jisu(30101001, "180", "코스피200 선물지수")}));
@@ -150,11 +151,12 @@ TEST(Charts, TheAdjustmentListAndTheHistoryAreReadAtStartUp)
         read.push_back({rec->Values[0], rec->Values[1], rec->Values[2], rec->Values[3], rec->Values[4]});
     }
     // In reverse file order.
-    EXPECT_EQ(read, (std::vector<Row>{{1, 2, 3, 4, 5}, {0, 0, 0, -4, 5}, {6, 7, 8, 9, 10}, {1, 2, 3, 4, 5}}));
+    EXPECT_EQ(read, (std::vector<Row>{{7, 7, 7, 7, 7}, {1, 2, 3, 4, 5}, {0, 0, 0, -4, 5}, {6, 7, 8, 9, 10},
+                                      {1, 2, 3, 4, 5}}));
     // Every new chart gets the list.
     TScene* chart = f.OpenChartByCode(10000001, true);
     ASSERT_NE(chart, nullptr);
-    EXPECT_EQ(Noted(chart, "조정 "), (std::vector<std::string>{"조정 4"}));
+    EXPECT_EQ(Noted(chart, "조정 "), (std::vector<std::string>{"조정 5"}));
 
     // The history: codes no master holds go, names lose "코스피200 ", kinds follow codes.
     const fs::path history = fs::path(f.Global->UserPath()) / "History.dat";
