@@ -261,6 +261,8 @@ public:
     // A new chart window joins the frame: a child window in the chart area with the
     // adjustment list (also for charts restored from a saved screen set).
     void AdoptChart(TScene* Scene);
+    // True, after telling the user, when that many open charts are the limit already.
+    bool ChartLimitReached(int Open);
     void BindChartWindows();
     // The period count last used with each of the period kinds 3, 4 and 5.
     int KindTimeUnits[3] = {1, 1, 1};

@@ -112,6 +112,15 @@ TRect TfrmAMain::ChartClientRect() const
     return Rect(0, 0, std::max(0, ClientWidth() - 2 * cx), std::max(0, ClientHeight() - 2 * cy));
 }
 
+bool TfrmAMain::ChartLimitReached(int Open)
+{
+    if (!Global || Open < Global->MaxChartCount)
+        return false;
+    MessageBox(Format("복수차트는 %d개까지 사용하실 수 있습니다.", Global->MaxChartCount), "정보",
+               MB_OK | MB_ICONINFORMATION);
+    return true;
+}
+
 void TfrmAMain::AdoptChart(TScene* Scene)
 {
     TCustomForm* form = Scene ? Scene->ParentForm() : nullptr;
@@ -230,11 +239,8 @@ void TfrmAMain::OpenChartList(int Mode, TStrings* List)
     if (!List || !Global)
         return;
     for (int i = 0; i < List->Count(); ++i) {
-        if (MDIChildCount() >= Global->MaxChartCount) {
-            MessageBox(Format("복수차트는 %d개까지 사용하실 수 있습니다.", Global->MaxChartCount), "정보",
-                       MB_OK | MB_ICONINFORMATION);
+        if (ChartLimitReached(MDIChildCount()))
             break;
-        }
         const int code = StrToIntDef(Trim(List->Strings(i)), 0);
         if (code > 0)
             OpenChartByCode(code, false);
@@ -290,11 +296,8 @@ void TfrmAMain::ManagerCodeChange(TObject*, int)
     // the chart becomes a window of the frame like every other.
     if (!Global)
         return;
-    if (CountCharts() >= Global->MaxChartCount) {
-        MessageBox(Format("복수차트는 %d개까지 사용하실 수 있습니다.", Global->MaxChartCount), "정보",
-                   MB_OK | MB_ICONINFORMATION);
+    if (ChartLimitReached(CountCharts()))
         return;
-    }
     if (TScene* scene = Global->CreateScene(ChartCommand, nullptr, -1, LastChartState[1], LastChartState[2]))
         AdoptChart(scene);
 }

@@ -3,8 +3,6 @@
 // recently used codes are kept in the user folder's history file.
 #include "app/Mainfrm.h"
 
-#include <cstdio>
-
 #include "app/Rotationunit.h"
 #include "core/Zqhtsctrls.h"
 #include "core/Zqutils.h"
@@ -121,12 +119,8 @@ TScene* TfrmAMain::OpenChart(const std::string& CodeText, int Index, int Term, i
 {
     if (!Global)
         return nullptr;
-    if (CountCharts() >= Global->MaxChartCount) {
-        char text[128];
-        std::snprintf(text, sizeof text, "복수차트는 %d개까지 사용하실 수 있습니다.", Global->MaxChartCount);
-        MessageBox(text, "정보", MB_OK | MB_ICONINFORMATION);
+    if (ChartLimitReached(CountCharts()))
         return nullptr;
-    }
     if (TimeUnit == 0) {
         Term = LastChartState[1];
         TimeUnit = LastChartState[2];
