@@ -255,9 +255,6 @@ public:
     // The chart window that last told the frame of its code (30050), cleared when freed.
     TScene* RememberedScene = nullptr;
     TCustomForm* RememberedForm = nullptr;
-    // Picks a folder for the import from the older product (902001); false: cancelled.
-    // Unset: no folder can be picked.
-    std::function<bool(const std::string& Caption, std::string& Folder)> OnChooseFolder;
     // A new chart window joins the frame: a child window in the chart area with the
     // adjustment list (also for charts restored from a saved screen set).
     void AdoptChart(TScene* Scene);

@@ -3,6 +3,7 @@
 #include "platform/qt/ControlPeer.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -114,4 +115,27 @@ int MessageBox(const std::string& Text, const std::string& Caption, unsigned Fla
     }
     // The modal results and the IDxxx values share their numbers.
     return TDialogService::Show(r);
+}
+
+bool SelectDirectory(const std::string& Caption, std::string& Directory)
+{
+    TDialogRequest r;
+    r.Kind = "SelectDirectory";
+    r.Text = Directory;
+    r.Caption = Caption;
+    r.Type = mtCustom;
+    r.Buttons = {mbOK, mbCancel};
+    std::string chosen;
+    if (CurrentAnswer()) {
+        if (TDialogService::Show(r) != mrOk)
+            return false;
+        chosen = r.Reply;
+    } else {
+        EnsureGuiApplication();
+        chosen = QFileDialog::getExistingDirectory(nullptr, ToQString(Caption), ToQString(Directory)).toStdString();
+    }
+    if (chosen.empty())
+        return false;
+    Directory = chosen;
+    return true;
 }

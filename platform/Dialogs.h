@@ -28,6 +28,8 @@ struct TDialogRequest {
     TMsgDlgType Type = mtInformation;
     TMsgDlgButtons Buttons;
     int HelpContext = 0;
+    // What a scripted answer chose where the box asks for a text (SelectDirectory).
+    mutable std::string Reply;
 };
 
 // The answering side. Answer returns the modal result (MessageDlg) or the IDxxx value
@@ -46,3 +48,7 @@ public:
 int MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx);
 void ShowMessage(const std::string& Msg);
 int MessageBox(const std::string& Text, const std::string& Caption, unsigned Flags);
+// The folder dialog: true with Directory set to the folder the user picked, false when
+// cancelled. Scripted, it is the request "SelectDirectory" with the caption, the folder
+// it starts from as Text, and the answer's Reply as the choice when it answers mrOk.
+bool SelectDirectory(const std::string& Caption, std::string& Directory);

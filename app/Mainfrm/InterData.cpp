@@ -137,7 +137,7 @@ TScene* TfrmAMain::OpenScreen(int Command, int Code, bool Show)
         if (folder.empty()) {
             const int answer = MessageDlg("도반트릭스 설치폴더를 찾을 수 없습니다. 수동으로 설정하시겠습니까?",
                                           mtConfirmation, TMsgDlgButtons() << mbYes << mbNo << mbCancel, 0);
-            if (answer != mrYes || !OnChooseFolder || !OnChooseFolder("도반트릭스폴더를 선택하세요.", folder))
+            if (answer != mrYes || !SelectDirectory("도반트릭스폴더를 선택하세요.", folder))
                 folder.clear();
         }
         if (UsableFolder(folder)) {

@@ -298,10 +298,12 @@ TEST(Charts, ScreensByCommandWebPagesTheImportAndInsert)
                 reg.WriteString("MainPath", c.registry);
         }
         TDialogService::ClearRequests();
-        run.dialogs.answer = [&](const TDialogRequest& r) { return r.Kind == "MessageDlg" ? c.answer : int(IDOK); };
-        f.OnChooseFolder = [&](const std::string&, std::string& folder) {
-            folder = c.chosen;
-            return !c.chosen.empty();
+        run.dialogs.answer = [&](const TDialogRequest& r) {
+            if (r.Kind == "SelectDirectory") {
+                r.Reply = c.chosen;
+                return c.chosen.empty() ? int(mrCancel) : int(mrOk);
+            }
+            return r.Kind == "MessageDlg" ? c.answer : int(IDOK);
         };
         std::vector<std::string> reached;
         Script user;
