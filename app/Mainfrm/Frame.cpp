@@ -3,8 +3,8 @@
 
 #include "app/Mainfrm/Heartbitthd.h"
 #include "app/Framemarket.h"
-#include "app/Rotationunit.h"
 #include "app/_ulinkface.h"
+#include "app/Rotationunit.h"
 #include "app/Zqregistry.h"
 #include "controls/Zqtickercontrol.h"
 #include "controls/Zqlabel.h"
@@ -201,12 +201,12 @@ void TfrmAMain::BuildComponents()
 TfrmAMain::~TfrmAMain()
 {
     StopHeartbit();
+    // The rotation window works through this frame's manager.
+    delete RotationForm;
     // Screens still open (the frame freed without its close) go before the runtime that
     // loaded their modules: a form must not outlive its module's code.
     if (Global && Global->SceneList)
         CloseScenes(true);
-    // The rotation window works through the frame's manager: it goes with the frame.
-    delete RotationForm;
     // 1. Both links and the capture channel.
     Global->End();
     // 2. Frame objects.

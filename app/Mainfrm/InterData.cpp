@@ -198,7 +198,7 @@ bool TfrmAMain::ScreenInterData(TObject* Sender, int Code, int A, int B, void* P
             TZQNode* entry = at >= 0 ? list->GetNodes(at) : nullptr;
             SyncRotationCode(list, entry ? StrToIntDef(std::string(entry->Call()), 0) : 0, -1, -1, nullptr, false);
         }
-        ShowRotationForm(Manager);
+        ::ShowRotationForm(Manager);
         return true;
     }
     case 15013: { // the top chart's memo
