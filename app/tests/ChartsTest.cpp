@@ -423,11 +423,27 @@ TEST(Charts, InterDataCodesAndTheirEffect)
     EXPECT_EQ(RotationForm->Codes(), (std::vector<int>{10000001, 10000002}));
     EXPECT_TRUE(RotationForm->Visible());
 
+    // 30050: a chart's code notice moves the top chart when the codes are not linked and
+    // remembers it until its window goes.
+    f.CodeLink = false;
+    other->Fixed = false;
+    f.Manager->InterData(top, 30050, 0, 10000002, nullptr, nullptr);
+    EXPECT_EQ(top->BCode, 10000002);
+    EXPECT_EQ(f.RememberedScene, top);
+    EXPECT_EQ(f.RememberedForm, top->ParentForm());
+
+    // The manager's code change opens a chart window of the frame like any other.
+    f.ManagerCodeChange(nullptr, 0);
+    EXPECT_EQ(f.CountCharts(), 3);
+    EXPECT_EQ(f.MDIChildCount(), 3);
+
     // 15001: the screens a saved screen set can hold close; the side bar's screen stays.
     f.Manager->InterData(top, 15001, 0, 0, nullptr, nullptr);
     PumpUntil([&] { return scenes->GetCount() == 1; }, 3000);
     ASSERT_EQ(scenes->GetCount(), 1);
     EXPECT_EQ(scenes->GetScenes(0)->Command, 999999);
+    EXPECT_EQ(f.RememberedScene, nullptr);
+    EXPECT_EQ(f.RememberedForm, nullptr);
 }
 
 } // namespace
