@@ -140,6 +140,8 @@ void TfrmAMain::AdoptChart(TScene* Scene)
 
 void TfrmAMain::ArrangeCharts(int Mode)
 {
+    if (Mode < 0 || Mode > 3)
+        return;
     const TRect r = ChartClientRect();
     std::vector<TCustomForm*> forms;
     TSceneList* scenes = Global ? Global->SceneList.get() : nullptr;
@@ -169,8 +171,6 @@ void TfrmAMain::ArrangeCharts(int Mode)
         }
         return;
     }
-    if (Mode < 1 || Mode > 3)
-        return;
     if (c == 1) {
         forms[0]->SetBounds(r.Left, r.Top, r.Width(), r.Height());
         return;
