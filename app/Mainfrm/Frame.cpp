@@ -233,8 +233,8 @@ void TfrmAMain::ChartColor(TControl* Control)
 
 void TfrmAMain::OpenTickerChart(int Code, int ControlCode)
 {
-    std::string code = std::to_string(Code);
-    TScene* scene = Global->CreateScene(101001, code.c_str());
+    // A chart window like any other, within the chart limit.
+    TScene* scene = OpenChartByCode(Code, true);
     if (scene)
         scene->ControlCode(ControlCode, 1, nullptr);
 }

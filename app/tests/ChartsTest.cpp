@@ -436,6 +436,12 @@ TEST(Charts, InterDataCodesAndTheirEffect)
     f.ManagerCodeChange(nullptr, 0);
     EXPECT_EQ(f.CountCharts(), 3);
     EXPECT_EQ(f.MDIChildCount(), 3);
+    // So does a ticker's click, with the period's control code.
+    f.OpenTickerChart(30001001, 15020);
+    EXPECT_EQ(f.MDIChildCount(), 4);
+    ASSERT_NE(f.TopChart(), nullptr);
+    EXPECT_EQ(f.TopChart()->BCode, 30001001);
+    EXPECT_EQ(Noted(f.TopChart(), "제어 15020"), (std::vector<std::string>{"제어 15020 1"}));
 
     // 15001: the screens a saved screen set can hold close; the side bar's screen stays.
     f.Manager->InterData(top, 15001, 0, 0, nullptr, nullptr);
