@@ -11,6 +11,7 @@
 #include <chrono>
 
 #include "MainFrameFixture.h"
+#include "bench/support/BenchMain.h"
 
 namespace {
 
@@ -109,12 +110,4 @@ BENCHMARK(BM_EnterToTopChart)->Unit(benchmark::kMillisecond)->Iterations(1)->Use
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    TApplication app(argc, argv);
-    Application->Initialize();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarksOffscreen(argc, argv, true); }
