@@ -3,6 +3,7 @@
 #include "platform/qt/ControlPeer.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -137,5 +138,28 @@ bool SelectDirectory(const std::string& Caption, std::string& Directory)
     if (chosen.empty())
         return false;
     Directory = chosen;
+    return true;
+}
+
+bool ColorDialogExecute(int& Color, bool FullOpen)
+{
+    TDialogRequest r;
+    r.Kind = "ColorDialog";
+    r.Value = Color;
+    r.FullOpen = FullOpen;
+    r.Buttons = {mbOK, mbCancel};
+    int chosen = -1;
+    if (CurrentAnswer()) {
+        chosen = TDialogService::Show(r);
+    } else {
+        EnsureGuiApplication();
+        QColor start(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF);
+        QColor c = QColorDialog::getColor(start);
+        if (c.isValid())
+            chosen = c.red() | (c.green() << 8) | (c.blue() << 16);
+    }
+    if (chosen < 0)
+        return false;
+    Color = chosen & 0xFFFFFF;
     return true;
 }

@@ -30,6 +30,8 @@ struct TDialogRequest {
     int HelpContext = 0;
     // What a scripted answer chose where the box asks for a text (SelectDirectory).
     mutable std::string Reply;
+    int Value = 0; // "ColorDialog": the colour it opens with
+    bool FullOpen = false;
 };
 
 // The answering side. Answer returns the modal result (MessageDlg) or the IDxxx value
@@ -52,3 +54,7 @@ int MessageBox(const std::string& Text, const std::string& Caption, unsigned Fla
 // cancelled. Scripted, it is the request "SelectDirectory" with the caption, the folder
 // it starts from as Text, and the answer's Reply as the choice when it answers mrOk.
 bool SelectDirectory(const std::string& Caption, std::string& Directory);
+// The colour dialog, opened with Color (0x00BBGGRR); true and the chosen colour in Color
+// on OK, false (Color unchanged) when cancelled. An answer of the dialog service gives the
+// chosen colour, or a negative value for cancel.
+bool ColorDialogExecute(int& Color, bool FullOpen = false);

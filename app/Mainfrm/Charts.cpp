@@ -242,8 +242,10 @@ void TfrmAMain::OpenChartList(int Mode, TStrings* List)
         if (ChartLimitReached(MDIChildCount()))
             break;
         const int code = StrToIntDef(Trim(List->Strings(i)), 0);
-        if (code > 0)
+        if (code > 0) {
+            ShowAnalysisTools();
             OpenChartByCode(code, false);
+        }
     }
     // The arrange buttons: cascade, "수직정렬" (rows), "수평정렬" (columns).
     if (Mode >= 1 && Mode <= 3)

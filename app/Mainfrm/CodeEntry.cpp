@@ -55,6 +55,7 @@ bool TfrmAMain::ChartInterData(int Code, int A, int B, void* P, void* Q)
 {
     switch (Code) {
     case 15004:
+        ShowAnalysisTools();
         OpenChart(P ? static_cast<const char*>(P) : "", A, B, static_cast<int>(reinterpret_cast<intptr_t>(Q)), true);
         return true;
     case 30039:
@@ -74,13 +75,12 @@ bool TfrmAMain::ChartInterData(int Code, int A, int B, void* P, void* Q)
         PriorChartCode();
         return true;
     case 30051:
-        // With the codes linked the rotation window steps; otherwise the top chart's codes.
-        if (CodeLink) {
-            if (TRotationForm* rotation = GetRotationForm(Manager))
-                SendMessage(rotation->Handle(), WM_ROTATION_STEP, static_cast<WPARAM>(A), static_cast<LPARAM>(B));
-        } else if (A != 0) {
+        // With codes linked the rotation window steps; without it (or unlinked) the step
+        // goes to the top chart's codes.
+        if (CodeLink && RotationForm)
+            RotationForm->Perform(WM_ROTATION_STEP, WPARAM(A), LPARAM(B));
+        else if (A != 0)
             StepChartCode(A > 0 ? 1 : -1);
-        }
         return true;
     default:
         return false;
@@ -92,7 +92,7 @@ void TfrmAMain::RememberChartState(const int* State)
     for (int i = 0; i < 8; ++i)
         LastChartState[i] = State[i];
     if (LastChartState[1] >= 3 && LastChartState[1] <= 5)
-        KindTimeUnits[LastChartState[1] - 3] = LastChartState[2];
+        PeriodKindCounts[LastChartState[1] - 3] = LastChartState[2];
     if (int kind = ZQUtils::ZQGetMarketKind(LastChartState[0]))
         Global->LastCode.SetCode(kind, LastChartState[0]);
 }
@@ -121,6 +121,8 @@ TScene* TfrmAMain::OpenChart(const std::string& CodeText, int Index, int Term, i
         return nullptr;
     if (ChartLimitReached(CountCharts()))
         return nullptr;
+    if (ScreenToolbarFlag)
+        ShowAnalysisTools();
     if (TimeUnit == 0) {
         Term = LastChartState[1];
         TimeUnit = LastChartState[2];
@@ -149,6 +151,7 @@ void TfrmAMain::GiveCodeToCharts(TObject* Sender, int Code)
         top->CodeChange(top, Code, -1, -1, nullptr);
         Manager->InterData(Sender, 15018, Code, 0, nullptr, nullptr);
     } else {
+        ShowAnalysisTools();
         OpenChartByCode(Code, true);
     }
 }

@@ -69,8 +69,10 @@ TScene* TfrmAMain::OpenScreen(int Command, int Code, bool Show)
     if (!Global)
         return nullptr;
     // A new chart window of the last chart code, within the chart limit.
-    if (Command == ChartCommand)
+    if (Command == ChartCommand) {
+        ShowAnalysisTools();
         return OpenChartByCode(0, true);
+    }
     if (Command >= 701000 && Command <= 720000) {
         // The web screens about the top chart's symbol.
         if (!TopChart()) {
