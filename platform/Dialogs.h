@@ -22,12 +22,15 @@ enum : unsigned {
 enum { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
 
 struct TDialogRequest {
-    std::string Kind; // "MessageDlg", "MessageBox"
+    std::string Kind; // "MessageDlg", "MessageBox", "InputQuery", "ColorDialog", "FontDialog"
     std::string Text;
     std::string Caption;
     TMsgDlgType Type = mtInformation;
     TMsgDlgButtons Buttons;
     int HelpContext = 0;
+    // The value a query or a choice dialog edits, as text: the input text, the colour
+    // in decimal, the font as "name;height;colour;style bits". An answer may change it.
+    std::string* Value = nullptr;
 };
 
 // The answering side. Answer returns the modal result (MessageDlg) or the IDxxx value
@@ -46,3 +49,13 @@ public:
 int MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx);
 void ShowMessage(const std::string& Msg);
 int MessageBox(const std::string& Text, const std::string& Caption, unsigned Flags);
+
+class TFont;
+// The input query: true on OK, with Value as edited.
+bool InputQuery(const std::string& ACaption, const std::string& APrompt, std::string& Value);
+// The colour and font dialogs: true on OK, with the choice stored.
+bool SelectColor(int32_t& Color);
+bool SelectFont(TFont* Font);
+// The font in the dialogs' text form and back.
+std::string FontText(const TFont* Font);
+void SetFontText(TFont* Font, const std::string& Text);

@@ -173,7 +173,7 @@ TZQCheColInfo& TZQCheGrid::Column(int I)
     return FColumns[I];
 }
 
-namespace {
+namespace ZQBrevan2DataText {
 
 std::string Escape(const std::string& t)
 {
@@ -210,7 +210,9 @@ std::vector<std::string> Split(const std::string& t, char sep)
     }
 }
 
-} // namespace
+} // namespace ZQBrevan2DataText
+
+using namespace ZQBrevan2DataText;
 
 std::string TZQCheGrid::ColumnText() const
 {
@@ -368,7 +370,7 @@ bool Registered = [] {
         .Default("")
         .Component<TZQQuery>("ZQQuery", "TZQQuery", &TZQCheGrid::ZQQuery, &TZQCheGrid::SetZQQuery)
         .Component<TZQReal>("ZQReal", "TZQReal", &TZQCheGrid::ZQReal, &TZQCheGrid::SetZQReal);
-    PublishGrid<TZQLabelGrid>("TZQLabelGrid");
+    PublishLabelGrid();
     PublishGrid<TZQOrderGrid>("TZQOrderGrid");
     RegisterComponentClass<TZQGrid>("TZQGrid");
     // Merges after the counts: each is checked against the grid as read so far.

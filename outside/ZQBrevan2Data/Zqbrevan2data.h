@@ -34,9 +34,12 @@ public:
     void SetFixedColor(TColor v);
 
     // Cell rectangle in client pixels.
-    TRect CellRect(int ACol, int ARow) const;
+    virtual TRect CellRect(int ACol, int ARow) const;
     // Column and row under a point; -1 when none.
-    void MouseToCell(int X, int Y, int& ACol, int& ARow) const;
+    virtual void MouseToCell(int X, int Y, int& ACol, int& ARow) const;
+    // The size that shows every cell with its lines.
+    virtual int ContentWidth() const { return FColCount * (FColWidth + 1) + 1; }
+    virtual int ContentHeight() const { return FRowCount * (FRowHeight + 1) + 1; }
     void Assign(TPersistent* Source) override;
 
     // Raised after the grid painted itself (sender, canvas, client rectangle).
@@ -132,12 +135,6 @@ private:
     TZQReal* FReal = nullptr;
 };
 
-class TZQLabelGrid : public TZQCustomGridBase {
-public:
-    explicit TZQLabelGrid(TComponent* AOwner) : TZQCustomGridBase(AOwner) {}
-    std::string ClassName() const override { return "TZQLabelGrid"; }
-};
-
 // The order grid: 2n + 1 columns around the pivot column.
 class TZQOrderGrid : public TZQCustomGridBase {
 public:
@@ -167,3 +164,6 @@ public:
     using TZQNamedPanel::TZQNamedPanel;
     std::string ClassName() const override { return "TZQDLLPanel"; }
 };
+
+// The label grid and its cells.
+#include "outside/ZQBrevan2Data/Zqlabelgrid.h"
