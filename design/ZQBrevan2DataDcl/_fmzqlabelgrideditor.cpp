@@ -63,7 +63,7 @@ TfmZQLabelGridEditor::TfmZQLabelGridEditor(IDesigner* D) : TfmZQGridEditorBase("
     PnProperty = panel(this);
     PnProperty->SetBounds(0, 156, 500, 17 * kRowHeight + 4);
     PnGrid = panel(PnProperty);
-    PnGrid->SetBounds(250, 0, 250, 8 * kRowHeight);
+    PnGrid->SetBounds(250, 0, 250, 5 * kRowHeight);
     PnGutter = panel(this);
 
     auto caption = [this](TWinControl* parent, const char* title, int y, int x = 0) {

@@ -144,7 +144,6 @@ TEST_F(DesignTest, RowListAndLabelGridEditorsEditTheirCopies)
         Enter(fmZQLabelGridEditor->ZQEdtRowCount, "2");
         Enter(fmZQLabelGridEditor->ZQEdtFixedRows, "3");
         EXPECT_EQ(fmZQLabelGridEditor->WorkCopy->FixedRows(), 1) << "more fixed rows than rows";
-        fmZQLabelGridEditor->SaveScreenshot(Shot("TfmZQLabelGridEditor"));
         fmZQLabelGridEditor->BtnApplyClick(nullptr);
         EXPECT_EQ(label->RowCount(), 2) << "Apply writes back at once";
         fmZQLabelGridEditor->BtnCancelClick(nullptr);
