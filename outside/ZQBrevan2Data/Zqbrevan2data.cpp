@@ -24,6 +24,8 @@ void TZQCustomGridBase::SetColCount(int v)
     if (v < 0)
         throw EInvalidOperation("Column count " + std::to_string(v) + " is out of range");
     FColCount = v;
+    if (int(FColWidths.size()) > v)
+        FColWidths.resize(v);
     Changed();
 }
 
@@ -32,6 +34,8 @@ void TZQCustomGridBase::SetRowCount(int v)
     if (v < 0)
         throw EInvalidOperation("Row count " + std::to_string(v) + " is out of range");
     FRowCount = v;
+    if (int(FRowHeights.size()) > v)
+        FRowHeights.resize(v);
     FFixedRows = std::min(FFixedRows, v);
     Changed();
 }
@@ -49,22 +53,89 @@ void TZQCustomGridBase::SetDefaultRowHeight(int v) { FRowHeight = std::max(1, v)
 void TZQCustomGridBase::SetGridColor(TColor v) { FGridColor = v; Changed(); }
 void TZQCustomGridBase::SetFixedColor(TColor v) { FFixedColor = v; Changed(); }
 
+int TZQCustomGridBase::ColWidths(int ACol) const
+{
+    if (ACol < 0 || ACol >= FColCount)
+        return 0;
+    return ACol < int(FColWidths.size()) && FColWidths[ACol] > 0 ? FColWidths[ACol] : FColWidth;
+}
+
+void TZQCustomGridBase::SetColWidths(int ACol, int Width)
+{
+    if (ACol < 0 || ACol >= FColCount)
+        throw EInvalidOperation("Column index " + std::to_string(ACol) + " is out of range");
+    if (Width < 1 || Width > 2000)
+        throw EInvalidOperation("Column width " + std::to_string(Width) + " is out of range");
+    if (int(FColWidths.size()) <= ACol)
+        FColWidths.resize(ACol + 1, 0);
+    FColWidths[ACol] = Width;
+    Changed();
+}
+
+int TZQCustomGridBase::RowHeights(int ARow) const
+{
+    if (ARow < 0 || ARow >= FRowCount)
+        return 0;
+    return ARow < int(FRowHeights.size()) && FRowHeights[ARow] > 0 ? FRowHeights[ARow] : FRowHeight;
+}
+
+void TZQCustomGridBase::SetRowHeights(int ARow, int Height)
+{
+    if (ARow < 0 || ARow >= FRowCount)
+        throw EInvalidOperation("Row index " + std::to_string(ARow) + " is out of range");
+    if (Height < 1 || Height > 2000)
+        throw EInvalidOperation("Row height " + std::to_string(Height) + " is out of range");
+    if (int(FRowHeights.size()) <= ARow)
+        FRowHeights.resize(ARow + 1, 0);
+    FRowHeights[ARow] = Height;
+    Changed();
+}
+
 TRect TZQCustomGridBase::CellRect(int ACol, int ARow) const
 {
     if (ACol < 0 || ACol >= FColCount || ARow < 0 || ARow >= FRowCount)
         return Rect(0, 0, 0, 0);
-    const int l = ACol * (FColWidth + 1), t = ARow * (FRowHeight + 1);
-    return Rect(l, t, l + FColWidth, t + FRowHeight);
+    int l = 1, t = 1;
+    for (int c = 0; c < ACol; ++c)
+        l += ColWidths(c) + 1;
+    for (int r = 0; r < ARow; ++r)
+        t += RowHeights(r) + 1;
+    return Rect(l, t, l + ColWidths(ACol), t + RowHeights(ARow));
 }
 
 void TZQCustomGridBase::MouseToCell(int X, int Y, int& ACol, int& ARow) const
 {
-    ACol = X < 0 ? -1 : X / (FColWidth + 1);
-    ARow = Y < 0 ? -1 : Y / (FRowHeight + 1);
-    if (ACol >= FColCount)
-        ACol = -1;
-    if (ARow >= FRowCount)
-        ARow = -1;
+    ACol = ARow = -1;
+    for (int c = 0, l = 0; c < FColCount && X >= 0; ++c) {
+        l += ColWidths(c) + 1;
+        if (X < l + 1) {
+            ACol = c;
+            break;
+        }
+    }
+    for (int r = 0, t = 0; r < FRowCount && Y >= 0; ++r) {
+        t += RowHeights(r) + 1;
+        if (Y < t + 1) {
+            ARow = r;
+            break;
+        }
+    }
+}
+
+int TZQCustomGridBase::ContentWidth() const
+{
+    int w = 1;
+    for (int c = 0; c < FColCount; ++c)
+        w += ColWidths(c) + 1;
+    return w;
+}
+
+int TZQCustomGridBase::ContentHeight() const
+{
+    int h = 1;
+    for (int r = 0; r < FRowCount; ++r)
+        h += RowHeights(r) + 1;
+    return h;
 }
 
 void TZQCustomGridBase::Assign(TPersistent* Source)
@@ -75,6 +146,7 @@ void TZQCustomGridBase::Assign(TPersistent* Source)
     FColCount = s->FColCount, FRowCount = s->FRowCount, FFixedRows = s->FFixedRows;
     FColWidth = s->FColWidth, FRowHeight = s->FRowHeight;
     FGridColor = s->FGridColor, FFixedColor = s->FFixedColor;
+    FColWidths = s->FColWidths, FRowHeights = s->FRowHeights;
     SetColor(s->Color());
     SetBounds(Left(), Top(), s->Width(), s->Height());
     Changed();
@@ -84,6 +156,7 @@ void TZQCustomGridBase::Paint()
 {
     TCanvas* c = Canvas();
     FillRect(c, Rect(0, 0, Width(), Height()), Color());
+    FillRect(c, Rect(0, 0, std::min(Width(), ContentWidth()), std::min(Height(), ContentHeight())), FGridColor);
     for (int r = 0; r < FRowCount; ++r)
         for (int col = 0; col < FColCount; ++col) {
             const TRect cell = CellRect(col, r);
@@ -92,16 +165,6 @@ void TZQCustomGridBase::Paint()
             if (!t.empty())
                 c->TextOut(cell.Left + 2, cell.Top + 2, t);
         }
-    c->Pen()->SetColor(FGridColor);
-    const int right = FColCount * (FColWidth + 1), bottom = FRowCount * (FRowHeight + 1);
-    for (int col = 0; col <= FColCount; ++col) {
-        c->MoveTo(col * (FColWidth + 1) - (col ? 1 : 0), 0);
-        c->LineTo(col * (FColWidth + 1) - (col ? 1 : 0), bottom);
-    }
-    for (int r = 0; r <= FRowCount; ++r) {
-        c->MoveTo(0, r * (FRowHeight + 1) - (r ? 1 : 0));
-        c->LineTo(right, r * (FRowHeight + 1) - (r ? 1 : 0));
-    }
     if (OnAfterPaint && !dynamic_cast<TZQGrid*>(this))
         OnAfterPaint(this, c, Rect(0, 0, Width(), Height()));
 }
@@ -213,6 +276,72 @@ std::vector<std::string> Split(const std::string& t, char sep)
 } // namespace ZQBrevan2DataText
 
 using namespace ZQBrevan2DataText;
+
+namespace {
+
+std::string Ints(const std::vector<int>& v)
+{
+    std::string t;
+    for (std::size_t i = 0; i < v.size(); ++i)
+        t += (i ? "," : "") + std::to_string(v[i]);
+    return t;
+}
+
+std::vector<int> ReadInts(const std::string& Text, std::size_t Count, const char* What)
+{
+    std::vector<int> v;
+    if (Text.empty())
+        return v;
+    for (const auto& f : Split(Text, ',')) {
+        std::size_t used = 0;
+        int n = 0;
+        try {
+            n = std::stoi(f, &used);
+        } catch (const std::exception&) {
+            used = 0;
+        }
+        if (used == 0 || used != f.size() || n < 1 || n > 2000)
+            throw EInvalidOperation(std::string(What) + " '" + Text + "' are not valid");
+        v.push_back(n);
+    }
+    if (v.size() != Count)
+        throw EInvalidOperation(std::string(What) + " '" + Text + "' do not match the grid");
+    return v;
+}
+
+} // namespace
+
+std::string TZQCustomGridBase::ColWidthText() const
+{
+    if (std::none_of(FColWidths.begin(), FColWidths.end(), [](int w) { return w > 0; }))
+        return "";
+    std::vector<int> v;
+    for (int c = 0; c < FColCount; ++c)
+        v.push_back(ColWidths(c));
+    return Ints(v);
+}
+
+void TZQCustomGridBase::SetColWidthText(const std::string& Text)
+{
+    FColWidths = ReadInts(Text, std::size_t(FColCount), "Column widths");
+    Changed();
+}
+
+std::string TZQCustomGridBase::RowHeightText() const
+{
+    if (std::none_of(FRowHeights.begin(), FRowHeights.end(), [](int h) { return h > 0; }))
+        return "";
+    std::vector<int> v;
+    for (int r = 0; r < FRowCount; ++r)
+        v.push_back(RowHeights(r));
+    return Ints(v);
+}
+
+void TZQCustomGridBase::SetRowHeightText(const std::string& Text)
+{
+    FRowHeights = ReadInts(Text, std::size_t(FRowCount), "Row heights");
+    Changed();
+}
 
 std::string TZQCheGrid::ColumnText() const
 {
@@ -361,7 +490,14 @@ bool Registered = [] {
         .Int("DefaultColWidth", &TZQCustomGridBase::DefaultColWidth, &TZQCustomGridBase::SetDefaultColWidth).Default(64)
         .Int("DefaultRowHeight", &TZQCustomGridBase::DefaultRowHeight, &TZQCustomGridBase::SetDefaultRowHeight).Default(20)
         .Color("GridColor", &TZQCustomGridBase::GridColor, &TZQCustomGridBase::SetGridColor)
-        .Color("FixedColor", &TZQCustomGridBase::FixedColor, &TZQCustomGridBase::SetFixedColor);
+        .Color("FixedColor", &TZQCustomGridBase::FixedColor, &TZQCustomGridBase::SetFixedColor)
+        // Widths and heights after the counts they belong to.
+        .Str("ColWidthList", [](TZQCustomGridBase& g) { return g.ColWidthText(); },
+             [](TZQCustomGridBase& g, const std::string& t) { g.SetColWidthText(t); })
+        .Default("")
+        .Str("RowHeightList", [](TZQCustomGridBase& g) { return g.RowHeightText(); },
+             [](TZQCustomGridBase& g, const std::string& t) { g.SetRowHeightText(t); })
+        .Default("");
     RegisterComponentClass<TZQCheGrid>("TZQCheGrid");
     // Columns after the counts.
     Publish<TZQCheGrid>("TZQCheGrid", "TZQCustomGridBase")

@@ -33,13 +33,24 @@ public:
     TColor FixedColor() const { return FFixedColor; }
     void SetFixedColor(TColor v);
 
-    // Cell rectangle in client pixels.
+    // Widths and heights of single columns and rows (the defaults until set).
+    int ColWidths(int ACol) const;
+    void SetColWidths(int ACol, int Width);
+    int RowHeights(int ARow) const;
+    void SetRowHeights(int ARow, int Height);
+    // The form file's forms: "w,w,..." for every column (row), empty while all are the default.
+    std::string ColWidthText() const;
+    void SetColWidthText(const std::string& Text);
+    std::string RowHeightText() const;
+    void SetRowHeightText(const std::string& Text);
+
+    // Cell rectangle in client pixels: a line of one pixel before every column and row.
     virtual TRect CellRect(int ACol, int ARow) const;
     // Column and row under a point; -1 when none.
     virtual void MouseToCell(int X, int Y, int& ACol, int& ARow) const;
     // The size that shows every cell with its lines.
-    virtual int ContentWidth() const { return FColCount * (FColWidth + 1) + 1; }
-    virtual int ContentHeight() const { return FRowCount * (FRowHeight + 1) + 1; }
+    int ContentWidth() const;
+    int ContentHeight() const;
     void Assign(TPersistent* Source) override;
 
     // Raised after the grid painted itself (sender, canvas, client rectangle).
@@ -56,6 +67,8 @@ protected:
 
 private:
     int FColCount = 5, FRowCount = 5, FFixedRows = 1, FColWidth = 64, FRowHeight = 20;
+    // Set widths and heights by column and row; 0 for the default.
+    mutable std::vector<int> FColWidths, FRowHeights;
     TColor FGridColor = clSilver, FFixedColor = clBtnFace;
 };
 

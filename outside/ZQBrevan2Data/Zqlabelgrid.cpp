@@ -85,10 +85,6 @@ TZQLabelGrid::~TZQLabelGrid() = default;
 void TZQLabelGrid::Fit() const
 {
     const int cols = ColCount(), rows = RowCount();
-    if (int(FColWidths.size()) != cols)
-        FColWidths.resize(cols, DefaultColWidth());
-    if (int(FRowHeights.size()) != rows)
-        FRowHeights.resize(rows, DefaultRowHeight());
     if (cols == FCellCols && rows == FCellRows)
         return;
     // Labels keep their cells; those the new counts leave out go.
@@ -113,96 +109,10 @@ TZQGridLabel* TZQLabelGrid::GetCells(int ACol, int ARow) const
     return FCells[std::size_t(ARow) * FCellCols + ACol].get();
 }
 
-int TZQLabelGrid::ColWidths(int ACol) const
-{
-    Fit();
-    return ACol >= 0 && ACol < ColCount() ? FColWidths[ACol] : 0;
-}
-
-void TZQLabelGrid::SetColWidths(int ACol, int Width)
-{
-    Fit();
-    if (ACol < 0 || ACol >= ColCount())
-        throw EInvalidOperation("Column index " + std::to_string(ACol) + " is out of range");
-    if (Width < 1 || Width > 2000)
-        throw EInvalidOperation("Column width " + std::to_string(Width) + " is out of range");
-    FColWidths[ACol] = Width;
-    Changed();
-}
-
-int TZQLabelGrid::RowHeights(int ARow) const
-{
-    Fit();
-    return ARow >= 0 && ARow < RowCount() ? FRowHeights[ARow] : 0;
-}
-
-void TZQLabelGrid::SetRowHeights(int ARow, int Height)
-{
-    Fit();
-    if (ARow < 0 || ARow >= RowCount())
-        throw EInvalidOperation("Row index " + std::to_string(ARow) + " is out of range");
-    if (Height < 1 || Height > 2000)
-        throw EInvalidOperation("Row height " + std::to_string(Height) + " is out of range");
-    FRowHeights[ARow] = Height;
-    Changed();
-}
-
 void TZQLabelGrid::SetBorderColor(TColor v)
 {
     FBorderColor = v;
     Changed();
-}
-
-// A line of one pixel before every column and row, and the border around them all.
-TRect TZQLabelGrid::CellRect(int ACol, int ARow) const
-{
-    if (ACol < 0 || ACol >= ColCount() || ARow < 0 || ARow >= RowCount())
-        return Rect(0, 0, 0, 0);
-    Fit();
-    int l = 1, t = 1;
-    for (int c = 0; c < ACol; ++c)
-        l += FColWidths[c] + 1;
-    for (int r = 0; r < ARow; ++r)
-        t += FRowHeights[r] + 1;
-    return Rect(l, t, l + FColWidths[ACol], t + FRowHeights[ARow]);
-}
-
-void TZQLabelGrid::MouseToCell(int X, int Y, int& ACol, int& ARow) const
-{
-    Fit();
-    ACol = ARow = -1;
-    for (int c = 0, l = 0; c < ColCount() && X >= 0; ++c) {
-        l += FColWidths[c] + 1;
-        if (X < l + 1) {
-            ACol = c;
-            break;
-        }
-    }
-    for (int r = 0, t = 0; r < RowCount() && Y >= 0; ++r) {
-        t += FRowHeights[r] + 1;
-        if (Y < t + 1) {
-            ARow = r;
-            break;
-        }
-    }
-}
-
-int TZQLabelGrid::ContentWidth() const
-{
-    Fit();
-    int w = 1;
-    for (int v : FColWidths)
-        w += v + 1;
-    return w;
-}
-
-int TZQLabelGrid::ContentHeight() const
-{
-    Fit();
-    int h = 1;
-    for (int v : FRowHeights)
-        h += v + 1;
-    return h;
 }
 
 TZQGridLabel* TZQLabelGrid::BlockOf(int ACol, int ARow) const
@@ -260,8 +170,6 @@ void TZQLabelGrid::Assign(TPersistent* Source)
         return;
     s->Fit();
     Fit();
-    FColWidths = s->FColWidths;
-    FRowHeights = s->FRowHeights;
     FBorderColor = s->FBorderColor;
     for (int r = 0; r < RowCount(); ++r)
         for (int c = 0; c < ColCount(); ++c)
@@ -334,36 +242,6 @@ void TZQLabelGrid::Paint()
 
 namespace {
 
-std::string Ints(const std::vector<int>& v)
-{
-    std::string t;
-    for (std::size_t i = 0; i < v.size(); ++i)
-        t += (i ? "," : "") + std::to_string(v[i]);
-    return t;
-}
-
-std::vector<int> ReadInts(const std::string& Text, std::size_t Count, const char* What)
-{
-    std::vector<int> v;
-    if (Text.empty())
-        return v;
-    for (const auto& f : Split(Text, ',')) {
-        std::size_t used = 0;
-        int n = 0;
-        try {
-            n = std::stoi(f, &used);
-        } catch (const std::exception&) {
-            used = 0;
-        }
-        if (used == 0 || used != f.size() || n < 1 || n > 2000)
-            throw EInvalidOperation(std::string(What) + " '" + Text + "' are not valid");
-        v.push_back(n);
-    }
-    if (v.size() != Count)
-        throw EInvalidOperation(std::string(What) + " '" + Text + "' do not match the grid");
-    return v;
-}
-
 std::string Exact(double v)
 {
     char b[40];
@@ -382,37 +260,6 @@ int StyleBits(TFontStyles s)
 constexpr std::size_t kLabelFields = 26;
 
 } // namespace
-
-std::string TZQLabelGrid::ColWidthText() const
-{
-    Fit();
-    return std::all_of(FColWidths.begin(), FColWidths.end(), [&](int w) { return w == DefaultColWidth(); }) ? ""
-                                                                                                           : Ints(FColWidths);
-}
-
-void TZQLabelGrid::SetColWidthText(const std::string& Text)
-{
-    Fit();
-    const auto v = ReadInts(Text, std::size_t(ColCount()), "Column widths");
-    FColWidths = v.empty() ? std::vector<int>(ColCount(), DefaultColWidth()) : v;
-    Changed();
-}
-
-std::string TZQLabelGrid::RowHeightText() const
-{
-    Fit();
-    return std::all_of(FRowHeights.begin(), FRowHeights.end(), [&](int h) { return h == DefaultRowHeight(); })
-               ? ""
-               : Ints(FRowHeights);
-}
-
-void TZQLabelGrid::SetRowHeightText(const std::string& Text)
-{
-    Fit();
-    const auto v = ReadInts(Text, std::size_t(RowCount()), "Row heights");
-    FRowHeights = v.empty() ? std::vector<int>(RowCount(), DefaultRowHeight()) : v;
-    Changed();
-}
 
 std::string TZQLabelGrid::CellListText() const
 {
@@ -517,14 +364,8 @@ void TZQLabelGrid::SetCellListText(const std::string& Text)
 void PublishLabelGrid()
 {
     RegisterComponentClass<TZQLabelGrid>("TZQLabelGrid");
-    // Widths, heights and cells after the counts they depend on.
+    // Cells after the counts they depend on.
     Publish<TZQLabelGrid>("TZQLabelGrid", "TZQCustomGridBase")
-        .Str("ColWidthList", [](TZQLabelGrid& g) { return g.ColWidthText(); },
-             [](TZQLabelGrid& g, const std::string& t) { g.SetColWidthText(t); })
-        .Default("")
-        .Str("RowHeightList", [](TZQLabelGrid& g) { return g.RowHeightText(); },
-             [](TZQLabelGrid& g, const std::string& t) { g.SetRowHeightText(t); })
-        .Default("")
         .Color("BorderColor", &TZQLabelGrid::BorderColor, &TZQLabelGrid::SetBorderColor)
         .Str("CellList", [](TZQLabelGrid& g) { return g.CellListText(); },
              [](TZQLabelGrid& g, const std::string& t) { g.SetCellListText(t); })

@@ -80,29 +80,16 @@ public:
 
     // The label of a cell; null outside the grid.
     TZQGridLabel* GetCells(int ACol, int ARow) const;
-    int ColWidths(int ACol) const;
-    void SetColWidths(int ACol, int Width);
-    int RowHeights(int ARow) const;
-    void SetRowHeights(int ARow, int Height);
     TColor BorderColor() const { return FBorderColor; }
     void SetBorderColor(TColor v);
 
-    TRect CellRect(int ACol, int ARow) const override;
-    void MouseToCell(int X, int Y, int& ACol, int& ARow) const override;
-    int ContentWidth() const override;
-    int ContentHeight() const override;
     // The cell that begins the block a cell lies in (itself when not merged).
     TZQGridLabel* BlockOf(int ACol, int ARow) const;
     // Empty when the merge flags form blocks that are rectangles of their own; else why not.
     std::string CheckMerges() const;
     void Assign(TPersistent* Source) override;
 
-    // The form file's forms: widths and heights as "w,w,...", the labels that differ
-    // from a fresh one as one line each.
-    std::string ColWidthText() const;
-    void SetColWidthText(const std::string& Text);
-    std::string RowHeightText() const;
-    void SetRowHeightText(const std::string& Text);
+    // The form file's form: the labels that differ from a fresh one, one line each.
     std::string CellListText() const;
     // Refuses (EInvalidOperation, grid unchanged) a line that is no label of this grid
     // or merge flags that do not form blocks.
@@ -123,7 +110,6 @@ private:
     void BindPending();
     mutable std::vector<std::unique_ptr<TZQGridLabel>> FCells;   // row by row
     mutable int FCellCols = 0, FCellRows = 0;
-    mutable std::vector<int> FColWidths, FRowHeights;
     TColor FBorderColor = clGray;
     // Real-time component names read from a form file, bound once the form is loaded.
     std::vector<std::pair<TZQGridLabel*, std::string>> FPendingReal;
