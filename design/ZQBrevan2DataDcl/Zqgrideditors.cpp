@@ -1,6 +1,7 @@
 // The grid editor frame and the row-list, merge and label grid editors.
 #include "design/ZQBrevan2DataDcl/Zqgrideditors.h"
 
+#include "design/ZQBrevan2DataDcl/_fmzqgrideditor.h"
 #include "design/ZQBrevan2DataDcl/_fmzqlabelgrideditor.h"
 
 #include <algorithm>
@@ -700,36 +701,4 @@ void TfmZQCheGridEditor::EndUpdate()
         return;
     if (--FUpdate == 0)
         RefreshProperties();
-}
-
-TfmZQGridEditor::TfmZQGridEditor(IDesigner* D) : TfmZQGridEditorBase("TZQGrid 편집기 - ", D)
-{
-    SetName("fmZQGridEditor");
-    Construct();
-    ZQClBtnMerge = new TButton(this);
-    ZQClBtnMerge->SetParent(this);
-    ZQClBtnMerge->SetBounds(220, 424, 110, 26);
-    ZQClBtnMerge->SetCaption("선택 병합 (&M)");
-    ZQClBtnMerge->OnClick = [this](TObject* s) { ZQClBtnMergeClick(s); };
-    ZQClBtnMergeClear = new TButton(this);
-    ZQClBtnMergeClear->SetParent(this);
-    ZQClBtnMergeClear->SetBounds(334, 424, 110, 26);
-    ZQClBtnMergeClear->SetCaption("병합 초기화 (&C)");
-    ZQClBtnMergeClear->OnClick = [this](TObject* s) { ZQClBtnMergeClearClick(s); };
-}
-
-void TfmZQGridEditor::ZQClBtnMergeClick(TObject*)
-{
-    if (!IsSelectionValid())
-        return Fail("병합할 셀을 선택하세요.");
-    try {
-        Grid()->MergeCells(StartCol, StartRow, EndCol, EndRow);
-    } catch (const EInvalidOperation& e) {
-        Fail(e.Message);
-    }
-}
-
-void TfmZQGridEditor::ZQClBtnMergeClearClick(TObject*)
-{
-    Grid()->MergeClear();
 }

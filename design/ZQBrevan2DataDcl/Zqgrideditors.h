@@ -219,20 +219,6 @@ private:
     std::vector<std::pair<TControl*, TControl*>> FRows;   // caption, control per panel row
 };
 
-class TfmZQGridEditor : public TfmZQGridEditorBase {
-public:
-    explicit TfmZQGridEditor(DesignIntf::IDesigner* ADesigner);
-    std::string ClassName() const override { return "TfmZQGridEditor"; }
-    TButton* ZQClBtnMerge;
-    TButton* ZQClBtnMergeClear;
-    // Merges the selected block; refused (message, no change) when it overlaps or leaves the grid.
-    void ZQClBtnMergeClick(TObject*);
-    void ZQClBtnMergeClearClick(TObject*);
-    TZQGrid* Grid() const { return static_cast<TZQGrid*>(WorkCopy); }
-protected:
-    TZQCustomGridBase* CreateWorkCopy() override { return new TZQGrid(this); }
-};
-
 // The open editor form of each kind (null when none), and the launchers.
 extern TfmZQGridEditorBase* fmZQCheGridEditor;
 extern TfmZQGridEditorBase* fmZQGridEditor;

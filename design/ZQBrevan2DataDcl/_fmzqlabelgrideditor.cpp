@@ -17,7 +17,7 @@ using namespace DesignIntf;
 
 namespace {
 
-constexpr int kRowHeight = 20;
+constexpr int kRowHeight = TPropertyRows::RowHeight;
 
 // The base cell's text: a digit, anything, a comma, a digit, anything.
 bool MatchesBaseCellMask(const std::string& t)
@@ -66,22 +66,9 @@ TfmZQLabelGridEditor::TfmZQLabelGridEditor(IDesigner* D) : TfmZQGridEditorBase("
     PnGrid->SetBounds(250, 0, 250, 5 * kRowHeight);
     PnGutter = panel(this);
 
-    auto caption = [this](TWinControl* parent, const char* title, int y, int x = 0) {
-        auto* t = new TCaptionText(this);
-        t->SetParent(parent);
-        t->SetBounds(x, y + 2, 90, 16);
-        t->SetCaption(title);
-        return t;
-    };
-    auto row = [this, caption](const char* title, TControl* c) {
-        const int y = int(FRows.size()) * kRowHeight;
-        TControl* t = caption(PnProperty, title, y);
-        if (c) {
-            c->SetParent(PnProperty);
-            c->SetBounds(92, y, 150, kRowHeight - 1);
-        }
-        FRows.emplace_back(t, c);
-    };
+    FRows = std::make_unique<TPropertyRows>(this, PnProperty);
+    auto caption = [this](TWinControl* parent, const char* title, int y, int x = 0) { return FRows->Caption(parent, title, y, x); };
+    auto row = [this](const char* title, TControl* c) { FRows->Add(title, c); };
     // An edit that commits on Enter (and swallows the key); leaving it commits as well.
     auto edit = [this, row](const char* title, bool digits) {
         auto* e = new TEdit(this);
@@ -97,11 +84,8 @@ TfmZQLabelGridEditor::TfmZQLabelGridEditor(IDesigner* D) : TfmZQGridEditorBase("
         e->OnExit = [this, e](TObject*) { Commit(e); };
         return e;
     };
-    auto combo = [this, row](const char* title, const char* const* names, int count, std::function<void(TZQGridLabel&, int)> set) {
-        auto* c = new TComboBox(this);
-        c->SetStyle(csDropDownList);
-        row(title, c);
-        ZQBrevan2::GetNames(c->Items(), names, unsigned(count));
+    auto combo = [this](const char* title, const char* const* names, int count, std::function<void(TZQGridLabel&, int)> set) {
+        TComboBox* c = FRows->Combo(title, names, count);
         c->OnChange = [this, c, set](TObject*) {
             if (FFilling)
                 return;
@@ -147,9 +131,8 @@ TfmZQLabelGridEditor::TfmZQLabelGridEditor(IDesigner* D) : TfmZQGridEditorBase("
     ZQChkMergeLeft = check("왼쪽 병합", [this](bool on) { SetMerge(false, on); });
     row("표시 속성", nullptr);
     ZQCbGroup = combo("값 종류", Z::ZQGridCellTypeNames, Z::ZQGridCellTypeCount, [](TZQGridLabel& l, int v) {
-        static const char* formats[] = {"", "#,##0.00", "yyyy-mm-dd", "hh:nn:ss"};
         l.CellInfo.CellType = v;
-        l.CellInfo.Format = v >= 0 && v < 4 ? formats[v] : "";
+        l.CellInfo.Format = DefaultFormat(v);
     });
     ZQEdtValue = edit("값", false);
     ZQEdtFormat = edit("값 형식", false);
@@ -297,16 +280,9 @@ void TfmZQLabelGridEditor::ResetProperties()
 {
     const bool was = FFilling;
     FFilling = true;
-    for (auto [caption, c] : FRows) {
-        if (auto* cb = dynamic_cast<TComboBox*>(c))
-            cb->SetItemIndex(0);
-        else if (auto* e = dynamic_cast<TEdit*>(c))
-            e->SetText("");
-        else if (auto* chk = dynamic_cast<TCheckBox*>(c))
-            chk->SetChecked(false);
-        else if (auto* b = dynamic_cast<TZQColorButton*>(c); b && b->GetColor() != clBtnFace)
-            b->SetColor(clBtnFace);
-    }
+    FRows->Reset();
+    if (ZQClBtnCellColor->GetColor() != clBtnFace)
+        ZQClBtnCellColor->SetColor(clBtnFace);
     ZQCbZQReal->SetItemIndex(0);
     ZQClBtnFont->Font()->Assign(Font());
     FillFieldList(nullptr);
@@ -355,9 +331,7 @@ void TfmZQLabelGridEditor::SelectionChanged()
             FSelected->OnFontChange = [this] { RefreshProperties(); };
     }
     const bool on = FSelected != nullptr;
-    for (auto [caption, c] : FRows)
-        if (c)
-            c->SetEnabled(on);
+    FRows->Enable(on);
     for (TControl* c : std::initializer_list<TControl*>{ZQCbZQReal, ZQLvField, BtnField, BtnFieldCancel, BtnBase, BtnBaseCancel})
         c->SetEnabled(on);
     RefreshProperties();
@@ -396,7 +370,7 @@ void TfmZQLabelGridEditor::RefreshProperties()
     ZQChkMergeTop->SetChecked(l.MergeTop);
     ZQChkMergeLeft->SetChecked(l.MergeLeft);
     ZQCbGroup->SetItemIndex(i.CellType);
-    const bool text = i.CellType == ZQBrevan2::gctString, number = i.CellType == ZQBrevan2::gctNumber;
+    const bool text = i.CellType == ZQBrevan2::gctString;
     ZQEdtValue->SetText(text ? l.Value.Text : FloatToStr(l.Value.Value));
     ZQEdtFormat->SetText(i.Format);
     ZQCbPreCalc->SetItemIndex(i.PreCalcType);
@@ -406,14 +380,7 @@ void TfmZQLabelGridEditor::RefreshProperties()
     ZQEdtDefValue->SetReadOnly(i.ColorType != ZQBrevan2::cctBaseValue);
     // The value kind decides the rows: a format for all but text, the number settings
     // for numbers only.
-    for (auto [caption, c] : FRows) {
-        const bool shown = c == ZQEdtFormat ? !text
-                           : c == ZQCbPreCalc || c == ZQCbSignType || c == ZQCbColorType || c == ZQEdtDefValue ? number
-                                                                                                               : true;
-        caption->SetVisible(shown);
-        if (c)
-            c->SetVisible(shown);
-    }
+    FRows->ShowForKind(i.CellType, ZQEdtFormat, {ZQCbPreCalc, ZQCbSignType, ZQCbColorType, ZQEdtDefValue});
     // A component of another form is not listed: no entry is chosen and no field shown.
     int entry = l.ZQReal() ? -1 : 0;
     for (int k = 1; l.ZQReal() && k < ZQCbZQReal->Items()->Count() && entry < 0; ++k)
@@ -528,12 +495,7 @@ void TfmZQLabelGridEditor::SetSizes(TEdit* Edit, bool Width)
     if (t.empty())
         return;
     int n = 0;
-    try {
-        std::size_t used = 0;
-        n = std::stoi(t, &used);
-        if (used != t.size())
-            throw std::invalid_argument("trailing text");
-    } catch (const std::exception&) {
+    if (!ReadInteger(t, n)) {
         Fail("'" + t + "' is not a valid integer value");
         return RefreshProperties();
     }

@@ -4,10 +4,12 @@
 // working copy until OK or Apply.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "design/ZQBrevan2DataDcl/Zqcellpanel.h"
 #include "design/ZQBrevan2DataDcl/Zqgrideditors.h"
 
 class TZQColorButton;
@@ -107,5 +109,5 @@ private:
     int FSelCol = -1, FSelRow = -1;
     int FUpdate = 0;
     bool FFilling = false;   // change handlers are quiet while the panel is filled
-    std::vector<std::pair<TControl*, TControl*>> FRows;   // caption, control per panel row
+    std::unique_ptr<TPropertyRows> FRows;
 };

@@ -3,6 +3,7 @@
 
 #include "design/ZQBrevan2DataDcl/Ordereditorfrm.h"
 #include "design/ZQBrevan2DataDcl/Zqgrideditors.h"
+#include "design/ZQBrevan2DataDcl/_fmzqgrideditor.h"
 #include "core/Zqdataset/Query.h"
 #include "core/Zqdataset/Real.h"
 #include "platform/Graphics.h"

@@ -5,8 +5,11 @@
 
 #include "core/Zqdataset/Query.h"
 #include "core/Zqdataset/Real.h"
+#include "platform/Dialogs.h"
 #include "platform/Graphics.h"
 #include "platform/TypInfo.h"
+
+using namespace ZQBrevan2DataText;
 
 TZQCustomGridBase::TZQCustomGridBase(TComponent* AOwner) : TCustomControl(AOwner)
 {
@@ -221,8 +224,92 @@ void TZQGrid::SetMergeLines(const std::vector<std::string>& Lines)
 void TZQGrid::Assign(TPersistent* Source)
 {
     TZQCustomGridBase::Assign(Source);
-    if (auto* s = dynamic_cast<TZQGrid*>(Source))
+    if (auto* s = dynamic_cast<TZQGrid*>(Source)) {
+        FColumns = s->FColumns;
         SetMerges(s->FMerges);
+    }
+}
+
+void TZQGridColumn::SetTitle(int R, const std::string& Text)
+{
+    if (R < 0)
+        throw EInvalidOperation("Title row " + std::to_string(R) + " is out of range");
+    if (int(Titles.size()) <= R)
+        Titles.resize(R + 1);
+    Titles[R] = Text;
+}
+
+TZQGridColumn& TZQGrid::Column(int I)
+{
+    if (I < 0 || I >= ColCount())
+        throw EInvalidOperation("Column index " + std::to_string(I) + " is out of range");
+    if (FColumns.size() < std::size_t(ColCount()))
+        FColumns.resize(ColCount());
+    return FColumns[I];
+}
+
+std::string TZQGrid::CellText(int ACol, int ARow) const
+{
+    if (ARow < FixedRows() && ACol < ColCount() && !Column(ACol).Title(ARow).empty())
+        return Column(ACol).Title(ARow);
+    return TZQCustomGridBase::CellText(ACol, ARow);
+}
+
+std::string TZQGrid::ColumnText() const
+{
+    const TZQGridColumn def;
+    bool any = false;
+    std::string out;
+    for (int c = 0; c < ColCount(); ++c) {
+        const TZQGridColumn& col = Column(c);
+        any = any || !(col == def);
+        const TZQCellInfo& i = col.Info;
+        std::string line = col.Fixed ? "1" : "0";
+        for (int v : {i.Alignment, i.Layout, i.CellType, i.SignType, i.ColorType, i.PreCalcType})
+            line += "|" + std::to_string(v);
+        line += "|" + Escape(i.Format);
+        for (int v : {i.DefCol, i.DefRow, i.FieldValue, i.FieldBase})
+            line += "|" + std::to_string(v);
+        line += "|" + Escape(FontText(col.Font.get()));
+        for (const auto& t : col.Titles)
+            line += "|" + Escape(t);
+        out += (c ? ";" : "") + line;
+    }
+    return any ? out : "";
+}
+
+void TZQGrid::SetColumnText(const std::string& Text)
+{
+    std::vector<TZQGridColumn> cols;
+    if (!Text.empty())
+        for (const auto& line : Split(Text, ';')) {
+            const auto f = Split(line, '|');
+            auto bad = [&] { return EInvalidOperation("Column settings '" + line + "' are not valid"); };
+            if (f.size() < 13)
+                throw bad();
+            int n[12] = {};
+            for (int k : {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11}) {
+                std::size_t used = 0;
+                try {
+                    n[k] = std::stoi(f[k], &used);
+                } catch (const std::exception&) {
+                    throw bad();
+                }
+                if (used != f[k].size())
+                    throw bad();
+            }
+            TZQGridColumn c;
+            c.Fixed = n[0] != 0;
+            c.Info = {n[1], n[2], n[3], n[4], n[5], n[6], Unescape(f[7]), n[8], n[9], n[10], n[11]};
+            SetFontText(c.Font.get(), Unescape(f[12]));
+            for (std::size_t k = 13; k < f.size(); ++k)
+                c.Titles.push_back(Unescape(f[k]));
+            cols.push_back(std::move(c));
+        }
+    if (cols.size() > std::size_t(ColCount()))
+        throw EInvalidOperation("Column settings for " + std::to_string(cols.size()) + " columns do not match the grid");
+    FColumns = std::move(cols);
+    Changed();
 }
 
 // ---------------------------------------------------------------- row-list grid
@@ -275,7 +362,7 @@ std::vector<std::string> Split(const std::string& t, char sep)
 
 } // namespace ZQBrevan2DataText
 
-using namespace ZQBrevan2DataText;
+
 
 namespace {
 
@@ -511,6 +598,9 @@ bool Registered = [] {
     RegisterComponentClass<TZQGrid>("TZQGrid");
     // Merges after the counts: each is checked against the grid as read so far.
     Publish<TZQGrid>("TZQGrid", "TZQCustomGridBase")
+        .Str("ColumnList", [](TZQGrid& g) { return g.ColumnText(); },
+             [](TZQGrid& g, const std::string& t) { g.SetColumnText(t); })
+        .Default("")
         .Str("MergeList", [](TZQGrid& g) {
                  std::string t;
                  for (const auto& line : g.MergeLines())

@@ -4,10 +4,12 @@
 // drawn on the canvas so that an edited grid can be seen.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Controls.h"
+#include "platform/Graphics.h"
 
 class TZQQuery;
 class TZQReal;
@@ -77,6 +79,55 @@ struct TZQMerge {
     bool operator==(const TZQMerge&) const = default;
 };
 
+// Display settings of a cell or column; field indexes are into the body fields of
+// its data component (-1 none).
+struct TZQCellInfo {
+    int Alignment = 0;   // left, right, centre
+    int Layout = 1;      // top, centre, bottom
+    int CellType = 0;    // ZQBrevan2::TZQGridCellType
+    int SignType = 0;
+    int ColorType = 0;
+    int PreCalcType = 0;
+    std::string Format;
+    int DefCol = -1, DefRow = -1;
+    int FieldValue = -1, FieldBase = -1;
+    bool operator==(const TZQCellInfo&) const = default;
+};
+
+struct TZQCellValue {
+    double Value = 0;
+    double DefValue = 0;
+    std::string Text;
+    bool operator==(const TZQCellValue&) const = default;
+};
+
+// A merge grid column: its fixed flag, a title per fixed row, its display settings
+// and font.
+struct TZQGridColumn {
+    TZQGridColumn() : Font(std::make_unique<TFont>()) {}
+    TZQGridColumn(const TZQGridColumn& o) : Fixed(o.Fixed), Titles(o.Titles), Info(o.Info), Font(std::make_unique<TFont>())
+    {
+        Font->Assign(o.Font.get());
+    }
+    TZQGridColumn& operator=(const TZQGridColumn& o)
+    {
+        Fixed = o.Fixed, Titles = o.Titles, Info = o.Info;
+        Font->Assign(o.Font.get());
+        return *this;
+    }
+    bool operator==(const TZQGridColumn& o) const
+    {
+        return Fixed == o.Fixed && Titles == o.Titles && Info == o.Info && *Font == *o.Font;
+    }
+    // The title of fixed row R; empty for a row without one.
+    std::string Title(int R) const { return R >= 0 && R < int(Titles.size()) ? Titles[R] : ""; }
+    void SetTitle(int R, const std::string& Text);
+    bool Fixed = false;
+    std::vector<std::string> Titles;
+    TZQCellInfo Info;
+    std::unique_ptr<TFont> Font;
+};
+
 // The merge grid: blocks of cells shown as one.
 class TZQGrid : public TZQCustomGridBase {
 public:
@@ -91,13 +142,22 @@ public:
     // "l,t,r,b" per merge, the form file's form.
     std::vector<std::string> MergeLines() const;
     void SetMergeLines(const std::vector<std::string>& Lines);
+    // The settings of column I (0 .. column count - 1); added columns start with the defaults.
+    TZQGridColumn& Column(int I);
+    const TZQGridColumn& Column(int I) const { return const_cast<TZQGrid*>(this)->Column(I); }
+    // One line per column in the form file's form; empty while every column is a fresh one.
+    std::string ColumnText() const;
+    void SetColumnText(const std::string& Text);
     void Assign(TPersistent* Source) override;
 
 protected:
     void Paint() override;
+    // Fixed rows show the columns' titles.
+    std::string CellText(int ACol, int ARow) const override;
 
 private:
     std::vector<TZQMerge> FMerges;
+    mutable std::vector<TZQGridColumn> FColumns;
 };
 
 // Display settings and body-field bindings of one row-list grid column; a field index

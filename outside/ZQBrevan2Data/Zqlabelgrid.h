@@ -14,28 +14,6 @@
 
 class TZQReal;
 
-// Display settings of a cell; field indexes are into the body fields of the cell's
-// real-time component (-1 none).
-struct TZQCellInfo {
-    int Alignment = 0;   // left, right, centre
-    int Layout = 1;      // top, centre, bottom
-    int CellType = 0;    // ZQBrevan2::TZQGridCellType
-    int SignType = 0;
-    int ColorType = 0;
-    int PreCalcType = 0;
-    std::string Format;
-    int DefCol = -1, DefRow = -1;
-    int FieldValue = -1, FieldBase = -1;
-    bool operator==(const TZQCellInfo&) const = default;
-};
-
-struct TZQCellValue {
-    double Value = 0;
-    double DefValue = 0;
-    std::string Text;
-    bool operator==(const TZQCellValue&) const = default;
-};
-
 class TZQLabelGrid;
 
 class TZQGridLabel {

@@ -1,0 +1,83 @@
+#include "design/ZQBrevan2DataDcl/Zqcellpanel.h"
+
+#include "controls/Zqvcltype.h"
+
+TCaptionText* TPropertyRows::Caption(TWinControl* Parent, const std::string& Title, int Y, int X)
+{
+    auto* t = new TCaptionText(FOwner);
+    t->SetParent(Parent);
+    t->SetBounds(X, Y + 2, 90, 16);
+    t->SetCaption(Title);
+    return t;
+}
+
+void TPropertyRows::Add(const std::string& Title, TControl* Control)
+{
+    const int y = int(FRows.size()) * RowHeight;
+    TControl* t = Caption(FPanel, Title, y);
+    if (Control) {
+        Control->SetParent(FPanel);
+        Control->SetBounds(92, y, 150, RowHeight - 1);
+    }
+    FRows.emplace_back(t, Control);
+}
+
+TComboBox* TPropertyRows::Combo(const std::string& Title, const char* const* Names, int Count)
+{
+    auto* c = new TComboBox(FOwner);
+    c->SetStyle(csDropDownList);
+    Add(Title, c);
+    ZQBrevan2::GetNames(c->Items(), Names, unsigned(Count));
+    return c;
+}
+
+void TPropertyRows::Enable(bool On)
+{
+    for (auto [caption, c] : FRows)
+        if (c)
+            c->SetEnabled(On);
+}
+
+void TPropertyRows::Reset()
+{
+    for (auto [caption, c] : FRows) {
+        if (auto* cb = dynamic_cast<TComboBox*>(c))
+            cb->SetItemIndex(0);
+        else if (auto* e = dynamic_cast<TEdit*>(c))
+            e->SetText("");
+        else if (auto* chk = dynamic_cast<TCheckBox*>(c))
+            chk->SetChecked(false);
+    }
+}
+
+void TPropertyRows::ShowForKind(int Kind, TControl* Format, std::initializer_list<TControl*> NumberOnly)
+{
+    for (auto [caption, c] : FRows) {
+        bool shown = true;
+        if (c && c == Format)
+            shown = Kind != ZQBrevan2::gctString;
+        for (TControl* n : NumberOnly)
+            if (c && c == n)
+                shown = Kind == ZQBrevan2::gctNumber;
+        caption->SetVisible(shown);
+        if (c)
+            c->SetVisible(shown);
+    }
+}
+
+const char* DefaultFormat(int Kind)
+{
+    static const char* formats[] = {"", "#,##0.00", "yyyy-mm-dd", "hh:nn:ss"};
+    return Kind >= 0 && Kind < 4 ? formats[Kind] : "";
+}
+
+bool ReadInteger(const std::string& Text, int& Value)
+{
+    try {
+        std::size_t used = 0;
+        Value = std::stoi(Text, &used);
+        return used == Text.size();
+    } catch (const std::exception&) {
+        return false;
+    }
+}

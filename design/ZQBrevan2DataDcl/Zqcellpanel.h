@@ -1,0 +1,38 @@
+#pragma once
+// The property panel of the merge and label grid editors: a caption and a control per
+// row, the display-setting combo boxes, and the rows a value kind shows.
+
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "design/ZQBrevan2DataDcl/Zqgrideditors.h"
+
+class TPropertyRows {
+public:
+    static constexpr int RowHeight = 20;
+    TPropertyRows(TComponent* AOwner, TWinControl* APanel) : FOwner(AOwner), FPanel(APanel) {}
+    // A caption on Parent at (X, Y).
+    TCaptionText* Caption(TWinControl* Parent, const std::string& Title, int Y, int X = 0);
+    // The next row: its caption, and the control over the value cell (none for a heading).
+    void Add(const std::string& Title, TControl* Control);
+    // A drop-down list of the first Count names of a display-name table.
+    TComboBox* Combo(const std::string& Title, const char* const* Names, int Count);
+    const std::vector<std::pair<TControl*, TControl*>>& Rows() const { return FRows; }
+    void Enable(bool On);
+    // Edits empty, combo boxes at their first entry, check boxes off.
+    void Reset();
+    // A format for every kind but text, the number settings for numbers only.
+    void ShowForKind(int Kind, TControl* Format, std::initializer_list<TControl*> NumberOnly);
+
+private:
+    TComponent* FOwner;
+    TWinControl* FPanel;
+    std::vector<std::pair<TControl*, TControl*>> FRows;   // caption, control
+};
+
+// The format a value kind starts with.
+const char* DefaultFormat(int Kind);
+// The text as a whole integer; false when it is none.
+bool ReadInteger(const std::string& Text, int& Value);
