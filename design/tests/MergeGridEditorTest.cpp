@@ -1,0 +1,133 @@
+// The merge grid editor's column panel, on a placed merge grid.
+#include "design/tests/DesignFixture.h"
+
+#include "controls/Zqcolorbutton.h"
+#include "design/ZQBrevan2DataDcl/_fmzqgrideditor.h"
+
+using namespace DesignIntf;
+using namespace designtest;
+
+namespace {
+
+void Key(TEdit* e, const std::string& Text)
+{
+    e->SetText(Text);
+    char32_t key = U'\r';
+    e->OnKeyPress(e, key);
+}
+
+void Select(TComboBox* c, int Index)
+{
+    c->SetItemIndex(Index);
+    c->OnChange(c);
+}
+
+} // namespace
+
+TEST_F(DesignTest, MergeGridEditorSetsTheSelectedColumnsAndKeepsThemInTheForm)
+{
+    auto* grid = static_cast<TZQGrid*>(Designer->PlaceComponent("TZQGrid"));
+    const int modified = Designer->ModifiedCount();
+    std::map<std::string, std::string> values;
+    TDialogService::SetAnswer([&](const TDialogRequest& r) {
+        Messages.push_back(r.Text);
+        if (r.Value && values.count(r.Kind))
+            *r.Value = values[r.Kind];
+        return r.Kind == "MessageBox" ? int(IDYES) : int(mrOk);
+    });
+    auto last = [&] { return Messages.empty() ? std::string() : Messages.back(); };
+    User.At(30, [&] {
+        auto* f = static_cast<TfmZQGridEditor*>(fmZQGridEditor);
+        EXPECT_FALSE(f->ZQCbGroup->Enabled());
+        // Columns 4 back to 2, from a data row: the titles go to the last fixed row.
+        f->SelectCells(4, 2, 2, 2);
+        EXPECT_EQ(f->SelectedColumn(), 4);
+        EXPECT_EQ(f->PnSelect->Caption(), "선택 열 번호: 4");
+        EXPECT_EQ(f->TitleRow(), 0);
+        Key(f->ZQEdtCaption, "현재가");
+        Select(f->ZQCbGroup, 1);
+        EXPECT_TRUE(f->ZQCbPreCalc->Visible() && f->ZQEdtDefValue->Visible() && f->ZQEdtFormat->Visible());
+        Select(f->ZQCbAlignment, 1);
+        Select(f->ZQCbPreCalc, 2);
+        Key(f->ZQEdtWidth, "80");
+        f->ZQChkFixed->SetChecked(true);
+        f->ZQChkFixed->OnClick(f->ZQChkFixed);
+        values["FontDialog"] = "굴림;-14;255;2";
+        f->ZQClBtnFontClick(nullptr);
+        for (int c = 2; c <= 4; ++c) {
+            const TZQGridColumn& col = f->Grid()->Column(c);
+            EXPECT_EQ(col.Title(0), "현재가") << c;
+            EXPECT_EQ(col.Info.CellType, 1);
+            EXPECT_EQ(col.Info.Format, "#,##0.00");
+            EXPECT_EQ(col.Info.Alignment, 1);
+            EXPECT_EQ(col.Info.PreCalcType, 2);
+            EXPECT_TRUE(col.Fixed);
+            EXPECT_TRUE(col.Font->Style().Contains(fsItalic));
+            EXPECT_EQ(f->Grid()->ColWidths(c), 80);
+        }
+        EXPECT_EQ(f->Grid()->Column(1), TZQGridColumn{});
+        Select(f->ZQCbGroup, 2);
+        EXPECT_TRUE(f->ZQEdtFormat->Visible());
+        EXPECT_FALSE(f->ZQCbPreCalc->Visible() || f->ZQCbSignType->Visible() || f->ZQEdtDefValue->Visible());
+        Select(f->ZQCbGroup, 1);
+
+        // Widths that are no number or out of range are refused.
+        for (auto [typed, why] : {std::pair{"", "'' is not a valid integer value"},
+                                  {"8x", "'8x' is not a valid integer value"},
+                                  {"0", "값의 범위가 올바르지 않습니다: 0"}}) {
+            Key(f->ZQEdtWidth, typed);
+            EXPECT_EQ(last(), why);
+            EXPECT_EQ(f->ZQEdtWidth->Text(), "80");
+        }
+
+        // The base texts of the colour kinds, and the base column.
+        EXPECT_EQ(f->ZQEdtDefValue->Text(), "(NULL)");
+        Select(f->ZQCbColorType, 1);
+        EXPECT_EQ(f->ZQEdtDefValue->Text(), "(기준 값 없음)");
+        Select(f->ZQCbColorType, 2);
+        EXPECT_EQ(f->ZQEdtDefValue->Text(), "(없음)");
+        Select(f->ZQCbColorType, 3);
+        EXPECT_EQ(f->ZQEdtDefValue->Text(), "(Column 없음)");
+        values["InputQuery"] = " 1 ";
+        f->ZQEdtDefValueDblClick(nullptr);
+        EXPECT_EQ(f->Grid()->Column(3).Info.DefCol, 1);
+        EXPECT_EQ(f->ZQEdtDefValue->Text(), "(1 열)");
+        EXPECT_EQ(f->BaseCellText, " 1 ,0");
+        values.erase("InputQuery");   // the kept text, accepted again, is no column
+        f->ZQEdtDefValueDblClick(nullptr);
+        EXPECT_EQ(last(), "' 1 ,0' is not a valid integer value");
+        values["InputQuery"] = "9";
+        f->ZQEdtDefValueDblClick(nullptr);
+        EXPECT_EQ(last(), "값의 범위가 올바르지 않습니다: 9");
+        EXPECT_EQ(f->Grid()->Column(3).Info.DefCol, 1);
+
+        // A title in the second of two fixed rows; none without fixed rows.
+        Key(f->ZQEdtFixedRows, "2");
+        f->SelectCells(2, 1, 2, 1);
+        EXPECT_EQ(f->TitleRow(), 1);
+        EXPECT_EQ(f->ZQEdtCaption->Text(), "");
+        Key(f->ZQEdtCaption, "매도");
+        EXPECT_EQ(f->Grid()->Column(2).Title(1), "매도");
+        Key(f->ZQEdtFixedRows, "0");
+        f->SelectCells(3, 0, 3, 0);
+        EXPECT_EQ(f->TitleRow(), -1);
+        Key(f->ZQEdtCaption, "x");
+        EXPECT_EQ(last(), "The grid has no fixed row to hold a title");
+        Key(f->ZQEdtFixedRows, "1");
+        values["ColorDialog"] = std::to_string(RGB(240, 240, 255));
+        f->ZQClBtnClick(f->ZQClBtnColor);
+        EXPECT_EQ(f->WorkCopy->Color(), RGB(240, 240, 255));
+        EXPECT_EQ(grid->Column(2), TZQGridColumn{}) << "the component changed before OK";
+        f->BtnOkClick(nullptr);
+    });
+    Designer->EditorOf(grid)->Edit();
+    EXPECT_EQ(Designer->ModifiedCount(), modified + 1);
+    EXPECT_EQ(grid->Column(4).Title(0), "현재가");
+    EXPECT_EQ(grid->Column(2).Title(1), "매도");
+    EXPECT_EQ(grid->ColWidths(3), 80);
+    EXPECT_EQ(grid->Color(), RGB(240, 240, 255));
+    const std::string text = WriteFormText(Designer->Form());
+    EXPECT_NE(text.find("ColumnList = "), std::string::npos) << text;
+    EXPECT_NE(text.find("ColWidthList = "), std::string::npos) << text;
+    EXPECT_EQ(RoundTrip(), text);
+}
