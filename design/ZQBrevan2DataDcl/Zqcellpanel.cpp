@@ -22,6 +22,36 @@ void TPropertyRows::Add(const std::string& Title, TControl* Control)
     FRows.emplace_back(t, Control);
 }
 
+TEdit* TPropertyRows::Edit(const std::string& Title, bool Digits, std::function<void(TEdit*)> Commit)
+{
+    auto* e = new TEdit(FOwner);
+    Add(Title, e);
+    e->OnKeyPress = [e, Digits, Commit](TObject*, char32_t& k) {
+        if (Digits && k == U'.')
+            k = 0;
+        else if (k == U'\r') {
+            k = 0;
+            Commit(e);
+        }
+    };
+    e->OnExit = [e, Commit](TObject*) { Commit(e); };
+    return e;
+}
+
+void TUpdateCount::Run(const std::function<void()>& Body)
+{
+    ++FCount;
+    struct TEnd {
+        TUpdateCount* U;
+        ~TEnd()
+        {
+            if (U->FCount > 0 && --U->FCount == 0 && U->FRefresh)
+                U->FRefresh();
+        }
+    } end{this};
+    Body();
+}
+
 TComboBox* TPropertyRows::Combo(const std::string& Title, const char* const* Names, int Count)
 {
     auto* c = new TComboBox(FOwner);

@@ -2,6 +2,7 @@
 // The property panel of the merge and label grid editors: a caption and a control per
 // row, the display-setting combo boxes, and the rows a value kind shows.
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -17,6 +18,9 @@ public:
     TCaptionText* Caption(TWinControl* Parent, const std::string& Title, int Y, int X = 0);
     // The next row: its caption, and the control over the value cell (none for a heading).
     void Add(const std::string& Title, TControl* Control);
+    // An edit that commits on Enter (swallowing the key) and when it is left; Digits
+    // drops the key ".".
+    TEdit* Edit(const std::string& Title, bool Digits, std::function<void(TEdit*)> Commit);
     // A drop-down list of the first Count names of a display-name table.
     TComboBox* Combo(const std::string& Title, const char* const* Names, int Count);
     const std::vector<std::pair<TControl*, TControl*>>& Rows() const { return FRows; }
@@ -30,6 +34,20 @@ private:
     TComponent* FOwner;
     TWinControl* FPanel;
     std::vector<std::pair<TControl*, TControl*>> FRows;   // caption, control
+};
+
+// The update bracket of a property panel: setters on the selection run inside it and
+// the panel is shown again once, when the outermost bracket closes, even after a throw.
+class TUpdateCount {
+public:
+    explicit TUpdateCount(std::function<void()> Refresh) : FRefresh(std::move(Refresh)) {}
+    bool Updating() const { return FCount > 0; }
+    // Runs Body inside the bracket.
+    void Run(const std::function<void()>& Body);
+
+private:
+    int FCount = 0;
+    std::function<void()> FRefresh;
 };
 
 // The format a value kind starts with.

@@ -30,21 +30,7 @@ TfmZQGridEditor::TfmZQGridEditor(IDesigner* D) : TfmZQGridEditorBase("TZQGrid íŽ
     PnGrid->SetBounds(260, 0, 250, 8 * rowH);
     FRows = std::make_unique<TPropertyRows>(this, PnProperty);
 
-    // An edit that commits on Enter (and swallows the key); leaving it commits as well.
-    auto edit = [this](const char* title, bool digits) {
-        auto* e = new TEdit(this);
-        FRows->Add(title, e);
-        e->OnKeyPress = [this, e, digits](TObject*, char32_t& k) {
-            if (digits && k == U'.')
-                k = 0;
-            else if (k == U'\r') {
-                k = 0;
-                Commit(e);
-            }
-        };
-        e->OnExit = [this, e](TObject*) { Commit(e); };
-        return e;
-    };
+    auto edit = [this](const char* title, bool digits) { return FRows->Edit(title, digits, [this](TEdit* e) { Commit(e); }); };
     auto combo = [this](const char* title, const char* const* names, int count, std::function<void(TZQGridColumn&, int)> set) {
         TComboBox* c = FRows->Combo(title, names, count);
         c->OnChange = [this, c, set](TObject*) {
@@ -199,7 +185,7 @@ int TfmZQGridEditor::TitleRow() const
 
 void TfmZQGridEditor::RefreshProperties()
 {
-    if (FUpdate > 0)
+    if (FUpdate.Updating())
         return;
     FFilling = true;
     struct TQuiet {
@@ -251,21 +237,10 @@ void TfmZQGridEditor::ApplyToSelection(const std::function<void(TZQGridColumn&, 
 {
     if (FSelected < 0 || !IsSelectionValid())
         return;
-    BeginUpdate();
-    struct TEnd {
-        TfmZQGridEditor* F;
-        ~TEnd() { F->EndUpdate(); }
-    } end{this};
-    for (int col = std::min(StartCol, EndCol); col <= std::max(StartCol, EndCol); ++col)
-        Setter(Grid()->Column(col), col);
-}
-
-void TfmZQGridEditor::EndUpdate()
-{
-    if (FUpdate <= 0)
-        return;
-    if (--FUpdate == 0)
-        RefreshProperties();
+    FUpdate.Run([&] {
+        for (int col = std::min(StartCol, EndCol); col <= std::max(StartCol, EndCol); ++col)
+            Setter(Grid()->Column(col), col);
+    });
 }
 
 void TfmZQGridEditor::Commit(TEdit* Edit)

@@ -62,12 +62,10 @@ protected:
     void Arranged() override;
 
 private:
-    void BeginUpdate() { ++FUpdate; }
-    void EndUpdate();
     void ResetProperties();
     void Commit(TEdit* Edit);
     int FSelected = -1;
-    int FUpdate = 0;
+    TUpdateCount FUpdate{[this] { RefreshProperties(); }};
     bool FFilling = false;
     std::unique_ptr<TPropertyRows> FRows;
 };

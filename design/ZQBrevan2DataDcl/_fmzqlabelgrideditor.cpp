@@ -69,21 +69,7 @@ TfmZQLabelGridEditor::TfmZQLabelGridEditor(IDesigner* D) : TfmZQGridEditorBase("
     FRows = std::make_unique<TPropertyRows>(this, PnProperty);
     auto caption = [this](TWinControl* parent, const char* title, int y, int x = 0) { return FRows->Caption(parent, title, y, x); };
     auto row = [this](const char* title, TControl* c) { FRows->Add(title, c); };
-    // An edit that commits on Enter (and swallows the key); leaving it commits as well.
-    auto edit = [this, row](const char* title, bool digits) {
-        auto* e = new TEdit(this);
-        row(title, e);
-        e->OnKeyPress = [this, e, digits](TObject*, char32_t& k) {
-            if (digits && k == U'.')
-                k = 0;
-            else if (k == U'\r') {
-                k = 0;
-                Commit(e);
-            }
-        };
-        e->OnExit = [this, e](TObject*) { Commit(e); };
-        return e;
-    };
+    auto edit = [this](const char* title, bool digits) { return FRows->Edit(title, digits, [this](TEdit* e) { Commit(e); }); };
     auto combo = [this](const char* title, const char* const* names, int count, std::function<void(TZQGridLabel&, int)> set) {
         TComboBox* c = FRows->Combo(title, names, count);
         c->OnChange = [this, c, set](TObject*) {
@@ -344,7 +330,7 @@ void TfmZQLabelGridEditor::SelectionChanged()
 
 void TfmZQLabelGridEditor::RefreshProperties()
 {
-    if (FUpdate > 0)
+    if (FUpdate.Updating())
         return;
     FFilling = true;
     struct TQuiet {
@@ -433,25 +419,14 @@ void TfmZQLabelGridEditor::ApplyToSelection(const std::function<void(TZQGridLabe
 {
     if (!FSelected || !IsSelectionValid())
         return;
-    BeginUpdate();
-    struct TEnd {
-        TfmZQLabelGridEditor* F;
-        ~TEnd() { F->EndUpdate(); }
-    } end{this};
-    for (int col = std::min(StartCol, EndCol); col <= std::max(StartCol, EndCol); ++col)
-        for (int row = std::min(StartRow, EndRow); row <= std::max(StartRow, EndRow); ++row) {
-            TZQGridLabel* l = Grid()->GetCells(col, row);
-            Setter(*l);
-            l->Changed();
-        }
-}
-
-void TfmZQLabelGridEditor::EndUpdate()
-{
-    if (FUpdate <= 0)
-        return;
-    if (--FUpdate == 0)
-        RefreshProperties();
+    FUpdate.Run([&] {
+        for (int col = std::min(StartCol, EndCol); col <= std::max(StartCol, EndCol); ++col)
+            for (int row = std::min(StartRow, EndRow); row <= std::max(StartRow, EndRow); ++row) {
+                TZQGridLabel* l = Grid()->GetCells(col, row);
+                Setter(*l);
+                l->Changed();
+            }
+    });
 }
 
 void TfmZQLabelGridEditor::Commit(TEdit* Edit)

@@ -91,8 +91,6 @@ protected:
     int MaxCount() const override { return 256; }
 
 private:
-    void BeginUpdate() { ++FUpdate; }
-    void EndUpdate();
     void ResetProperties();
     void ShowGridColours();
     void Relayout();
@@ -107,7 +105,7 @@ private:
     void Commit(TEdit* Edit);
     TZQGridLabel* FSelected = nullptr;
     int FSelCol = -1, FSelRow = -1;
-    int FUpdate = 0;
+    TUpdateCount FUpdate{[this] { RefreshProperties(); }};
     bool FFilling = false;   // change handlers are quiet while the panel is filled
     std::unique_ptr<TPropertyRows> FRows;
 };

@@ -12,25 +12,6 @@ using namespace designtest;
 
 namespace {
 
-void Type(TEdit* e, const std::string& Text)
-{
-    e->SetText(Text);
-    char32_t key = U'\r';
-    e->OnKeyPress(e, key);
-}
-
-void Pick(TComboBox* c, int Index)
-{
-    c->SetItemIndex(Index);
-    c->OnChange(c);
-}
-
-void Tick(TCheckBox* c, bool On)
-{
-    c->SetChecked(On);
-    c->OnClick(c);
-}
-
 class LabelGridTest : public DesignTest {
 protected:
     void SetUp() override

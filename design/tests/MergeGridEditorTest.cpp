@@ -7,23 +7,6 @@
 using namespace DesignIntf;
 using namespace designtest;
 
-namespace {
-
-void Key(TEdit* e, const std::string& Text)
-{
-    e->SetText(Text);
-    char32_t key = U'\r';
-    e->OnKeyPress(e, key);
-}
-
-void Select(TComboBox* c, int Index)
-{
-    c->SetItemIndex(Index);
-    c->OnChange(c);
-}
-
-} // namespace
-
 TEST_F(DesignTest, MergeGridEditorSetsTheSelectedColumnsAndKeepsThemInTheForm)
 {
     auto* grid = static_cast<TZQGrid*>(Designer->PlaceComponent("TZQGrid"));
@@ -44,14 +27,13 @@ TEST_F(DesignTest, MergeGridEditorSetsTheSelectedColumnsAndKeepsThemInTheForm)
         EXPECT_EQ(f->SelectedColumn(), 4);
         EXPECT_EQ(f->PnSelect->Caption(), "선택 열 번호: 4");
         EXPECT_EQ(f->TitleRow(), 0);
-        Key(f->ZQEdtCaption, "현재가");
-        Select(f->ZQCbGroup, 1);
+        Type(f->ZQEdtCaption, "현재가");
+        Pick(f->ZQCbGroup, 1);
         EXPECT_TRUE(f->ZQCbPreCalc->Visible() && f->ZQEdtDefValue->Visible() && f->ZQEdtFormat->Visible());
-        Select(f->ZQCbAlignment, 1);
-        Select(f->ZQCbPreCalc, 2);
-        Key(f->ZQEdtWidth, "80");
-        f->ZQChkFixed->SetChecked(true);
-        f->ZQChkFixed->OnClick(f->ZQChkFixed);
+        Pick(f->ZQCbAlignment, 1);
+        Pick(f->ZQCbPreCalc, 2);
+        Type(f->ZQEdtWidth, "80");
+        Tick(f->ZQChkFixed, true);
         values["FontDialog"] = "굴림;-14;255;2";
         f->ZQClBtnFontClick(nullptr);
         for (int c = 2; c <= 4; ++c) {
@@ -66,27 +48,27 @@ TEST_F(DesignTest, MergeGridEditorSetsTheSelectedColumnsAndKeepsThemInTheForm)
             EXPECT_EQ(f->Grid()->ColWidths(c), 80);
         }
         EXPECT_EQ(f->Grid()->Column(1), TZQGridColumn{});
-        Select(f->ZQCbGroup, 2);
+        Pick(f->ZQCbGroup, 2);
         EXPECT_TRUE(f->ZQEdtFormat->Visible());
         EXPECT_FALSE(f->ZQCbPreCalc->Visible() || f->ZQCbSignType->Visible() || f->ZQEdtDefValue->Visible());
-        Select(f->ZQCbGroup, 1);
+        Pick(f->ZQCbGroup, 1);
 
         // Widths that are no number or out of range are refused.
         for (auto [typed, why] : {std::pair{"", "'' is not a valid integer value"},
                                   {"8x", "'8x' is not a valid integer value"},
                                   {"0", "값의 범위가 올바르지 않습니다: 0"}}) {
-            Key(f->ZQEdtWidth, typed);
+            Type(f->ZQEdtWidth, typed);
             EXPECT_EQ(last(), why);
             EXPECT_EQ(f->ZQEdtWidth->Text(), "80");
         }
 
         // The base texts of the colour kinds, and the base column.
         EXPECT_EQ(f->ZQEdtDefValue->Text(), "(NULL)");
-        Select(f->ZQCbColorType, 1);
+        Pick(f->ZQCbColorType, 1);
         EXPECT_EQ(f->ZQEdtDefValue->Text(), "(기준 값 없음)");
-        Select(f->ZQCbColorType, 2);
+        Pick(f->ZQCbColorType, 2);
         EXPECT_EQ(f->ZQEdtDefValue->Text(), "(없음)");
-        Select(f->ZQCbColorType, 3);
+        Pick(f->ZQCbColorType, 3);
         EXPECT_EQ(f->ZQEdtDefValue->Text(), "(Column 없음)");
         values["InputQuery"] = " 1 ";
         f->ZQEdtDefValueDblClick(nullptr);
@@ -102,18 +84,18 @@ TEST_F(DesignTest, MergeGridEditorSetsTheSelectedColumnsAndKeepsThemInTheForm)
         EXPECT_EQ(f->Grid()->Column(3).Info.DefCol, 1);
 
         // A title in the second of two fixed rows; none without fixed rows.
-        Key(f->ZQEdtFixedRows, "2");
+        Type(f->ZQEdtFixedRows, "2");
         f->SelectCells(2, 1, 2, 1);
         EXPECT_EQ(f->TitleRow(), 1);
         EXPECT_EQ(f->ZQEdtCaption->Text(), "");
-        Key(f->ZQEdtCaption, "매도");
+        Type(f->ZQEdtCaption, "매도");
         EXPECT_EQ(f->Grid()->Column(2).Title(1), "매도");
-        Key(f->ZQEdtFixedRows, "0");
+        Type(f->ZQEdtFixedRows, "0");
         f->SelectCells(3, 0, 3, 0);
         EXPECT_EQ(f->TitleRow(), -1);
-        Key(f->ZQEdtCaption, "x");
+        Type(f->ZQEdtCaption, "x");
         EXPECT_EQ(last(), "The grid has no fixed row to hold a title");
-        Key(f->ZQEdtFixedRows, "1");
+        Type(f->ZQEdtFixedRows, "1");
         values["ColorDialog"] = std::to_string(RGB(240, 240, 255));
         f->ZQClBtnClick(f->ZQClBtnColor);
         EXPECT_EQ(f->WorkCopy->Color(), RGB(240, 240, 255));
