@@ -1,6 +1,27 @@
 #include "design/ZQBrevan2DataDcl/Zqcellpanel.h"
 
+#include "controls/Zqcolorbutton.h"
 #include "controls/Zqvcltype.h"
+#include "platform/Dialogs.h"
+
+void ChooseButtonColor(TObject* Sender)
+{
+    auto* b = dynamic_cast<TZQColorButton*>(Sender);
+    if (!b)
+        return;
+    TColor c = b->GetColor();
+    if (SelectColor(c))
+        b->SetColor(c);
+}
+
+bool ChooseFont(TControl* FontButton, TFont& Chosen)
+{
+    Chosen.Assign(FontButton->Font());
+    if (!SelectFont(&Chosen))
+        return false;
+    Chosen.SetCharset(1);   // the default character set
+    return true;
+}
 
 TCaptionText* TPropertyRows::Caption(TWinControl* Parent, const std::string& Title, int Y, int X)
 {

@@ -50,6 +50,13 @@ private:
     std::function<void()> FRefresh;
 };
 
+// A colour button was clicked: the colour dialog opens on its colour, and on OK the
+// button takes the choice (which raises its colour change).
+void ChooseButtonColor(TObject* Sender);
+// The font dialog, opened on the font button's font: true on OK, with Chosen the font
+// in the default character set.
+bool ChooseFont(TControl* FontButton, TFont& Chosen);
+
 // The format a value kind starts with.
 const char* DefaultFormat(int Kind);
 // The text as a whole integer; false when it is none.

@@ -140,21 +140,13 @@ void TfmZQGridEditor::ZQClBtnMergeClearClick(TObject*)
     Grid()->MergeClear();
 }
 
-void TfmZQGridEditor::ZQClBtnClick(TObject* Sender)
-{
-    auto* b = dynamic_cast<TZQColorButton*>(Sender);
-    TColor c = b ? b->GetColor() : clNone;
-    if (b && SelectColor(c))
-        b->SetColor(c);
-}
+void TfmZQGridEditor::ZQClBtnClick(TObject* Sender) { ChooseButtonColor(Sender); }
 
 void TfmZQGridEditor::ZQClBtnFontClick(TObject*)
 {
     TFont chosen;
-    chosen.Assign(ZQClBtnFont->Font());
-    if (!SelectFont(&chosen))
+    if (!ChooseFont(ZQClBtnFont, chosen))
         return;
-    chosen.SetCharset(1);   // the default character set
     ApplyToSelection([&](TZQGridColumn& c, int) { c.Font->Assign(&chosen); });
     WorkCopy->Invalidate();
 }

@@ -509,23 +509,13 @@ void TfmZQLabelGridEditor::SetMerge(bool Top, bool On)
     RefreshProperties();
 }
 
-void TfmZQLabelGridEditor::ZQClBtnClick(TObject* Sender)
-{
-    auto* b = dynamic_cast<TZQColorButton*>(Sender);
-    if (!b)
-        return;
-    TColor c = b->GetColor();
-    if (SelectColor(c))
-        b->SetColor(c);
-}
+void TfmZQLabelGridEditor::ZQClBtnClick(TObject* Sender) { ChooseButtonColor(Sender); }
 
 void TfmZQLabelGridEditor::ZQClBtnFontClick(TObject*)
 {
     TFont chosen;
-    chosen.Assign(ZQClBtnFont->Font());
-    if (!SelectFont(&chosen))
+    if (!ChooseFont(ZQClBtnFont, chosen))
         return;
-    chosen.SetCharset(1);   // the default character set
     ApplyToSelection([&](TZQGridLabel& l) {
         l.Font()->Assign(&chosen);
         l.FontChanged();
