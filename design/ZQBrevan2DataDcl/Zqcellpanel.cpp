@@ -82,6 +82,28 @@ TComboBox* TPropertyRows::Combo(const std::string& Title, const char* const* Nam
     return c;
 }
 
+int TPropertyRows::TakeCountRows(TWinControl* GridPanel, const std::vector<std::pair<TEdit*, TControl*>>& Counts, TEdit* Skip)
+{
+    int y = 0;
+    for (auto [e, t] : Counts) {
+        if (e == Skip) {
+            e->SetVisible(false);
+            t->SetVisible(false);
+            continue;
+        }
+        t->SetParent(GridPanel);
+        t->SetBounds(0, y + 2, 90, 16);
+        e->SetParent(GridPanel);
+        e->SetBounds(92, y, 150, RowHeight - 1);
+        e->OnExit = [e](TObject*) {
+            char32_t k = U'\r';
+            e->OnKeyPress(e, k);
+        };
+        y += RowHeight;
+    }
+    return y;
+}
+
 void TPropertyRows::Enable(bool On)
 {
     for (auto [caption, c] : FRows)

@@ -25,6 +25,9 @@ public:
     TComboBox* Combo(const std::string& Title, const char* const* Names, int Count);
     const std::vector<std::pair<TControl*, TControl*>>& Rows() const { return FRows; }
     void Enable(bool On);
+    // Moves the frame's count edits and their captions onto the grid panel, one row
+    // each from the top, leaving out Skip; leaving an edit commits it. Gives the next row's top.
+    int TakeCountRows(TWinControl* GridPanel, const std::vector<std::pair<TEdit*, TControl*>>& Counts, TEdit* Skip);
     // Edits empty, combo boxes at their first entry, check boxes off.
     void Reset();
     // A format for every kind but text, the number settings for numbers only.

@@ -76,18 +76,7 @@ TfmZQGridEditor::TfmZQGridEditor(IDesigner* D) : TfmZQGridEditorBase("TZQGrid �
     ZQEdtDefValue->OnDblClick = [this](TObject* s) { ZQEdtDefValueDblClick(s); };
 
     // The grid panel: the counts of the frame, the colour and the merges.
-    int y = 0;
-    for (auto [e, t] : FCountRows) {
-        t->SetParent(PnGrid);
-        t->SetBounds(0, y + 2, 90, 16);
-        e->SetParent(PnGrid);
-        e->SetBounds(92, y, 150, rowH - 1);
-        e->OnExit = [e](TObject*) {
-            char32_t k = U'\r';
-            e->OnKeyPress(e, k);
-        };
-        y += rowH;
-    }
+    int y = FRows->TakeCountRows(PnGrid, FCountRows, nullptr);
     FRows->Caption(PnGrid, "배경색", y);
     ZQClBtnColor = new TZQColorButton(this);
     ZQClBtnColor->SetParent(PnGrid);

@@ -136,23 +136,7 @@ TfmZQLabelGridEditor::TfmZQLabelGridEditor(IDesigner* D) : TfmZQGridEditorBase("
     ZQEdtDefValue->OnDblClick = [this](TObject* s) { ZQEdtDefValueDblClick(s); };
 
     // The grid panel: the counts of the frame moved in, then the three colours.
-    int y = 0;
-    for (auto [e, t] : FCountRows) {
-        if (e == ZQEdtFixedRows) {   // a label grid has no fixed rows to set
-            e->SetVisible(false);
-            t->SetVisible(false);
-            continue;
-        }
-        t->SetParent(PnGrid);
-        t->SetBounds(0, y + 2, 90, 16);
-        e->SetParent(PnGrid);
-        e->SetBounds(92, y, 150, kRowHeight - 1);
-        e->OnExit = [e](TObject*) {
-            char32_t k = U'\r';
-            e->OnKeyPress(e, k);
-        };
-        y += kRowHeight;
-    }
+    int y = FRows->TakeCountRows(PnGrid, FCountRows, ZQEdtFixedRows);   // a label grid has no fixed rows to set
     caption(PnGrid, "배경색", y);
     ZQClBtnColor = colorButton(PnGrid, y, [this](TColor c) { WorkCopy->SetColor(c); });
     caption(PnGrid, "테두리색", y += kRowHeight);

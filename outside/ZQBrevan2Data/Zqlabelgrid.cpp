@@ -5,6 +5,7 @@
 #include <map>
 
 #include "core/Zqdataset/Real.h"
+#include "platform/Dialogs.h"
 #include "platform/NumberText.h"
 #include "platform/TypInfo.h"
 
@@ -249,15 +250,8 @@ std::string Exact(double v)
     return b;
 }
 
-int StyleBits(TFontStyles s)
-{
-    int bits = 0;
-    for (TFontStyle f : {fsBold, fsItalic, fsUnderline, fsStrikeOut})
-        bits |= s.Contains(f) ? 1 << int(f) : 0;
-    return bits;
-}
 
-constexpr std::size_t kLabelFields = 26;
+constexpr std::size_t kLabelFields = 23;
 
 } // namespace
 
@@ -282,8 +276,7 @@ std::string TZQLabelGrid::CellListText() const
                 std::to_string(int(l.MergeTop)) + "|" + std::to_string(int(l.MergeLeft));
         line += "|" + Escape(l.FReal ? l.FReal->Name() : "");
         const TFont* f = l.Font();
-        line += "|" + Escape(f->Name()) + "|" + std::to_string(f->Height()) + "|" + std::to_string(int(f->Color())) + "|" +
-                std::to_string(StyleBits(f->Style())) + "|" + std::to_string(f->Charset());
+        line += "|" + Escape(FontText(f)) + "|" + std::to_string(f->Charset());
         out += (out.empty() ? "" : ";") + line;
     }
     return out;
@@ -307,7 +300,7 @@ void TZQLabelGrid::SetCellListText(const std::string& Text)
                 throw bad();
             std::vector<long long> n(kLabelFields);
             double value = 0, defValue = 0;
-            for (std::size_t k : {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 16, 17, 18, 19, 22, 23, 24, 25}) {
+            for (std::size_t k : {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 16, 17, 18, 19, 22}) {
                 std::size_t used = 0;
                 try {
                     n[k] = std::stoll(f[k], &used);
@@ -328,15 +321,8 @@ void TZQLabelGrid::SetCellListText(const std::string& Text)
             l->Value = {value, defValue, Unescape(f[15])};
             l->Color = TColor(n[16]);
             l->ParentColor = n[17] != 0, l->MergeTop = n[18] != 0, l->MergeLeft = n[19] != 0;
-            l->FFont->SetName(Unescape(f[21]));
-            l->FFont->SetHeight(int(n[22]));
-            l->FFont->SetColor(TColor(n[23]));
-            TFontStyles s;
-            for (TFontStyle st : {fsBold, fsItalic, fsUnderline, fsStrikeOut})
-                if (n[24] & (1 << int(st)))
-                    s.Include(st);
-            l->FFont->SetStyle(s);
-            l->FFont->SetCharset(int(n[25]));
+            SetFontText(l->FFont.get(), Unescape(f[21]));
+            l->FFont->SetCharset(int(n[22]));
             read.push_back({std::move(l), Unescape(f[20]), int(n[0]), int(n[1])});
         }
     // Swap the read labels in, check the merges, and put the old ones back when they fail.
