@@ -191,19 +191,25 @@ void TZQLabelGrid::Notification(TComponent* AComponent, TOperation Operation)
 void TZQLabelGrid::Loaded()
 {
     TZQCustomGridBase::Loaded();
-    BindPending();
+    BindPending(true);
 }
 
-void TZQLabelGrid::BindPending()
+void TZQLabelGrid::BindPending(bool Final)
 {
+    // A name not found yet may belong to a component read later; once the form is
+    // loaded it stays unbound.
     TComponent* owner = Owner();
-    for (auto& [label, name] : FPendingReal)
-        if (TComponent* c = owner ? owner->FindComponent(name) : nullptr)
-            if (auto* real = dynamic_cast<TZQReal*>(c)) {
-                label->FReal = real;
-                real->FreeNotification(this);
-            }
-    FPendingReal.clear();
+    std::vector<TPendingReal> left;
+    for (const auto& p : FPendingReal) {
+        TZQGridLabel* label = GetCells(p.Col, p.Row);
+        auto* real = dynamic_cast<TZQReal*>(owner ? owner->FindComponent(p.Name) : nullptr);
+        if (label && real) {
+            label->FReal = real;
+            real->FreeNotification(this);
+        } else if (label && !Final)
+            left.push_back(p);
+    }
+    FPendingReal = std::move(left);
 }
 
 void TZQLabelGrid::Paint()
@@ -341,9 +347,8 @@ void TZQLabelGrid::SetCellListText(const std::string& Text)
     FPendingReal.clear();
     for (const auto& r : read)
         if (!r.Real.empty())
-            FPendingReal.emplace_back(GetCells(r.Col, r.Row), r.Real);
-    if (!ComponentState().Contains(csLoading))
-        BindPending();
+            FPendingReal.push_back({r.Col, r.Row, r.Real});
+    BindPending(!ComponentState().Contains(csLoading));
     Changed();
 }
 

@@ -85,12 +85,16 @@ protected:
 private:
     friend class TZQGridLabel;
     void Fit() const;
-    void BindPending();
+    void BindPending(bool Final);
     mutable std::vector<std::unique_ptr<TZQGridLabel>> FCells;   // row by row
     mutable int FCellCols = 0, FCellRows = 0;
     TColor FBorderColor = clGray;
     // Real-time component names read from a form file, bound once the form is loaded.
-    std::vector<std::pair<TZQGridLabel*, std::string>> FPendingReal;
+    struct TPendingReal {
+        int Col, Row;
+        std::string Name;
+    };
+    std::vector<TPendingReal> FPendingReal;
 };
 
 // Registers the label grid's published properties (after the base grid's).
