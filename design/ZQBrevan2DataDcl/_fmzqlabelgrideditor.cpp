@@ -19,6 +19,12 @@ namespace {
 
 constexpr int kRowHeight = TPropertyRows::RowHeight;
 
+// The keys of a number: digits, sign, point, exponent, and the control keys (Enter too).
+bool NumberKey(char32_t k)
+{
+    return k < 32 || (k >= U'0' && k <= U'9') || k == U'.' || k == U'-' || k == U'+' || k == U'e' || k == U'E';
+}
+
 // The base cell's text: a digit, anything, a comma, a digit, anything.
 bool MatchesBaseCellMask(const std::string& t)
 {
@@ -121,6 +127,12 @@ TfmZQLabelGridEditor::TfmZQLabelGridEditor(IDesigner* D) : TfmZQGridEditorBase("
         l.CellInfo.Format = DefaultFormat(v);
     });
     ZQEdtValue = edit("값", false);
+    // A number, date or time cell takes the keys of a number only.
+    ZQEdtValue->OnKeyPress = [this, commit = ZQEdtValue->OnKeyPress](TObject* s, char32_t& k) {
+        if (FSelected && FSelected->CellInfo.CellType != ZQBrevan2::gctString && !NumberKey(k))
+            k = 0;
+        commit(s, k);
+    };
     ZQEdtFormat = edit("값 형식", false);
     ZQCbPreCalc = combo("사전 연산", Z::ZQPreCalcTypeNames, Z::ZQPreCalcTypeCount, [](TZQGridLabel& l, int v) { l.CellInfo.PreCalcType = v; });
     ZQCbSignType = combo("부호 표시", Z::ZQCellSignTypeNames, Z::ZQCellSignTypeCount, [](TZQGridLabel& l, int v) { l.CellInfo.SignType = v; });
@@ -130,6 +142,8 @@ TfmZQLabelGridEditor::TfmZQLabelGridEditor(IDesigner* D) : TfmZQGridEditorBase("
     ZQEdtDefValue->SetReadOnly(true);
     // Enter stores a base value; the key goes on.
     ZQEdtDefValue->OnKeyPress = [this](TObject*, char32_t& k) {
+        if (ZQCbColorType->ItemIndex() == ZQBrevan2::cctBaseValue && !NumberKey(k))
+            k = 0;
         if (k == U'\r')
             Commit(ZQEdtDefValue);
     };

@@ -280,6 +280,13 @@ TEST_F(LabelGridTest, BadInputIsRefusedWithAMessageAndChangesNothing)
         EXPECT_EQ(f->Grid()->GetCells(1, 1)->Value.Value, 7);
         EXPECT_EQ(f->ZQEdtValue->Text(), "7");
 
+        // A number cell drops the keys of no number.
+        for (char32_t k : {U'a', U'7', U'/'}) {
+            char32_t key = k;
+            f->ZQEdtValue->OnKeyPress(f->ZQEdtValue, key);
+            EXPECT_EQ(key, k == U'7' ? k : 0) << char(k);
+        }
+
         // A default value only for colour kind "기준값", and only a number.
         Type(f->ZQEdtDefValue, "3");
         EXPECT_EQ(f->Grid()->GetCells(1, 1)->Value.DefValue, 0);
