@@ -77,6 +77,27 @@ TfmZQGridEditor::TfmZQGridEditor(IDesigner* D) : TfmZQGridEditorBase("TZQGrid �
 
     // The grid panel: the counts of the frame, the colour and the merges.
     int y = FRows->TakeCountRows(PnGrid, FCountRows, nullptr);
+    // The fixed columns come between the rows and the fixed rows.
+    ZQEdtFixedCols = new TEdit(this);
+    ZQEdtFixedCols->SetParent(PnGrid);
+    ZQEdtFixedCols->SetBounds(92, 2 * rowH, 150, rowH - 1);
+    ZQEdtFixedCols->SetText("0");
+    FRows->Caption(PnGrid, "고정 가로줄", 2 * rowH);
+    for (auto [e, t] : FCountRows)
+        if (e == ZQEdtFixedRows) {
+            e->SetTop(3 * rowH);
+            t->SetTop(3 * rowH + 2);
+        }
+    y += rowH;
+    ZQEdtFixedCols->OnKeyPress = [this](TObject*, char32_t& k) {
+        if (k == U'.')
+            k = 0;
+        else if (k == U'\r') {
+            k = 0;
+            ApplyFixedCols();
+        }
+    };
+    ZQEdtFixedCols->OnExit = [this](TObject*) { ApplyFixedCols(); };
     FRows->Caption(PnGrid, "배경색", y);
     ZQClBtnColor = new TZQColorButton(this);
     ZQClBtnColor->SetParent(PnGrid);
@@ -106,8 +127,24 @@ TfmZQGridEditor::TfmZQGridEditor(IDesigner* D) : TfmZQGridEditorBase("TZQGrid �
     ResetProperties();
 }
 
+void TfmZQGridEditor::ApplyFixedCols()
+{
+    const std::string t = ZQEdtFixedCols->Text();
+    int n = 0;
+    if (t.empty())
+        return;
+    if (!ReadInteger(t, n))
+        Fail("'" + t + "' is not a valid integer value");
+    else if (n < 0 || n > WorkCopy->ColCount())
+        Fail("값의 범위가 올바르지 않습니다: " + t);
+    else
+        Grid()->SetFixedCols(n);
+    ZQEdtFixedCols->SetText(std::to_string(Grid()->FixedCols()));
+}
+
 void TfmZQGridEditor::Arranged()
 {
+    ZQEdtFixedCols->SetText(std::to_string(Grid()->FixedCols()));
     FFilling = true;
     ZQClBtnColor->SetColor(WorkCopy->Color());
     FFilling = false;

@@ -33,6 +33,7 @@ public:
     TComboBox* ZQCbSignType;
     TComboBox* ZQCbColorType;
     TEdit* ZQEdtDefValue;
+    TEdit* ZQEdtFixedCols;
     TZQColorButton* ZQClBtnColor;
     TButton* ZQClBtnMerge;
     TButton* ZQClBtnMergeClear;
@@ -64,6 +65,8 @@ protected:
 private:
     void ResetProperties();
     void Commit(TEdit* Edit);
+    // Enter in the fixed-column count: 0 up to the column count, else refused.
+    void ApplyFixedCols();
     int FSelected = -1;
     TUpdateCount FUpdate{[this] { RefreshProperties(); }};
     bool FFilling = false;

@@ -96,6 +96,10 @@ TEST_F(DesignTest, MergeGridEditorSetsTheSelectedColumnsAndKeepsThemInTheForm)
         Type(f->ZQEdtCaption, "x");
         EXPECT_EQ(last(), "The grid has no fixed row to hold a title");
         Type(f->ZQEdtFixedRows, "1");
+        Type(f->ZQEdtFixedCols, "2");
+        Type(f->ZQEdtFixedCols, "8");
+        EXPECT_EQ(last(), "값의 범위가 올바르지 않습니다: 8");
+        EXPECT_EQ(f->ZQEdtFixedCols->Text(), "2");
         values["ColorDialog"] = std::to_string(RGB(240, 240, 255));
         f->ZQClBtnClick(f->ZQClBtnColor);
         EXPECT_EQ(f->WorkCopy->Color(), RGB(240, 240, 255));
@@ -108,6 +112,7 @@ TEST_F(DesignTest, MergeGridEditorSetsTheSelectedColumnsAndKeepsThemInTheForm)
     EXPECT_EQ(grid->Column(2).Title(1), "매도");
     EXPECT_EQ(grid->ColWidths(3), 80);
     EXPECT_EQ(grid->Color(), RGB(240, 240, 255));
+    EXPECT_EQ(grid->FixedCols(), 2);
     const std::string text = WriteFormText(Designer->Form());
     EXPECT_NE(text.find("ColumnList = "), std::string::npos) << text;
     EXPECT_NE(text.find("ColWidthList = "), std::string::npos) << text;

@@ -163,7 +163,7 @@ void TZQCustomGridBase::Paint()
     for (int r = 0; r < FRowCount; ++r)
         for (int col = 0; col < FColCount; ++col) {
             const TRect cell = CellRect(col, r);
-            FillRect(c, cell, r < FFixedRows ? FFixedColor : Color());
+            FillRect(c, cell, IsFixedCell(col, r) ? FFixedColor : Color());
             const std::string t = CellText(col, r);
             if (!t.empty())
                 c->TextOut(cell.Left + 2, cell.Top + 2, t);
@@ -226,6 +226,7 @@ void TZQGrid::Assign(TPersistent* Source)
     TZQCustomGridBase::Assign(Source);
     if (auto* s = dynamic_cast<TZQGrid*>(Source)) {
         FColumns = s->FColumns;
+        FFixedCols = s->FFixedCols;
         SetMerges(s->FMerges);
     }
 }
@@ -237,6 +238,14 @@ void TZQGridColumn::SetTitle(int R, const std::string& Text)
     if (int(Titles.size()) <= R)
         Titles.resize(R + 1);
     Titles[R] = Text;
+}
+
+void TZQGrid::SetFixedCols(int v)
+{
+    if (v < 0 || v > ColCount())
+        throw EInvalidOperation("Fixed column count " + std::to_string(v) + " is out of range");
+    FFixedCols = v;
+    Changed();
 }
 
 TZQGridColumn& TZQGrid::Column(int I)
@@ -598,6 +607,7 @@ bool Registered = [] {
     RegisterComponentClass<TZQGrid>("TZQGrid");
     // Merges after the counts: each is checked against the grid as read so far.
     Publish<TZQGrid>("TZQGrid", "TZQCustomGridBase")
+        .Int("FixedCols", &TZQGrid::FixedCols, &TZQGrid::SetFixedCols).Default(0)
         .Str("ColumnList", [](TZQGrid& g) { return g.ColumnText(); },
              [](TZQGrid& g, const std::string& t) { g.SetColumnText(t); })
         .Default("")

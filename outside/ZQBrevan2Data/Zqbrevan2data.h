@@ -3,6 +3,7 @@
 // registers, with the counts, sizes, colours and merges their editors read and write,
 // drawn on the canvas so that an edited grid can be seen.
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -60,6 +61,8 @@ public:
 
 protected:
     void Paint() override;
+    // Cells drawn in the fixed colour.
+    virtual bool IsFixedCell(int /*ACol*/, int ARow) const { return ARow < FFixedRows; }
     // At design time the first cell names the grid, so that the form shows which is which.
     virtual std::string CellText(int ACol, int ARow) const
     {
@@ -142,6 +145,9 @@ public:
     // "l,t,r,b" per merge, the form file's form.
     std::vector<std::string> MergeLines() const;
     void SetMergeLines(const std::vector<std::string>& Lines);
+    // Columns from the left drawn as fixed (never more than the columns there are).
+    int FixedCols() const { return std::min(FFixedCols, ColCount()); }
+    void SetFixedCols(int v);
     // The settings of column I (0 .. column count - 1); added columns start with the defaults.
     TZQGridColumn& Column(int I);
     const TZQGridColumn& Column(int I) const { return const_cast<TZQGrid*>(this)->Column(I); }
@@ -154,9 +160,11 @@ protected:
     void Paint() override;
     // Fixed rows show the columns' titles.
     std::string CellText(int ACol, int ARow) const override;
+    bool IsFixedCell(int ACol, int ARow) const override { return ARow < FixedRows() || ACol < FixedCols(); }
 
 private:
     std::vector<TZQMerge> FMerges;
+    int FFixedCols = 0;
     mutable std::vector<TZQGridColumn> FColumns;
 };
 
