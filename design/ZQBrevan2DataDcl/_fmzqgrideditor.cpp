@@ -17,14 +17,14 @@ TfmZQGridEditor::TfmZQGridEditor(IDesigner* D) : TfmZQGridEditorBase("TZQGrid �
     SetColor(RGB(205, 217, 233));
     SetBounds(Left(), Top(), 916, 585);
     const int rowH = TPropertyRows::RowHeight;
-    EditBox->SetBounds(0, 0, 908, 300);
+    EditBox->SetBounds(0, 0, 908, 282);
     PnSelect = new TCaptionText(this);
     PnSelect->SetParent(this);
-    PnSelect->SetBounds(8, 304, 200, 16);
+    PnSelect->SetBounds(8, 286, 200, 16);
     PnSelect->SetCaption("선택 열 번호: ");
     PnProperty = new TWinControl(this);
     PnProperty->SetParent(this);
-    PnProperty->SetBounds(0, 322, 520, 13 * rowH + 4);
+    PnProperty->SetBounds(0, 304, 520, 13 * rowH + 4);
     PnGrid = new TWinControl(this);
     PnGrid->SetParent(PnProperty);
     PnGrid->SetBounds(260, 0, 250, 8 * rowH);

@@ -104,6 +104,8 @@ TEST_F(DesignTest, MergeGridEditorSetsTheSelectedColumnsAndKeepsThemInTheForm)
         f->ZQClBtnClick(f->ZQClBtnColor);
         EXPECT_EQ(f->WorkCopy->Color(), RGB(240, 240, 255));
         EXPECT_EQ(grid->Column(2), TZQGridColumn{}) << "the component changed before OK";
+        f->SelectCells(3, 1, 4, 1);
+        f->SaveScreenshot(Shot("TfmZQGridEditor-Columns"));
         f->BtnOkClick(nullptr);
     });
     Designer->EditorOf(grid)->Edit();
