@@ -85,7 +85,9 @@ TComboBox* TPropertyRows::Combo(const std::string& Title, const char* const* Nam
 int TPropertyRows::TakeCountRows(TWinControl* GridPanel, const std::vector<std::pair<TEdit*, TControl*>>& Counts, TEdit* Skip)
 {
     int y = 0;
-    for (auto [e, t] : Counts) {
+    for (const auto& row : Counts) {
+        TEdit* e = row.first;   // a plain name: clang 14 cannot capture a structured binding
+        TControl* t = row.second;
         if (e == Skip) {
             e->SetVisible(false);
             t->SetVisible(false);

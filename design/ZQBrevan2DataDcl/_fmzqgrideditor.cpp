@@ -109,7 +109,7 @@ TfmZQGridEditor::TfmZQGridEditor(IDesigner* D) : TfmZQGridEditorBase("TZQGrid �
             WorkCopy->SetColor(ZQClBtnColor->GetColor());
     };
     FRows->Caption(PnGrid, "병합 정렬", y += rowH);
-    auto button = [this, rowH](const char* title, const char* text, int y) {
+    auto button = [this](const char* title, const char* text, int y) {
         FRows->Caption(PnGrid, title, y);
         auto* b = new TButton(this);
         b->SetParent(PnGrid);

@@ -68,7 +68,7 @@ protected:
     {
         return ACol == 0 && ARow == 0 && ComponentState().Contains(csDesigning) ? Name() : "";
     }
-    void Changed();
+    void Changed() override;
 
 private:
     int FColCount = 5, FRowCount = 5, FFixedRows = 1, FColWidth = 64, FRowHeight = 20;
