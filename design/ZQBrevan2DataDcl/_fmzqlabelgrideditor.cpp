@@ -25,6 +25,12 @@ bool NumberKey(char32_t k)
     return k < 32 || (k >= U'0' && k <= U'9') || k == U'.' || k == U'-' || k == U'+' || k == U'e' || k == U'E';
 }
 
+// A number the form file can keep: finite.
+bool ReadNumber(const std::string& t, double& v)
+{
+    return TryStrToFloat(t, v) && std::isfinite(v);
+}
+
 // The base cell's text: a digit, anything, a comma, a digit, anything.
 bool MatchesBaseCellMask(const std::string& t)
 {
@@ -439,7 +445,7 @@ void TfmZQLabelGridEditor::Commit(TEdit* Edit)
     if (Edit == ZQEdtValue) {
         // Cells of a number, date or time kind keep the number; text cells the text.
         double v = 0;
-        const bool isNumber = TryStrToFloat(t, v);
+        const bool isNumber = ReadNumber(t, v);
         if (!isNumber && FSelected->CellInfo.CellType != ZQBrevan2::gctString) {
             Fail("'" + t + "' is not a valid floating point value");
             return RefreshProperties();
@@ -454,7 +460,7 @@ void TfmZQLabelGridEditor::Commit(TEdit* Edit)
         double v = 0;
         if (ZQCbColorType->ItemIndex() != ZQBrevan2::cctBaseValue)
             return;
-        if (!TryStrToFloat(t, v)) {
+        if (!ReadNumber(t, v)) {
             Fail("'" + t + "' is not a valid floating point value");
             return RefreshProperties();
         }

@@ -267,6 +267,7 @@ TEST_F(LabelGridTest, BadInputIsRefusedWithAMessageAndChangesNothing)
             {f->ZQEdtWidth, "0", "값의 범위가 올바르지 않습니다: 0"},
             {f->ZQEdtHeight, "4q", "'4q' is not a valid integer value"},
             {f->ZQEdtValue, "abc", "'abc' is not a valid floating point value"},
+            {f->ZQEdtValue, "1e999", "'1e999' is not a valid floating point value"},
         };
         for (const auto& c : cases) {
             Type(c.Edit, c.Typed);

@@ -1,6 +1,7 @@
 #include "outside/ZQBrevan2Data/Zqlabelgrid.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 
@@ -316,7 +317,9 @@ void TZQLabelGrid::SetCellListText(const std::string& Text)
                 if (used != f[k].size())
                     throw bad();
             }
-            if (!TryStrToFloat(f[13], value) || !TryStrToFloat(f[14], defValue))
+            // Only finite numbers: what is written must read back.
+            if (!TryStrToFloat(f[13], value) || !TryStrToFloat(f[14], defValue) || !std::isfinite(value) ||
+                !std::isfinite(defValue))
                 throw bad();
             if (n[0] < 0 || n[0] >= ColCount() || n[1] < 0 || n[1] >= RowCount())
                 throw EInvalidOperation("Cell settings '" + line + "' lie outside the grid");
