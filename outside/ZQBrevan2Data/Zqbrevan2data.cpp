@@ -383,6 +383,21 @@ std::string Ints(const std::vector<int>& v)
     return t;
 }
 
+// A whole number field of a settings line; anything else refuses the line.
+int FieldInt(const std::string& Field, const std::string& Line)
+{
+    std::size_t used = 0;
+    int n = 0;
+    try {
+        n = std::stoi(Field, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used == 0 || used != Field.size())
+        throw EInvalidOperation("Column settings '" + Line + "' are not valid");
+    return n;
+}
+
 std::vector<int> ReadInts(const std::string& Text, std::size_t Count, const char* What)
 {
     std::vector<int> v;
@@ -470,11 +485,11 @@ void TZQCheGrid::SetColumnText(const std::string& Text)
             c.Text = Unescape(f[0]);
             int* ints[] = {&c.Width, &c.Alignment, &c.Layout, &c.CellType, &c.SignType, &c.ColorType, &c.PreCalc};
             for (int k = 0; k < 7; ++k)
-                *ints[k] = std::stoi(f[1 + k]);
+                *ints[k] = FieldInt(f[1 + k], line);
             c.Format = Unescape(f[8]);
             int* binds[] = {&c.FieldValue, &c.FieldBase, &c.RealValue, &c.RealBase, &c.DefCol, &c.DefRow};
             for (int k = 0; k < 6; ++k)
-                *binds[k] = std::stoi(f[9 + k]);
+                *binds[k] = FieldInt(f[9 + k], line);
             cols.push_back(c);
         }
     FColumns = cols;
