@@ -2,7 +2,35 @@
 
 #include "controls/Zqcolorbutton.h"
 #include "controls/Zqvcltype.h"
+#include "core/Zqclasses/RecordSet.h"
 #include "platform/Dialogs.h"
+
+void FillFieldList(TListBox* List, TZQRecordSet* Body)
+{
+    List->Items()->BeginUpdate();
+    List->Items()->Clear();
+    List->Items()->Add("(없음)");
+    if (Body)
+        for (int i = 0; i < Body->FieldInfos()->GetCount(); ++i) {
+            const TZQFieldInfo* f = Body->FieldInfos()->GetFieldInfos(i);
+            List->Items()->Add(f->FieldName() + "  " + GetFieldTypeStr(f->FieldType) + "  " + std::to_string(f->Size));
+        }
+    List->Items()->EndUpdate();
+}
+
+std::string FieldNameOf(TZQRecordSet* Body, int Index)
+{
+    if (!Body || Index < 0 || Index >= Body->FieldInfos()->GetCount())
+        return "";
+    return Body->FieldInfos()->GetFieldInfos(Index)->FieldName();
+}
+
+std::string FieldTitleOf(TZQRecordSet* Body, int Row)
+{
+    if (!Body || Row < 1 || Row > Body->FieldInfos()->GetCount())
+        return "";
+    return Body->FieldInfos()->GetFieldInfos(Row - 1)->Title();
+}
 
 void ChooseButtonColor(TObject* Sender)
 {

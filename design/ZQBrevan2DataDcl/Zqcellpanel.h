@@ -60,6 +60,15 @@ void ChooseButtonColor(TObject* Sender);
 // in the default character set.
 bool ChooseFont(TControl* FontButton, TFont& Chosen);
 
+class TZQRecordSet;
+// The field list: "(없음)", then one row per body field (name, type, size). A row's
+// index less 1 is the field index it stands for.
+void FillFieldList(TListBox* List, TZQRecordSet* Body);
+// The name of body field Index, empty when there is none.
+std::string FieldNameOf(TZQRecordSet* Body, int Index);
+// The title of the field on list row Row; "(없음)" and rows past the fields have none.
+std::string FieldTitleOf(TZQRecordSet* Body, int Row);
+
 // The format a value kind starts with.
 const char* DefaultFormat(int Kind);
 // The text as a whole integer; false when it is none.

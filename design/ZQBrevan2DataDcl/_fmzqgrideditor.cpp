@@ -5,6 +5,7 @@
 #include "controls/Zqcolorbutton.h"
 #include "controls/Zqtools.h"
 #include "controls/Zqvcltype.h"
+#include "core/Zqdataset/Query.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 
@@ -121,6 +122,24 @@ TfmZQGridEditor::TfmZQGridEditor(IDesigner* D) : TfmZQGridEditorBase("TZQGrid �
     ZQClBtnMerge->OnClick = [this](TObject* s) { ZQClBtnMergeClick(s); };
     ZQClBtnMergeClear = button("병합 초기화", "병합 초기화 (&C)", y += rowH);
     ZQClBtnMergeClear->OnClick = [this](TObject* s) { ZQClBtnMergeClearClick(s); };
+    // Right of the panel: the field buttons and the query's field list.
+    auto gutter = [this](const char* text, int y, void (TfmZQGridEditor::*click)(TObject*)) {
+        auto* b = new TButton(this);
+        b->SetParent(this);
+        b->SetBounds(530, y, 36, 24);
+        b->SetCaption(text);
+        b->OnClick = [this, click](TObject* s) { (this->*click)(s); };
+        return b;
+    };
+    BtnField = gutter("<<", 330, &TfmZQGridEditor::BtnFieldClick);
+    BtnFieldCancel = gutter(">>", 358, &TfmZQGridEditor::BtnFieldCancelClick);
+    BtnBase = gutter("<<", 418, &TfmZQGridEditor::BtnBaseClick);
+    BtnBaseCancel = gutter(">>", 446, &TfmZQGridEditor::BtnBaseCancelClick);
+    ZQLvField = new TListBox(this);
+    ZQLvField->SetParent(this);
+    ZQLvField->SetBounds(570, 304, 338, 236);
+    ZQLvField->OnDblClick = [this](TObject* s) { ZQLvFieldDblClick(s); };
+    Grid()->OnCellText = [this](int col, int row) { return BindingText(col, row); };
     for (TButton* b : {BtnOk, BtnCancel, BtnApply})
         b->SetTop(585 - 34);
     BtnOk->SetLeft(916 - 256), BtnCancel->SetLeft(916 - 172), BtnApply->SetLeft(916 - 88);
@@ -142,8 +161,58 @@ void TfmZQGridEditor::ApplyFixedCols()
     ZQEdtFixedCols->SetText(std::to_string(Grid()->FixedCols()));
 }
 
+TZQRecordSet* TfmZQGridEditor::QueryBody() const
+{
+    return Grid()->ZQQuery() ? Grid()->ZQQuery()->BodySet() : nullptr;
+}
+
+std::string TfmZQGridEditor::BindingText(int ACol, int ARow) const
+{
+    if (ARow != WorkCopy->FixedRows() || ACol < 0 || ACol >= WorkCopy->ColCount())
+        return "";
+    const std::string name = FieldNameOf(QueryBody(), Grid()->Column(ACol).Info.FieldValue);
+    return name.empty() ? "(없음)" : name;
+}
+
+std::string TfmZQGridEditor::ZQLvFieldInfoTip(int Row) const { return FieldTitleOf(QueryBody(), Row); }
+
+void TfmZQGridEditor::StoreField(bool Base)
+{
+    if (ZQLvField->ItemIndex() < 0)
+        return;
+    const int index = ZQLvField->ItemIndex() - 1;   // "(없음)" stores -1
+    ApplyToSelection([&](TZQGridColumn& c, int) { (Base ? c.Info.FieldBase : c.Info.FieldValue) = index; });
+    WorkCopy->Invalidate();
+}
+
+void TfmZQGridEditor::BtnFieldClick(TObject*) { StoreField(false); }
+void TfmZQGridEditor::BtnBaseClick(TObject*) { StoreField(true); }
+
+void TfmZQGridEditor::BtnFieldCancelClick(TObject*)
+{
+    ZQLvField->SetItemIndex(0);
+    BtnFieldClick(BtnField);
+}
+
+void TfmZQGridEditor::BtnBaseCancelClick(TObject*)
+{
+    ZQLvField->SetItemIndex(0);
+    BtnBaseClick(BtnBase);
+}
+
+void TfmZQGridEditor::ZQLvFieldDblClick(TObject*)
+{
+    if (ZQLvField->ItemIndex() < 0)
+        return;
+    if (ActiveControl() == ZQEdtDefValue)
+        BtnBaseClick(BtnBase);
+    else
+        BtnFieldClick(BtnField);
+}
+
 void TfmZQGridEditor::Arranged()
 {
+    ::FillFieldList(ZQLvField, QueryBody());
     ZQEdtFixedCols->SetText(std::to_string(Grid()->FixedCols()));
     FFilling = true;
     ZQClBtnColor->SetColor(WorkCopy->Color());
@@ -191,8 +260,8 @@ void TfmZQGridEditor::SelectionChanged()
 {
     FSelected = WorkCopy && IsSelectionValid() ? StartCol : -1;
     FRows->Enable(FSelected >= 0);
-    ZQClBtnMerge->SetEnabled(FSelected >= 0);
-    ZQClBtnMergeClear->SetEnabled(FSelected >= 0);
+    for (TControl* c : std::initializer_list<TControl*>{ZQClBtnMerge, ZQClBtnMergeClear, ZQLvField})
+        c->SetEnabled(FSelected >= 0);
     RefreshProperties();
 }
 
@@ -242,8 +311,14 @@ std::string TfmZQGridEditor::GetBaseText(int ACol, int ARow) const
     switch (i.ColorType) {
     case ZQBrevan2::cctBaseValue:
         return "(기준 값 없음)";   // the grid holds no cell data of its own
-    case ZQBrevan2::cctBaseField:
-        return i.FieldBase < 0 ? "(없음)" : "(ZQQuery 끊김)";
+    case ZQBrevan2::cctBaseField: {
+        if (i.FieldBase < 0)
+            return "(없음)";
+        if (!Grid()->ZQQuery())
+            return "(ZQQuery 끊김)";
+        const std::string name = FieldNameOf(QueryBody(), i.FieldBase);
+        return name.empty() ? "(Idx range error)" : "[" + name + "]";
+    }
     case ZQBrevan2::cctBaseCell:
         return i.DefCol >= 0 && i.DefCol < WorkCopy->ColCount() ? "(" + std::to_string(i.DefCol) + " 열)" : "(Column 없음)";
     default:

@@ -11,6 +11,7 @@
 #include "design/ZQBrevan2DataDcl/Zqgrideditors.h"
 
 class TZQColorButton;
+class TZQRecordSet;
 
 class TfmZQGridEditor : public TfmZQGridEditorBase {
 public:
@@ -35,6 +36,21 @@ public:
     TEdit* ZQEdtDefValue;
     TEdit* ZQEdtFixedCols;
     TZQColorButton* ZQClBtnColor;
+    // The query's body fields: "(없음)", then one row per field.
+    TListBox* ZQLvField;
+    TButton* BtnField;
+    TButton* BtnFieldCancel;
+    TButton* BtnBase;
+    TButton* BtnBaseCancel;
+    void BtnFieldClick(TObject*);
+    void BtnBaseClick(TObject*);
+    void BtnFieldCancelClick(TObject*);
+    void BtnBaseCancelClick(TObject*);
+    void ZQLvFieldDblClick(TObject*);
+    std::string ZQLvFieldInfoTip(int Row) const;
+    // What a cell of the working copy shows of its column's binding: the first data row
+    // the query field, or "(없음)"; empty for the other rows.
+    std::string BindingText(int ACol, int ARow) const;
     TButton* ZQClBtnMerge;
     TButton* ZQClBtnMergeClear;
     // Merges the selected block; refused (message, no change) when it overlaps or leaves the grid.
@@ -67,6 +83,8 @@ private:
     void Commit(TEdit* Edit);
     // Enter in the fixed-column count: 0 up to the column count, else refused.
     void ApplyFixedCols();
+    TZQRecordSet* QueryBody() const;
+    void StoreField(bool Base);
     int FSelected = -1;
     TUpdateCount FUpdate{[this] { RefreshProperties(); }};
     bool FFilling = false;

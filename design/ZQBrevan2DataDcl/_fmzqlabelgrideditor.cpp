@@ -286,24 +286,13 @@ TZQRecordSet* TfmZQLabelGridEditor::BodyOf(const TZQGridLabel* Label) const
 
 void TfmZQLabelGridEditor::FillFieldList(TComponent* Real)
 {
-    ZQLvField->Items()->BeginUpdate();
-    ZQLvField->Items()->Clear();
-    ZQLvField->Items()->Add("(없음)");
-    if (auto* real = dynamic_cast<TZQReal*>(Real))
-        if (TZQRecordSet* body = real->BodySet())
-            for (int i = 0; i < body->FieldInfos()->GetCount(); ++i) {
-                const TZQFieldInfo* f = body->FieldInfos()->GetFieldInfos(i);
-                ZQLvField->Items()->Add(f->FieldName() + "  " + GetFieldTypeStr(f->FieldType) + "  " + std::to_string(f->Size));
-            }
-    ZQLvField->Items()->EndUpdate();
+    auto* real = dynamic_cast<TZQReal*>(Real);
+    ::FillFieldList(ZQLvField, real ? real->BodySet() : nullptr);
 }
 
 std::string TfmZQLabelGridEditor::ZQLvFieldInfoTip(int Row) const
 {
-    TZQRecordSet* body = BodyOf(FSelected);
-    if (!body || Row < 1 || Row > body->FieldInfos()->GetCount())
-        return "";
-    return body->FieldInfos()->GetFieldInfos(Row - 1)->Title();
+    return FieldTitleOf(BodyOf(FSelected), Row);
 }
 
 void TfmZQLabelGridEditor::SelectionChanged()

@@ -2,6 +2,7 @@
 #include "design/tests/DesignFixture.h"
 
 #include "controls/Zqcolorbutton.h"
+#include "core/Zqdataset/Query.h"
 #include "design/ZQBrevan2DataDcl/_fmzqgrideditor.h"
 
 using namespace DesignIntf;
@@ -119,4 +120,54 @@ TEST_F(DesignTest, MergeGridEditorSetsTheSelectedColumnsAndKeepsThemInTheForm)
     EXPECT_NE(text.find("ColumnList = "), std::string::npos) << text;
     EXPECT_NE(text.find("ColWidthList = "), std::string::npos) << text;
     EXPECT_EQ(RoundTrip(), text);
+}
+
+TEST_F(DesignTest, MergeGridEditorBindsColumnsToTheBodyFieldsOfItsQuery)
+{
+    auto* grid = static_cast<TZQGrid*>(Designer->PlaceComponent("TZQGrid"));
+    auto* query = static_cast<TZQQuery*>(Designer->PlaceComponent("TZQQuery"));
+    query->SetBodySchema("CODE;INT;4;True;;\r\nPRICE;DOUBLE;8;True;;\r\n");
+    grid->SetZQQuery(query);
+    User.At(30, [&] {
+        auto* f = static_cast<TfmZQGridEditor*>(fmZQGridEditor);
+        ASSERT_EQ(f->ZQLvField->Items()->Count(), 3);
+        EXPECT_EQ(f->ZQLvField->Items()->Strings(2).rfind("PRICE", 0), 0u);
+        EXPECT_EQ(f->ZQLvFieldInfoTip(0), "");
+        EXPECT_EQ(f->ZQLvFieldInfoTip(1), query->BodySet()->FieldInfos()->GetFieldInfos(0)->Title());
+        EXPECT_EQ(f->BindingText(1, 1), "(없음)");
+        EXPECT_EQ(f->BindingText(1, 2), "") << "only the query row shows the binding";
+        f->SelectCells(1, 1, 2, 1);
+        f->ZQLvField->SetItemIndex(2);
+        f->BtnFieldClick(nullptr);
+        EXPECT_EQ(f->Grid()->Column(2).Info.FieldValue, 1);
+        EXPECT_EQ(f->BindingText(2, 1), "PRICE");
+        Pick(f->ZQCbGroup, 1);
+        Pick(f->ZQCbColorType, 2);
+        EXPECT_EQ(f->ZQEdtDefValue->Text(), "(없음)");
+        f->ZQLvField->SetItemIndex(1);
+        f->SetActiveControl(f->ZQEdtDefValue);
+        f->ZQLvFieldDblClick(nullptr);
+        EXPECT_EQ(f->Grid()->Column(1).Info.FieldBase, 0);
+        EXPECT_EQ(f->ZQEdtDefValue->Text(), "[CODE]");
+        f->Grid()->Column(1).Info.FieldBase = 7;
+        EXPECT_EQ(f->GetBaseText(1, 1), "(Idx range error)");
+        f->Grid()->Column(1).Info.FieldBase = 0;
+        f->SelectCells(2, 1, 2, 1);
+        f->BtnFieldCancelClick(nullptr);
+        EXPECT_EQ(f->Grid()->Column(2).Info.FieldValue, -1);
+        f->SelectCells(1, 1, 1, 1);
+        f->ZQLvField->SetItemIndex(2);
+        f->BtnFieldClick(nullptr);
+        f->SaveScreenshot(Shot("TfmZQGridEditor-Fields"));
+        f->BtnOkClick(nullptr);
+    });
+    Designer->EditorOf(grid)->Edit();
+    EXPECT_EQ(grid->Column(1).Info.FieldValue, 1);
+    EXPECT_EQ(grid->Column(1).Info.FieldBase, 0);
+    EXPECT_EQ(grid->Column(2).Info.FieldValue, -1);
+    const std::string text = WriteFormText(Designer->Form());
+    EXPECT_NE(text.find("ZQQuery = ZQQuery1"), std::string::npos) << text;
+    EXPECT_EQ(RoundTrip(), text);
+    delete query;
+    EXPECT_EQ(grid->ZQQuery(), nullptr);
 }

@@ -227,6 +227,7 @@ void TZQGrid::Assign(TPersistent* Source)
     if (auto* s = dynamic_cast<TZQGrid*>(Source)) {
         FColumns = s->FColumns;
         FFixedCols = s->FFixedCols;
+        SetZQQuery(s->FQuery);
         SetMerges(s->FMerges);
     }
 }
@@ -257,8 +258,28 @@ TZQGridColumn& TZQGrid::Column(int I)
     return FColumns[I];
 }
 
+void TZQGrid::SetZQQuery(TZQQuery* v)
+{
+    if (FQuery)
+        FQuery->RemoveFreeNotification(this);
+    FQuery = v;
+    if (v)
+        v->FreeNotification(this);
+    Changed();
+}
+
+void TZQGrid::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TZQCustomGridBase::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FQuery)
+        FQuery = nullptr;
+}
+
 std::string TZQGrid::CellText(int ACol, int ARow) const
 {
+    if (OnCellText)
+        if (std::string t = OnCellText(ACol, ARow); !t.empty())
+            return t;
     if (ARow < FixedRows() && ACol < ColCount() && !Column(ACol).Title(ARow).empty())
         return Column(ACol).Title(ARow);
     return TZQCustomGridBase::CellText(ACol, ARow);
@@ -623,6 +644,7 @@ bool Registered = [] {
     // Merges after the counts: each is checked against the grid as read so far.
     Publish<TZQGrid>("TZQGrid", "TZQCustomGridBase")
         .Int("FixedCols", &TZQGrid::FixedCols, &TZQGrid::SetFixedCols).Default(0)
+        .Component<TZQQuery>("ZQQuery", "TZQQuery", &TZQGrid::ZQQuery, &TZQGrid::SetZQQuery)
         .Str("ColumnList", [](TZQGrid& g) { return g.ColumnText(); },
              [](TZQGrid& g, const std::string& t) { g.SetColumnText(t); })
         .Default("")

@@ -145,6 +145,12 @@ public:
     // "l,t,r,b" per merge, the form file's form.
     std::vector<std::string> MergeLines() const;
     void SetMergeLines(const std::vector<std::string>& Lines);
+    // The query whose body fields the columns' FieldValue and FieldBase index.
+    TZQQuery* ZQQuery() const { return FQuery; }
+    void SetZQQuery(TZQQuery* v);
+    // Replaces the text shown in a cell (the editor shows the bindings there); an empty
+    // text leaves the cell to the grid.
+    std::function<std::string(int ACol, int ARow)> OnCellText;
     // Columns from the left drawn as fixed (never more than the columns there are).
     int FixedCols() const { return std::min(FFixedCols, ColCount()); }
     void SetFixedCols(int v);
@@ -161,9 +167,11 @@ protected:
     // Fixed rows show the columns' titles.
     std::string CellText(int ACol, int ARow) const override;
     bool IsFixedCell(int ACol, int ARow) const override { return ARow < FixedRows() || ACol < FixedCols(); }
+    void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
     std::vector<TZQMerge> FMerges;
+    TZQQuery* FQuery = nullptr;
     int FFixedCols = 0;
     mutable std::vector<TZQGridColumn> FColumns;
 };
