@@ -18,6 +18,26 @@ void FillFieldList(TListBox* List, TZQRecordSet* Body)
     List->Items()->EndUpdate();
 }
 
+bool ChosenField(TListBox* List, int& Index)
+{
+    if (List->ItemIndex() < 0)
+        return false;
+    Index = List->ItemIndex() - 1;
+    return true;
+}
+
+void ClearField(TListBox* List, TButton* Store)
+{
+    List->SetItemIndex(0);
+    Store->Click();
+}
+
+void FieldListDblClick(TListBox* List, TWinControl* Active, TControl* BaseEdit, TButton* Field, TButton* Base)
+{
+    if (List->ItemIndex() >= 0)
+        (Active == BaseEdit ? Base : Field)->Click();
+}
+
 std::string FieldNameOf(TZQRecordSet* Body, int Index)
 {
     if (!Body || Index < 0 || Index >= Body->FieldInfos()->GetCount())

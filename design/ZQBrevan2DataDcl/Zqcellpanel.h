@@ -69,6 +69,15 @@ std::string FieldNameOf(TZQRecordSet* Body, int Index);
 // The title of the field on list row Row; "(없음)" and rows past the fields have none.
 std::string FieldTitleOf(TZQRecordSet* Body, int Row);
 
+// The field index the list's chosen row stands for (-1 for "(없음)"); false when no
+// row is chosen.
+bool ChosenField(TListBox* List, int& Index);
+// ">>": chooses "(없음)" and clicks the matching "<<".
+void ClearField(TListBox* List, TButton* Store);
+// A double-click on a chosen row clicks the base button while the base edit is the
+// active control, else the field button.
+void FieldListDblClick(TListBox* List, TWinControl* Active, TControl* BaseEdit, TButton* Field, TButton* Base);
+
 // The format a value kind starts with.
 const char* DefaultFormat(int Kind);
 // The text as a whole integer; false when it is none.

@@ -178,9 +178,9 @@ std::string TfmZQGridEditor::ZQLvFieldInfoTip(int Row) const { return FieldTitle
 
 void TfmZQGridEditor::StoreField(bool Base)
 {
-    if (ZQLvField->ItemIndex() < 0)
+    int index = -1;
+    if (!ChosenField(ZQLvField, index))
         return;
-    const int index = ZQLvField->ItemIndex() - 1;   // "(없음)" stores -1
     ApplyToSelection([&](TZQGridColumn& c, int) { (Base ? c.Info.FieldBase : c.Info.FieldValue) = index; });
     WorkCopy->Invalidate();
 }
@@ -188,26 +188,12 @@ void TfmZQGridEditor::StoreField(bool Base)
 void TfmZQGridEditor::BtnFieldClick(TObject*) { StoreField(false); }
 void TfmZQGridEditor::BtnBaseClick(TObject*) { StoreField(true); }
 
-void TfmZQGridEditor::BtnFieldCancelClick(TObject*)
-{
-    ZQLvField->SetItemIndex(0);
-    BtnFieldClick(BtnField);
-}
-
-void TfmZQGridEditor::BtnBaseCancelClick(TObject*)
-{
-    ZQLvField->SetItemIndex(0);
-    BtnBaseClick(BtnBase);
-}
+void TfmZQGridEditor::BtnFieldCancelClick(TObject*) { ClearField(ZQLvField, BtnField); }
+void TfmZQGridEditor::BtnBaseCancelClick(TObject*) { ClearField(ZQLvField, BtnBase); }
 
 void TfmZQGridEditor::ZQLvFieldDblClick(TObject*)
 {
-    if (ZQLvField->ItemIndex() < 0)
-        return;
-    if (ActiveControl() == ZQEdtDefValue)
-        BtnBaseClick(BtnBase);
-    else
-        BtnFieldClick(BtnField);
+    FieldListDblClick(ZQLvField, ActiveControl(), ZQEdtDefValue, BtnField, BtnBase);
 }
 
 void TfmZQGridEditor::Arranged()

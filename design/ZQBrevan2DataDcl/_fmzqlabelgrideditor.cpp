@@ -543,9 +543,9 @@ void TfmZQLabelGridEditor::ZQCbZQRealChange(TObject*)
 
 void TfmZQLabelGridEditor::StoreField(bool Base)
 {
-    if (ZQLvField->ItemIndex() < 0)
+    int index = -1;
+    if (!ChosenField(ZQLvField, index))
         return;
-    const int index = ZQLvField->ItemIndex() - 1;   // "(없음)" stores -1
     ApplyToSelection([&](TZQGridLabel& l) { (Base ? l.CellInfo.FieldBase : l.CellInfo.FieldValue) = index; });
     WorkCopy->Invalidate();
 }
@@ -553,26 +553,12 @@ void TfmZQLabelGridEditor::StoreField(bool Base)
 void TfmZQLabelGridEditor::BtnFieldClick(TObject*) { StoreField(false); }
 void TfmZQLabelGridEditor::BtnBaseClick(TObject*) { StoreField(true); }
 
-void TfmZQLabelGridEditor::BtnFieldCancelClick(TObject*)
-{
-    ZQLvField->SetItemIndex(0);
-    BtnFieldClick(BtnField);
-}
-
-void TfmZQLabelGridEditor::BtnBaseCancelClick(TObject*)
-{
-    ZQLvField->SetItemIndex(0);
-    BtnBaseClick(BtnBase);
-}
+void TfmZQLabelGridEditor::BtnFieldCancelClick(TObject*) { ClearField(ZQLvField, BtnField); }
+void TfmZQLabelGridEditor::BtnBaseCancelClick(TObject*) { ClearField(ZQLvField, BtnBase); }
 
 void TfmZQLabelGridEditor::ZQLvFieldDblClick(TObject*)
 {
-    if (ZQLvField->ItemIndex() < 0)
-        return;
-    if (ActiveControl() == ZQEdtDefValue)
-        BtnBaseClick(BtnBase);
-    else
-        BtnFieldClick(BtnField);
+    FieldListDblClick(ZQLvField, ActiveControl(), ZQEdtDefValue, BtnField, BtnBase);
 }
 
 void TfmZQLabelGridEditor::EditBoxClick(TObject*)

@@ -56,41 +56,41 @@ void TZQCustomGridBase::SetDefaultRowHeight(int v) { FRowHeight = std::max(1, v)
 void TZQCustomGridBase::SetGridColor(TColor v) { FGridColor = v; Changed(); }
 void TZQCustomGridBase::SetFixedColor(TColor v) { FFixedColor = v; Changed(); }
 
-int TZQCustomGridBase::ColWidths(int ACol) const
+namespace {
+
+// A set width or height, or the default where none is set.
+int SizeAt(const std::vector<int>& Sizes, int I, int Count, int Default)
 {
-    if (ACol < 0 || ACol >= FColCount)
+    if (I < 0 || I >= Count)
         return 0;
-    return ACol < int(FColWidths.size()) && FColWidths[ACol] > 0 ? FColWidths[ACol] : FColWidth;
+    return I < int(Sizes.size()) && Sizes[I] > 0 ? Sizes[I] : Default;
 }
+
+void SetSizeAt(std::vector<int>& Sizes, int I, int Count, int Size, const char* What)
+{
+    if (I < 0 || I >= Count)
+        throw EInvalidOperation(std::string(What) + " index " + std::to_string(I) + " is out of range");
+    if (Size < 1 || Size > 2000)
+        throw EInvalidOperation(std::string(What) + " size " + std::to_string(Size) + " is out of range");
+    if (int(Sizes.size()) <= I)
+        Sizes.resize(I + 1, 0);
+    Sizes[I] = Size;
+}
+
+} // namespace
+
+int TZQCustomGridBase::ColWidths(int ACol) const { return SizeAt(FColWidths, ACol, FColCount, FColWidth); }
+int TZQCustomGridBase::RowHeights(int ARow) const { return SizeAt(FRowHeights, ARow, FRowCount, FRowHeight); }
 
 void TZQCustomGridBase::SetColWidths(int ACol, int Width)
 {
-    if (ACol < 0 || ACol >= FColCount)
-        throw EInvalidOperation("Column index " + std::to_string(ACol) + " is out of range");
-    if (Width < 1 || Width > 2000)
-        throw EInvalidOperation("Column width " + std::to_string(Width) + " is out of range");
-    if (int(FColWidths.size()) <= ACol)
-        FColWidths.resize(ACol + 1, 0);
-    FColWidths[ACol] = Width;
+    SetSizeAt(FColWidths, ACol, FColCount, Width, "Column");
     Changed();
-}
-
-int TZQCustomGridBase::RowHeights(int ARow) const
-{
-    if (ARow < 0 || ARow >= FRowCount)
-        return 0;
-    return ARow < int(FRowHeights.size()) && FRowHeights[ARow] > 0 ? FRowHeights[ARow] : FRowHeight;
 }
 
 void TZQCustomGridBase::SetRowHeights(int ARow, int Height)
 {
-    if (ARow < 0 || ARow >= FRowCount)
-        throw EInvalidOperation("Row index " + std::to_string(ARow) + " is out of range");
-    if (Height < 1 || Height > 2000)
-        throw EInvalidOperation("Row height " + std::to_string(Height) + " is out of range");
-    if (int(FRowHeights.size()) <= ARow)
-        FRowHeights.resize(ARow + 1, 0);
-    FRowHeights[ARow] = Height;
+    SetSizeAt(FRowHeights, ARow, FRowCount, Height, "Row");
     Changed();
 }
 
