@@ -18,6 +18,17 @@ void FillFieldList(TListBox* List, TZQRecordSet* Body)
     List->Items()->EndUpdate();
 }
 
+TButton* NewButton(TComponent* AOwner, TWinControl* Parent, const TRect& Bounds, const std::string& Caption,
+                   TNotifyEvent Click)
+{
+    auto* b = new TButton(AOwner);
+    b->SetParent(Parent);
+    b->SetBounds(Bounds.Left, Bounds.Top, Bounds.Right - Bounds.Left, Bounds.Bottom - Bounds.Top);
+    b->SetCaption(Caption);
+    b->OnClick = std::move(Click);
+    return b;
+}
+
 bool ChosenField(TListBox* List, int& Index)
 {
     if (List->ItemIndex() < 0)

@@ -69,6 +69,10 @@ std::string FieldNameOf(TZQRecordSet* Body, int Index);
 // The title of the field on list row Row; "(없음)" and rows past the fields have none.
 std::string FieldTitleOf(TZQRecordSet* Body, int Row);
 
+// A push button on Parent with its click.
+TButton* NewButton(TComponent* AOwner, TWinControl* Parent, const TRect& Bounds, const std::string& Caption,
+                   TNotifyEvent Click);
+
 // The field index the list's chosen row stands for (-1 for "(없음)"); false when no
 // row is chosen.
 bool ChosenField(TListBox* List, int& Index);

@@ -124,12 +124,7 @@ TfmZQGridEditor::TfmZQGridEditor(IDesigner* D) : TfmZQGridEditorBase("TZQGrid íŽ
     ZQClBtnMergeClear->OnClick = [this](TObject* s) { ZQClBtnMergeClearClick(s); };
     // Right of the panel: the field buttons and the query's field list.
     auto gutter = [this](const char* text, int y, void (TfmZQGridEditor::*click)(TObject*)) {
-        auto* b = new TButton(this);
-        b->SetParent(this);
-        b->SetBounds(530, y, 36, 24);
-        b->SetCaption(text);
-        b->OnClick = [this, click](TObject* s) { (this->*click)(s); };
-        return b;
+        return NewButton(this, this, Rect(530, y, 566, y + 24), text, [this, click](TObject* s) { (this->*click)(s); });
     };
     BtnField = gutter("<<", 330, &TfmZQGridEditor::BtnFieldClick);
     BtnFieldCancel = gutter(">>", 358, &TfmZQGridEditor::BtnFieldCancelClick);

@@ -176,12 +176,7 @@ TfmZQLabelGridEditor::TfmZQLabelGridEditor(IDesigner* D) : TfmZQGridEditorBase("
     };
 
     auto button = [this](const char* text, int y, void (TfmZQLabelGridEditor::*click)(TObject*)) {
-        auto* b = new TButton(this);
-        b->SetParent(PnGutter);
-        b->SetBounds(2, y, 36, 24);
-        b->SetCaption(text);
-        b->OnClick = [this, click](TObject* s) { (this->*click)(s); };
-        return b;
+        return NewButton(this, PnGutter, Rect(2, y, 38, y + 24), text, [this, click](TObject* s) { (this->*click)(s); });
     };
     BtnField = button("<<", 40, &TfmZQLabelGridEditor::BtnFieldClick);
     BtnFieldCancel = button(">>", 68, &TfmZQLabelGridEditor::BtnFieldCancelClick);

@@ -443,14 +443,24 @@ std::vector<int> ReadInts(const std::string& Text, std::size_t Count, const char
 
 } // namespace
 
-std::string TZQCustomGridBase::ColWidthText() const
+namespace {
+
+// Every size when any is set, else the empty text.
+std::string SizeText(const std::vector<int>& Sizes, int Count, const std::function<int(int)>& At)
 {
-    if (std::none_of(FColWidths.begin(), FColWidths.end(), [](int w) { return w > 0; }))
+    if (std::none_of(Sizes.begin(), Sizes.end(), [](int v) { return v > 0; }))
         return "";
     std::vector<int> v;
-    for (int c = 0; c < FColCount; ++c)
-        v.push_back(ColWidths(c));
+    for (int i = 0; i < Count; ++i)
+        v.push_back(At(i));
     return Ints(v);
+}
+
+} // namespace
+
+std::string TZQCustomGridBase::ColWidthText() const
+{
+    return SizeText(FColWidths, FColCount, [this](int c) { return ColWidths(c); });
 }
 
 void TZQCustomGridBase::SetColWidthText(const std::string& Text)
@@ -461,12 +471,7 @@ void TZQCustomGridBase::SetColWidthText(const std::string& Text)
 
 std::string TZQCustomGridBase::RowHeightText() const
 {
-    if (std::none_of(FRowHeights.begin(), FRowHeights.end(), [](int h) { return h > 0; }))
-        return "";
-    std::vector<int> v;
-    for (int r = 0; r < FRowCount; ++r)
-        v.push_back(RowHeights(r));
-    return Ints(v);
+    return SizeText(FRowHeights, FRowCount, [this](int r) { return RowHeights(r); });
 }
 
 void TZQCustomGridBase::SetRowHeightText(const std::string& Text)
