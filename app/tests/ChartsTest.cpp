@@ -300,7 +300,7 @@ TEST(Charts, ScreensByCommandWebPagesTheImportAndInsert)
         TDialogService::ClearRequests();
         run.dialogs.answer = [&](const TDialogRequest& r) {
             if (r.Kind == "SelectDirectory") {
-                r.Reply = c.chosen;
+                *r.Value = c.chosen;
                 return c.chosen.empty() ? int(mrCancel) : int(mrOk);
             }
             return r.Kind == "MessageDlg" ? c.answer : int(IDOK);
