@@ -205,17 +205,23 @@ TEST_F(ControlTest, TheApplicationShortCutSeesEachPressOnceAndCanTakeIt)
 
 TEST(Dialogs, TheColourDialogIsAnsweredThroughTheDialogService)
 {
-    std::vector<int> opened;
+    std::vector<std::string> opened;
+    std::vector<bool> full;
     TDialogService::SetAnswer([&](const TDialogRequest& r) {
-        opened.push_back(r.Value);
-        return r.Kind == "ColorDialog" && r.Value == 0x112233 ? 0x445566 : -1;
+        opened.push_back(r.Value ? *r.Value : "");
+        full.push_back(r.FullOpen);
+        if (r.Kind != "ColorDialog" || !r.Value || *r.Value != std::to_string(0x112233))
+            return int(mrCancel);
+        *r.Value = std::to_string(0x445566);
+        return int(mrOk);
     });
-    int color = 0x112233;
-    EXPECT_TRUE(ColorDialogExecute(color, true));
+    int32_t color = 0x112233;
+    EXPECT_TRUE(SelectColor(color, true));
     EXPECT_EQ(color, 0x445566);
-    EXPECT_FALSE(ColorDialogExecute(color)); // cancelled: unchanged
+    EXPECT_FALSE(SelectColor(color)); // cancelled: unchanged
     EXPECT_EQ(color, 0x445566);
-    EXPECT_EQ(opened, (std::vector<int>{0x112233, 0x445566}));
+    EXPECT_EQ(opened, (std::vector<std::string>{std::to_string(0x112233), std::to_string(0x445566)}));
+    EXPECT_EQ(full, (std::vector<bool>{true, false}));
     TDialogService::ClearAnswer();
     TDialogService::ClearRequests();
 }
@@ -334,6 +340,20 @@ TEST(Dialogs, AnswersAreScriptedAndRecorded)
     ASSERT_EQ(TDialogService::Requests().size(), 2u);
     EXPECT_EQ(TDialogService::Requests()[1].Caption, "알림");
     EXPECT_TRUE(TDialogService::Requests()[0].Buttons.Contains(mbNo));
+    // The folder dialog: the answer's reply is the choice; cancelled, the folder stays.
+    TDialogService::SetAnswer([](const TDialogRequest& r) {
+        const bool ok = r.Text == "/start" && r.Value && *r.Value == "/start";
+        if (r.Value)
+            *r.Value = "/data/older";
+        return ok ? mrOk : mrCancel;
+    });
+    std::string folder = "/start";
+    EXPECT_TRUE(SelectDirectory("폴더를 선택하세요.", folder));
+    EXPECT_EQ(folder, "/data/older");
+    EXPECT_EQ(TDialogService::Requests().back().Kind, "SelectDirectory");
+    EXPECT_EQ(TDialogService::Requests().back().Caption, "폴더를 선택하세요.");
+    EXPECT_FALSE(SelectDirectory("폴더를 선택하세요.", folder));
+    EXPECT_EQ(folder, "/data/older");
     TDialogService::ClearAnswer();
 }
 
