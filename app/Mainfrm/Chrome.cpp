@@ -837,6 +837,8 @@ bool TfrmAMain::ChromeInterData(int Code, int, int B, void* P, void*)
 {
     if (Code == 15002) {
         tbSideBar->SetVisible(B != 0);
+        if (tiSideBar)
+            tiSideBar->SetChecked(tbSideBar->Visible());
         return true;
     }
     if (Code == 30038) {

@@ -489,8 +489,11 @@ TEST(Chrome, InterData15002ShowsAndHidesTheSideBarWithItsScreen)
     f.SetBounds(0, 0, 1024, 420);
     PumpFor(200);
     f.SaveScreenshot((ShotDir() / "mainframe_sidebar.png").string());
-    f.Manager->InterData(nullptr, 15002, 0, 0, nullptr, nullptr);
+    EXPECT_TRUE(f.tiSideBar->Checked());
+    // The view menu's entry closes it again.
+    f.tiSideBar->Click();
     EXPECT_FALSE(f.tbSideBar->Visible());
+    EXPECT_FALSE(f.tiSideBar->Checked());
     EXPECT_EQ(f.Market->SideBarForm(), nullptr);
     PumpUntil([&] { return f.Global->SceneList->SceneOfCommand(999999) == nullptr; }, 2000);
     EXPECT_EQ(f.Global->SceneList->SceneOfCommand(999999), nullptr) << "the screen closed with the bar";
