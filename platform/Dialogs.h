@@ -1,8 +1,9 @@
-// Message boxes. Every box goes through one service, so that a test can answer the
-// boxes and see what was asked.
+// Message boxes, the input query and the colour and font dialogs. Every box goes
+// through one service, so that a test can answer the boxes and see what was asked.
 #pragma once
 
 #include "platform/FormsCtl.h"
+#include "platform/Graphics.h"
 
 #include <functional>
 #include <string>
@@ -22,12 +23,16 @@ enum : unsigned {
 enum { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
 
 struct TDialogRequest {
-    std::string Kind; // "MessageDlg", "MessageBox"
+    std::string Kind; // "MessageDlg", "MessageBox", "InputQuery", "ColorDialog", "FontDialog"
     std::string Text;
     std::string Caption;
     TMsgDlgType Type = mtInformation;
     TMsgDlgButtons Buttons;
     int HelpContext = 0;
+    // The value the input query, colour or font dialog opens with; an answer that gives
+    // IDOK or mrOk may change it to what the user chose (a colour as ColorToString
+    // writes it, a font as FontDialogText does).
+    mutable std::string Value;
 };
 
 // The answering side. Answer returns the modal result (MessageDlg) or the IDxxx value
@@ -46,3 +51,41 @@ public:
 int MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx);
 void ShowMessage(const std::string& Msg);
 int MessageBox(const std::string& Text, const std::string& Caption, unsigned Flags);
+
+// The input query: a prompt over an edit holding Value; true and the edited text on OK.
+bool InputQuery(const std::string& ACaption, const std::string& APrompt, std::string& Value);
+
+// A font as the font dialog's request carries it: "name;size;styles;colour" with the
+// styles as the letters B, I, U and S.
+std::string FontDialogText(const TFont& Font);
+// Reads that text into the font; raises EConvertError on a malformed one.
+void FontFromDialogText(TFont& Font, const std::string& Text);
+
+class TColorDialog : public TComponent {
+public:
+    explicit TColorDialog(TComponent* AOwner) : TComponent(AOwner) {}
+    std::string ClassName() const override { return "TColorDialog"; }
+    TColor Color() const { return FColor; }
+    void SetColor(TColor v) { FColor = v; }
+    // Opens on Color; true with the chosen colour in Color on OK.
+    bool Execute();
+private:
+    TColor FColor = clBlack;
+};
+
+using TFDApplyEvent = std::function<void(TObject* Sender, HWND Wnd)>;
+
+class TFontDialog : public TComponent {
+public:
+    explicit TFontDialog(TComponent* AOwner);
+    ~TFontDialog() override;
+    std::string ClassName() const override { return "TFontDialog"; }
+    TFont* Font() const { return FFont.get(); }
+    void SetFont(TFont* v) { FFont->Assign(v); }
+    // Opens on Font; true with the chosen font in Font on OK.
+    bool Execute();
+    // Raised by the dialog's Apply button, with Font holding the font shown.
+    TFDApplyEvent OnApply;
+private:
+    std::unique_ptr<TFont> FFont;
+};
