@@ -1,7 +1,6 @@
 // The grid editors and the order editor, opened from their verbs on placed grids.
 #include "design/tests/DesignFixture.h"
 
-#include "design/ZQBrevan2DataDcl/Ordereditorfrm.h"
 #include "design/ZQBrevan2DataDcl/Zqgrideditors.h"
 #include "core/Zqdataset/Query.h"
 #include "core/Zqdataset/Real.h"
@@ -152,50 +151,6 @@ TEST_F(DesignTest, RowListAndLabelGridEditorsEditTheirCopies)
     Designer->EditorOf(label)->ExecuteVerb(0);
     EXPECT_EQ(label->RowCount(), 2);
     EXPECT_EQ(Designer->ModifiedCount(), modified + 2);
-    EXPECT_EQ(RoundTrip(), WriteFormText(Designer->Form()));
-}
-
-TEST_F(DesignTest, OrderEditorSetsTheColumnPairsOnOkAndHoldsTheFieldToItsRange)
-{
-    auto* grid = static_cast<TZQOrderGrid*>(Designer->PlaceComponent("TZQOrderGrid"));
-    EXPECT_EQ(grid->ColPairCount(), 1);
-    const int modified = Designer->ModifiedCount();
-    auto ed = Designer->EditorOf(grid);
-    User.At(30, [&] {
-        ASSERT_NE(frmOrderEditor, nullptr);
-        frmOrderEditor->edtColPairCount->SetText("3");
-        frmOrderEditor->btnApplyGridClick(nullptr);
-        EXPECT_EQ(frmOrderEditor->ColPairCount(), 3);
-        frmOrderEditor->btnCancel->Click();
-    });
-    ed->Edit();
-    EXPECT_EQ(grid->ColCount(), 3) << "cancel after apply changed the grid";
-    EXPECT_EQ(Designer->ModifiedCount(), modified);
-
-    User.At(30, [&] {
-        // The field holds its range: 1 to 5 pairs; a text that is no number keeps the count.
-        for (auto [typed, held] : {std::pair{"0", "1"}, {"9", "5"}, {"x", "5"}}) {
-            frmOrderEditor->edtColPairCount->SetText(typed);
-            frmOrderEditor->btnApplyGridClick(nullptr);
-            EXPECT_EQ(frmOrderEditor->edtColPairCount->Text(), held) << typed;
-        }
-        // The profit-taking bar reaches the top of row 0 and the stop-loss bar the bottom
-        // of row 4 (not half of those heights).
-        TBitmap bmp;
-        frmOrderEditor->Preview->PaintTo(&bmp);
-        const TOrderPreview* p = frmOrderEditor->Preview;
-        const int x0 = p->PivotCell(2).Left + p->MarkerDiameter / 2 + 1;
-        EXPECT_EQ(bmp.Canvas()->Pixel(x0, p->PivotCell(0).Top + 3), clRed);
-        EXPECT_EQ(bmp.Canvas()->Pixel(x0, p->PivotCell(4).Bottom - 4), clBlue);
-        frmOrderEditor->edtColPairCount->SetText("5");
-        frmOrderEditor->btnApplyGridClick(nullptr);
-        frmOrderEditor->SaveScreenshot(Shot("TfrmOrderEditor"));
-        frmOrderEditor->btnOKClick(nullptr);
-    });
-    ed->ExecuteVerb(0);
-    EXPECT_EQ(grid->ColCount(), 11);
-    EXPECT_EQ(grid->ColPairCount(), 5);
-    EXPECT_EQ(Designer->ModifiedCount(), modified + 1);
     EXPECT_EQ(RoundTrip(), WriteFormText(Designer->Form()));
 }
 

@@ -1,4 +1,5 @@
 #include "outside/ZQBrevan2Data/Zqbrevan2data.h"
+#include "outside/ZQBrevan2Data/Zqordergrid.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -318,18 +319,6 @@ void TZQGrid::Paint()
         OnAfterPaint(this, c, Rect(0, 0, Width(), Height()));
 }
 
-TZQOrderGrid::TZQOrderGrid(TComponent* AOwner) : TZQCustomGridBase(AOwner)
-{
-    SetColCount(3);
-}
-
-void TZQOrderGrid::SetColPairCount(int n)
-{
-    if (n < 1)
-        throw EInvalidOperation("Column pair count " + std::to_string(n) + " is out of range");
-    SetColCount(2 * n + 1);
-}
-
 // ---------------------------------------------------------------- panels
 
 TZQNamedPanel::TZQNamedPanel(TComponent* AOwner) : TCustomControl(AOwner) { SetBounds(0, 0, 185, 41); }
@@ -369,7 +358,7 @@ bool Registered = [] {
         .Component<TZQQuery>("ZQQuery", "TZQQuery", &TZQCheGrid::ZQQuery, &TZQCheGrid::SetZQQuery)
         .Component<TZQReal>("ZQReal", "TZQReal", &TZQCheGrid::ZQReal, &TZQCheGrid::SetZQReal);
     PublishGrid<TZQLabelGrid>("TZQLabelGrid");
-    PublishGrid<TZQOrderGrid>("TZQOrderGrid");
+    RegisterOrderGrid();
     RegisterComponentClass<TZQGrid>("TZQGrid");
     // Merges after the counts: each is checked against the grid as read so far.
     Publish<TZQGrid>("TZQGrid", "TZQCustomGridBase")

@@ -138,14 +138,8 @@ public:
     std::string ClassName() const override { return "TZQLabelGrid"; }
 };
 
-// The order grid: 2n + 1 columns around the pivot column.
-class TZQOrderGrid : public TZQCustomGridBase {
-public:
-    explicit TZQOrderGrid(TComponent* AOwner);
-    std::string ClassName() const override { return "TZQOrderGrid"; }
-    int ColPairCount() const { return (ColCount() - 1) / 2; }
-    void SetColPairCount(int n);
-};
+// The order grid and its layout model: Zqordergrid.h.
+class TZQOrderGrid;
 
 // The panels: flat, showing their name.
 class TZQNamedPanel : public TCustomControl {
