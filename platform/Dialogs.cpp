@@ -2,8 +2,7 @@
 
 #include "platform/qt/ControlPeer.h"
 
-#include "platform/qt/Graphics.h"
-#include "platform/SysUtils.h"
+#include "platform/Graphics.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -11,6 +10,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+
+#include <sstream>
 
 #include <optional>
 
@@ -75,55 +76,12 @@ void TDialogService::ClearAnswer() { CurrentAnswer().reset(); }
 const std::vector<TDialogRequest>& TDialogService::Requests() { return Log(); }
 void TDialogService::ClearRequests() { Log().clear(); }
 
-namespace {
-
-// A value dialog's answer: OK from either numbering.
-bool Accepted(int Result) { return Result == IDOK || Result == mrOk; }
-
-// The real input, colour and font dialogs: IDOK with the chosen value in r.Value.
-int RealValueDialog(const TDialogRequest& r)
-{
-    EnsureGuiApplication();
-    bool ok = false;
-    if (r.Kind == "InputQuery") {
-        const QString t = QInputDialog::getText(nullptr, ToQString(r.Caption), ToQString(r.Text), QLineEdit::Normal,
-                                                ToQString(r.Value), &ok);
-        if (ok)
-            r.Value = FromQString(t);
-    } else if (r.Kind == "ColorDialog") {
-        const QColor c = QColorDialog::getColor(ToQtColor(StringToColor(r.Value)));
-        ok = c.isValid();
-        if (ok)
-            r.Value = ColorToString(RGB(c.red(), c.green(), c.blue()));
-    } else if (r.Kind == "FontDialog") {
-        TFont f;
-        FontFromDialogText(f, r.Value);
-        const QFont q = QFontDialog::getFont(&ok, ToQFont(f));
-        if (ok) {
-            f.SetName(FromQString(q.family()));
-            f.SetSize(q.pointSize() > 0 ? q.pointSize() : f.Size());
-            TFontStyles st;
-            if (q.bold()) st << fsBold;
-            if (q.italic()) st << fsItalic;
-            if (q.underline()) st << fsUnderline;
-            if (q.strikeOut()) st << fsStrikeOut;
-            f.SetStyle(st);
-            r.Value = FontDialogText(f);
-        }
-    }
-    return ok ? IDOK : IDCANCEL;
-}
-
-} // namespace
-
 int TDialogService::Show(const TDialogRequest& r)
 {
     if (CurrentAnswer()) {
         Log().push_back(r);
         return (*CurrentAnswer())(r);
     }
-    if (r.Kind == "InputQuery" || r.Kind == "ColorDialog" || r.Kind == "FontDialog")
-        return RealValueDialog(r);
     return RealBox(r);
 }
 
@@ -165,82 +123,134 @@ int MessageBox(const std::string& Text, const std::string& Caption, unsigned Fla
     return TDialogService::Show(r);
 }
 
+namespace {
+
+// A dialog answered by the test's answer, or else shown; true on OK.
+bool AskValue(const char* Kind, const std::string& Caption, const std::string& Text, std::string& Value,
+              const std::function<bool(std::string&)>& Real)
+{
+    if (!CurrentAnswer()) {
+        EnsureGuiApplication();
+        return Real(Value);
+    }
+    std::string edited = Value;
+    TDialogRequest r;
+    r.Kind = Kind;
+    r.Caption = Caption;
+    r.Text = Text;
+    r.Buttons = {mbOK, mbCancel};
+    r.Value = &edited;
+    Log().push_back(r);
+    if ((*CurrentAnswer())(r) != mrOk)
+        return false;
+    Value = edited;
+    return true;
+}
+
+int StyleBitsOf(TFontStyles s)
+{
+    int bits = 0;
+    for (TFontStyle f : {fsBold, fsItalic, fsUnderline, fsStrikeOut})
+        bits |= s.Contains(f) ? 1 << int(f) : 0;
+    return bits;
+}
+
+} // namespace
+
 bool InputQuery(const std::string& ACaption, const std::string& APrompt, std::string& Value)
 {
-    TDialogRequest r;
-    r.Kind = "InputQuery";
-    r.Caption = ACaption;
-    r.Text = APrompt;
-    r.Buttons = {mbOK, mbCancel};
-    r.Value = Value;
-    if (!Accepted(TDialogService::Show(r)))
+    return AskValue("InputQuery", ACaption, APrompt, Value, [&](std::string& v) {
+        bool ok = false;
+        const QString t = QInputDialog::getText(nullptr, ToQString(ACaption), ToQString(APrompt), QLineEdit::Normal,
+                                                ToQString(v), &ok);
+        if (ok)
+            v = t.toStdString();
+        return ok;
+    });
+}
+
+bool SelectColor(int32_t& Color)
+{
+    std::string v = std::to_string(Color);
+    const bool ok = AskValue("ColorDialog", "", "", v, [&](std::string& t) {
+        const QColor c = QColorDialog::getColor(ToQtColor(Color));
+        if (!c.isValid())
+            return false;
+        t = std::to_string(RGB(c.red(), c.green(), c.blue()));
+        return true;
+    });
+    if (!ok)
         return false;
-    Value = r.Value;
+    try {
+        Color = std::stoi(v);
+    } catch (const std::exception&) {
+        return false;
+    }
     return true;
 }
 
-std::string FontDialogText(const TFont& Font)
+std::string FontText(const TFont* Font)
 {
-    std::string styles;
-    const char letters[] = {'B', 'I', 'U', 'S'};
-    for (int i = 0; i < 4; ++i)
-        if (Font.Style().Contains(TFontStyle(i)))
-            styles += letters[i];
-    return Font.Name() + ";" + std::to_string(Font.Size()) + ";" + styles + ";" + ColorToString(Font.Color());
+    return Font->Name() + ";" + std::to_string(Font->Height()) + ";" + std::to_string(Font->Color()) + ";" +
+           std::to_string(StyleBitsOf(Font->Style()));
 }
 
-void FontFromDialogText(TFont& Font, const std::string& Text)
+void SetFontText(TFont* Font, const std::string& Text)
 {
-    std::vector<std::string> parts;
-    std::size_t at = 0;
-    while (true) {
-        const std::size_t end = Text.find(';', at);
-        parts.push_back(Text.substr(at, end == std::string::npos ? std::string::npos : end - at));
-        if (end == std::string::npos)
-            break;
-        at = end + 1;
+    std::vector<std::string> f;
+    std::stringstream in(Text);
+    for (std::string part; std::getline(in, part, ';');)
+        f.push_back(part);
+    if (f.size() != 4)
+        return;
+    try {
+        const int height = std::stoi(f[1]), color = std::stoi(f[2]), bits = std::stoi(f[3]);
+        Font->SetName(f[0]);
+        Font->SetHeight(height);
+        Font->SetColor(color);
+        TFontStyles s;
+        for (TFontStyle st : {fsBold, fsItalic, fsUnderline, fsStrikeOut})
+            if (bits & (1 << int(st)))
+                s.Include(st);
+        Font->SetStyle(s);
+    } catch (const std::exception&) {
     }
-    if (parts.size() != 4 || parts[0].empty())
-        throw EConvertError("'" + Text + "' is not a valid font");
-    const int size = StrToInt(parts[1]);
-    TFontStyles styles;
-    for (char c : parts[2]) {
-        const std::string letters = "BIUS";
-        const auto i = letters.find(c);
-        if (i == std::string::npos)
-            throw EConvertError("'" + Text + "' is not a valid font");
-        styles << TFontStyle(i);
-    }
-    const TColor color = StringToColor(parts[3]);
-    Font.SetName(parts[0]);
-    Font.SetSize(size);
-    Font.SetStyle(styles);
-    Font.SetColor(color);
 }
 
-bool TColorDialog::Execute()
+bool SelectFont(TFont* Font)
 {
-    TDialogRequest r;
-    r.Kind = "ColorDialog";
-    r.Buttons = {mbOK, mbCancel};
-    r.Value = ColorToString(FColor);
-    if (!Accepted(TDialogService::Show(r)))
-        return false;
-    FColor = StringToColor(r.Value);
-    return true;
+    std::string v = FontText(Font);
+    const bool ok = AskValue("FontDialog", "", "", v, [&](std::string& t) {
+        bool chosen = false;
+        QFont start(ToQString(Font->Name()));
+        start.setPixelSize(std::max(1, Font->Height() < 0 ? -Font->Height() : Font->Height()));
+        start.setBold(Font->Style().Contains(fsBold));
+        start.setItalic(Font->Style().Contains(fsItalic));
+        const QFont f = QFontDialog::getFont(&chosen, start);
+        if (!chosen)
+            return false;
+        TFont out;
+        out.Assign(Font);
+        out.SetName(f.family().toStdString());
+        out.SetHeight(-std::max(1, f.pixelSize() > 0 ? f.pixelSize() : f.pointSize() * 96 / 72));
+        TFontStyles s;
+        if (f.bold())
+            s.Include(fsBold);
+        if (f.italic())
+            s.Include(fsItalic);
+        if (f.underline())
+            s.Include(fsUnderline);
+        if (f.strikeOut())
+            s.Include(fsStrikeOut);
+        out.SetStyle(s);
+        t = FontText(&out);
+        return true;
+    });
+    if (ok)
+        SetFontText(Font, v);
+    return ok;
 }
 
 TFontDialog::TFontDialog(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_unique<TFont>()) {}
 TFontDialog::~TFontDialog() = default;
-
-bool TFontDialog::Execute()
-{
-    TDialogRequest r;
-    r.Kind = "FontDialog";
-    r.Buttons = {mbOK, mbCancel};
-    r.Value = FontDialogText(*FFont);
-    if (!Accepted(TDialogService::Show(r)))
-        return false;
-    FontFromDialogText(*FFont, r.Value);
-    return true;
-}
+void TFontDialog::SetFont(TFont* v) { FFont->Assign(v); }

@@ -1,9 +1,8 @@
-// Message boxes, the input query and the colour and font dialogs. Every box goes
-// through one service, so that a test can answer the boxes and see what was asked.
+// Message boxes. Every box goes through one service, so that a test can answer the
+// boxes and see what was asked.
 #pragma once
 
 #include "platform/FormsCtl.h"
-#include "platform/Graphics.h"
 
 #include <functional>
 #include <string>
@@ -29,10 +28,9 @@ struct TDialogRequest {
     TMsgDlgType Type = mtInformation;
     TMsgDlgButtons Buttons;
     int HelpContext = 0;
-    // The value the input query, colour or font dialog opens with; an answer that gives
-    // IDOK or mrOk may change it to what the user chose (a colour as ColorToString
-    // writes it, a font as FontDialogText does).
-    mutable std::string Value;
+    // The value a query or a choice dialog edits, as text: the input text, the colour
+    // in decimal, the font as "name;height;colour;style bits". An answer may change it.
+    std::string* Value = nullptr;
 };
 
 // The answering side. Answer returns the modal result (MessageDlg) or the IDxxx value
@@ -52,28 +50,28 @@ int MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Butto
 void ShowMessage(const std::string& Msg);
 int MessageBox(const std::string& Text, const std::string& Caption, unsigned Flags);
 
-// The input query: a prompt over an edit holding Value; true and the edited text on OK.
+class TFont;
+// The input query: true on OK, with Value as edited.
 bool InputQuery(const std::string& ACaption, const std::string& APrompt, std::string& Value);
+// The colour and font dialogs: true on OK, with the choice stored.
+bool SelectColor(int32_t& Color);
+bool SelectFont(TFont* Font);
+// The font in the dialogs' text form and back.
+std::string FontText(const TFont* Font);
+void SetFontText(TFont* Font, const std::string& Text);
 
-// A font as the font dialog's request carries it: "name;size;styles;colour" with the
-// styles as the letters B, I, U and S.
-std::string FontDialogText(const TFont& Font);
-// Reads that text into the font; raises EConvertError on a malformed one.
-void FontFromDialogText(TFont& Font, const std::string& Text);
-
+// The colour and font dialogs as components of a form, on SelectColor and SelectFont.
 class TColorDialog : public TComponent {
 public:
     explicit TColorDialog(TComponent* AOwner) : TComponent(AOwner) {}
     std::string ClassName() const override { return "TColorDialog"; }
-    TColor Color() const { return FColor; }
-    void SetColor(TColor v) { FColor = v; }
+    int32_t Color() const { return FColor; }
+    void SetColor(int32_t v) { FColor = v; }
     // Opens on Color; true with the chosen colour in Color on OK.
-    bool Execute();
+    bool Execute() { return SelectColor(FColor); }
 private:
-    TColor FColor = clBlack;
+    int32_t FColor = 0;
 };
-
-using TFDApplyEvent = std::function<void(TObject* Sender, HWND Wnd)>;
 
 class TFontDialog : public TComponent {
 public:
@@ -81,11 +79,11 @@ public:
     ~TFontDialog() override;
     std::string ClassName() const override { return "TFontDialog"; }
     TFont* Font() const { return FFont.get(); }
-    void SetFont(TFont* v) { FFont->Assign(v); }
+    void SetFont(TFont* v);
     // Opens on Font; true with the chosen font in Font on OK.
-    bool Execute();
-    // Raised by the dialog's Apply button, with Font holding the font shown.
-    TFDApplyEvent OnApply;
+    bool Execute() { return SelectFont(FFont.get()); }
+    // The dialog's Apply button: raised with Font holding the font shown.
+    std::function<void(TObject* Sender)> OnApply;
 private:
     std::unique_ptr<TFont> FFont;
 };

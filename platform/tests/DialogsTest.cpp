@@ -1,65 +1,54 @@
-// The input query and the colour and font dialogs through the scriptable dialog service.
+// The input query and the colour and font dialogs, answered by the dialog service.
 #include <gtest/gtest.h>
 
 #include "platform/Dialogs.h"
+#include "platform/Graphics.h"
 
-namespace {
-struct DialogsTest : ::testing::Test {
-    void SetUp() override { TDialogService::ClearRequests(); }
-    void TearDown() override { TDialogService::ClearAnswer(); }
-};
-} // namespace
-
-TEST_F(DialogsTest, ValueDialogsOpenOnTheirValueAndTakeTheAnswerOnlyOnOk)
+TEST(ChoiceDialogs, AnswersEditTheValueAndCancelKeepsIt)
 {
-    int result = IDOK;
-    std::string reply;
+    std::string next;
+    int result = mrOk;
+    TDialogService::ClearRequests();
     TDialogService::SetAnswer([&](const TDialogRequest& r) {
-        r.Value = reply;
+        if (r.Value && !next.empty())
+            *r.Value = next;
         return result;
     });
-    std::string text = "3,0";
-    reply = "5";
-    EXPECT_TRUE(InputQuery("Title", "기준 열을 입력하세요.", text));
-    EXPECT_EQ(text, "5");
-    result = IDCANCEL;
-    reply = "9";
-    EXPECT_FALSE(InputQuery("Title", "Prompt", text));
-    EXPECT_EQ(text, "5");
-    const auto& asked = TDialogService::Requests();
-    ASSERT_EQ(asked.size(), 2u);
-    EXPECT_EQ(asked[0].Kind, "InputQuery");
-    EXPECT_EQ(asked[0].Caption, "Title");
-    EXPECT_EQ(asked[0].Text, "기준 열을 입력하세요.");
-    EXPECT_EQ(asked[0].Value, "3,0");
+    std::string text = "1, 2";
+    next = "3, 4";
+    EXPECT_TRUE(InputQuery("제목", "입력하세요", text));
+    EXPECT_EQ(text, "3, 4");
+    ASSERT_EQ(TDialogService::Requests().size(), 1u);
+    EXPECT_EQ(TDialogService::Requests()[0].Kind, "InputQuery");
+    EXPECT_EQ(TDialogService::Requests()[0].Text, "입력하세요");
+    EXPECT_EQ(TDialogService::Requests()[0].Caption, "제목");
 
-    TColorDialog cd(nullptr);
-    cd.SetColor(clNavy);
-    result = mrOk;
-    reply = "clMaroon";
-    EXPECT_TRUE(cd.Execute());
-    EXPECT_EQ(cd.Color(), clMaroon);
-    EXPECT_EQ(TDialogService::Requests().back().Value, "clNavy");
-    result = IDCANCEL;
-    reply = "clRed";
-    EXPECT_FALSE(cd.Execute());
-    EXPECT_EQ(cd.Color(), clMaroon);
+    int32_t color = clRed;
+    next = std::to_string(RGB(1, 2, 3));
+    EXPECT_TRUE(SelectColor(color));
+    EXPECT_EQ(color, RGB(1, 2, 3));
+    next = "no colour";
+    EXPECT_FALSE(SelectColor(color)) << "a bad answer is no choice";
+    EXPECT_EQ(color, RGB(1, 2, 3));
 
-    TFontDialog fd(nullptr);
-    fd.Font()->SetName("굴림");
-    fd.Font()->SetSize(9);
-    EXPECT_EQ(FontDialogText(*fd.Font()), "굴림;9;;clWindowText");
-    result = IDOK;
-    reply = "돋움;12;BI;clBlue";
-    EXPECT_TRUE(fd.Execute());
-    EXPECT_EQ(fd.Font()->Name(), "돋움");
-    EXPECT_EQ(fd.Font()->Size(), 12);
-    EXPECT_EQ(fd.Font()->Style(), (TFontStyles{fsBold, fsItalic}));
-    EXPECT_EQ(fd.Font()->Color(), clBlue);
-    // A malformed answer raises and leaves the font as it was.
-    for (const char* bad : {"x;12", ";12;;clBlack", "x;big;;clBlack", "x;12;Q;clBlack", "x;12;;noColour"}) {
-        reply = bad;
-        EXPECT_THROW(fd.Execute(), EConvertError) << bad;
-        EXPECT_EQ(fd.Font()->Name(), "돋움");
-    }
+    TFont font;
+    font.SetName("굴림");
+    font.SetHeight(-12);
+    next = "돋움;-16;255;5";
+    EXPECT_TRUE(SelectFont(&font));
+    EXPECT_EQ(font.Name(), "돋움");
+    EXPECT_EQ(font.Height(), -16);
+    EXPECT_EQ(font.Color(), 255);
+    EXPECT_TRUE(font.Style().Contains(fsBold) && font.Style().Contains(fsUnderline));
+    EXPECT_FALSE(font.Style().Contains(fsItalic));
+    EXPECT_EQ(FontText(&font), "돋움;-16;255;5");
+
+    // Cancel changes nothing, whatever the answer wrote.
+    result = mrCancel;
+    next = "x";
+    EXPECT_FALSE(InputQuery("", "", text));
+    EXPECT_EQ(text, "3, 4");
+    EXPECT_FALSE(SelectFont(&font));
+    EXPECT_EQ(font.Name(), "돋움");
+    TDialogService::ClearAnswer();
 }
