@@ -1,6 +1,7 @@
 // The grid editors and the order editor, opened from their verbs on placed grids.
 #include "design/tests/DesignFixture.h"
 
+#include "design/ZQBrevan2DataDcl/Ordereditorfrm.h"
 #include "design/ZQBrevan2DataDcl/Zqgrideditors.h"
 #include "core/Zqdataset/Query.h"
 #include "core/Zqdataset/Real.h"
@@ -128,14 +129,16 @@ TEST_F(DesignTest, RowListAndLabelGridEditorsEditTheirCopies)
     User.At(30, [&] {
         ASSERT_NE(fmZQCheGridEditor, nullptr);
         EXPECT_EQ(fmZQCheGridEditor->RegistryKey, "Software\\Dovantrix\\DesignHost\\Property Editors\\ZQLabelCheGrid Editor");
-        Enter(fmZQCheGridEditor->ZQEdtColCount, "3");
-        Enter(fmZQCheGridEditor->ZQEdtFixedRows, "2");
+        auto* f = static_cast<TfmZQCheGridEditor*>(fmZQCheGridEditor);
+        Enter(f->ZQEdtColCount, "3");
+        Enter(f->ZQEdtMaxRowCount, "20");
         fmZQCheGridEditor->SelectCells(1, 0, 1, 4);
         fmZQCheGridEditor->BtnOkClick(nullptr);
     });
     Designer->EditorOf(che)->Edit();
     EXPECT_EQ(che->ColCount(), 3);
-    EXPECT_EQ(che->FixedRows(), 2);
+    EXPECT_EQ(che->MaxRowCount(), 20);
+    EXPECT_EQ(che->RowCount(), 5) << "the editor's two binding rows went to the grid";
 
     User.At(30, [&] {
         ASSERT_NE(fmZQLabelGridEditor, nullptr);

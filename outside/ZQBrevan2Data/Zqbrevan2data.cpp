@@ -227,6 +227,8 @@ std::string TZQCheGrid::ColumnText() const
         line += "|" + Escape(c.Format);
         for (int v : {c.FieldValue, c.FieldBase, c.RealValue, c.RealBase, c.DefCol, c.DefRow})
             line += "|" + std::to_string(v);
+        if (!c.Font.empty())
+            line += "|" + Escape(c.Font);
         out += (i ? ";" : "") + line;
     }
     return any ? out : "";
@@ -238,7 +240,8 @@ void TZQCheGrid::SetColumnText(const std::string& Text)
     if (!Text.empty())
         for (const auto& line : Split(Text, ';')) {
             const auto f = Split(line, '|');
-            if (f.size() != 15)
+            // A sixteenth field holds a font of the column's own.
+            if (f.size() != 15 && f.size() != 16)
                 throw EInvalidOperation("Column settings '" + line + "' are not valid");
             TZQCheColInfo c;
             c.Text = Unescape(f[0]);
@@ -249,16 +252,33 @@ void TZQCheGrid::SetColumnText(const std::string& Text)
             int* binds[] = {&c.FieldValue, &c.FieldBase, &c.RealValue, &c.RealBase, &c.DefCol, &c.DefRow};
             for (int k = 0; k < 6; ++k)
                 *binds[k] = std::stoi(f[9 + k]);
+            if (f.size() == 16)
+                c.Font = Unescape(f[15]);
             cols.push_back(c);
         }
     FColumns = cols;
     Changed();
 }
 
+void TZQCheGrid::SetMaxRowCount(int v)
+{
+    if (v < 1 || v > 1000)
+        throw EInvalidOperation("Maximum row count " + std::to_string(v) + " is out of range");
+    FMaxRowCount = v;
+    Changed();
+}
+
+void TZQCheGrid::InsertRow(int)
+{
+    // Rows hold no data of their own here: an inserted row is one more empty row.
+    SetRowCount(RowCount() + 1);
+}
+
 void TZQCheGrid::Assign(TPersistent* Source)
 {
     TZQCustomGridBase::Assign(Source);
     if (auto* s = dynamic_cast<TZQCheGrid*>(Source)) {
+        FMaxRowCount = s->FMaxRowCount;
         FColumns = s->FColumns;
         SetZQQuery(s->FQuery);
         SetZQReal(s->FReal);
@@ -355,6 +375,7 @@ bool Registered = [] {
         .Str("Columns", [](TZQCheGrid& g) { return g.ColumnText(); },
              [](TZQCheGrid& g, const std::string& t) { g.SetColumnText(t); })
         .Default("")
+        .Int("MaxRowCount", &TZQCheGrid::MaxRowCount, &TZQCheGrid::SetMaxRowCount).Default(100)
         .Component<TZQQuery>("ZQQuery", "TZQQuery", &TZQCheGrid::ZQQuery, &TZQCheGrid::SetZQQuery)
         .Component<TZQReal>("ZQReal", "TZQReal", &TZQCheGrid::ZQReal, &TZQCheGrid::SetZQReal);
     PublishGrid<TZQLabelGrid>("TZQLabelGrid");
