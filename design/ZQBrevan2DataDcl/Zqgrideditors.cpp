@@ -1,6 +1,8 @@
 // The grid editor frame and the row-list, merge and label grid editors.
 #include "design/ZQBrevan2DataDcl/Zqgrideditors.h"
 
+#include "design/ZQBrevan2DataDcl/Aboutbox.h"
+
 #include <algorithm>
 
 #include "controls/Zqcolorbutton.h"
@@ -50,8 +52,12 @@ void TZQLabelGridComponentEditor::Launch(TComponent* c, const std::string& key) 
 
 void ShowAboutBox()
 {
-    ShowMessage(ZQBrevan2::ZQProductName + "\n" + ZQBrevan2::ZQVersion + "\n" + ZQBrevan2::ZQCopyright + "\n" +
-                ZQBrevan2::ZQComments);
+    TAboutBox* box = GetAboutBox();
+    auto life = box->LifeToken();
+    box->ShowModal();
+    // A modal loop ends without freeing its form: the box's close asked for it to go.
+    if (!life.expired() && AboutBox != box)
+        box->Release();
 }
 
 namespace {
