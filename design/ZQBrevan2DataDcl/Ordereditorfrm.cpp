@@ -880,36 +880,36 @@ void TfrmOrderEditor::DrawAveragePrice()
     Refresh();
 }
 
+void TfrmOrderEditor::DrawMarkerBar(int Row, int Width, TColor Color, bool Up)
+{
+    // A bar from the circle to the marker row's pivot cell: up to its top (profit taking)
+    // or down to its bottom (stop loss), 2 pixels clear of the circle, with a cap of 5 x 2
+    // on its far end.
+    const TGridInfo& g = *GridInfo;
+    const TRect p = PivotCell(g.AveragePriceRow), to = PivotCell(Row);
+    if (p.Width() == 0 || to.Width() == 0)
+        return;   // the settings name no preview row
+    const int d = g.AveragePriceDiameter;
+    const int x0 = p.Left + d / 2 + g.Margin - 1, circleTop = p.Top + (p.Height() - d) / 2;
+    const int capLeft = x0 + Width / 2 - 2;
+    if (Up) {
+        FillRect(Paper(), Rect(x0, to.Top, x0 + Width, circleTop - 2), Color);
+        FillRect(Paper(), Rect(capLeft, to.Top, capLeft + 5, to.Top + 2), Color);
+    } else {
+        FillRect(Paper(), Rect(x0, circleTop + d + 2, x0 + Width, to.Bottom), Color);
+        FillRect(Paper(), Rect(capLeft, to.Bottom - 2, capLeft + 5, to.Bottom), Color);
+    }
+    Refresh();
+}
+
 void TfrmOrderEditor::DrawProfitTaking()
 {
-    // From the top of the profit-taking row's pivot cell down to 2 pixels above the
-    // circle, a cap on its upper end.
-    const TGridInfo& g = *GridInfo;
-    const TRect p = PivotCell(g.AveragePriceRow), to = PivotCell(g.ProfitTakingRow);
-    if (p.Width() == 0 || to.Width() == 0)
-        return;
-    const int d = g.AveragePriceDiameter, w = g.ProfitTakingWidth;
-    const int x0 = p.Left + d / 2 + g.Margin - 1, circleTop = p.Top + (p.Height() - d) / 2;
-    FillRect(Paper(), Rect(x0, to.Top, x0 + w, circleTop - 2), g.ProfitTakingColor);
-    const int capLeft = x0 + w / 2 - 2;
-    FillRect(Paper(), Rect(capLeft, to.Top, capLeft + 5, to.Top + 2), g.ProfitTakingColor);
-    Refresh();
+    DrawMarkerBar(GridInfo->ProfitTakingRow, GridInfo->ProfitTakingWidth, GridInfo->ProfitTakingColor, true);
 }
 
 void TfrmOrderEditor::DrawStopLoss()
 {
-    // From 2 pixels below the circle down to the bottom of the stop-loss row's pivot
-    // cell, a cap on its lower end.
-    const TGridInfo& g = *GridInfo;
-    const TRect p = PivotCell(g.AveragePriceRow), to = PivotCell(g.StopLossRow);
-    if (p.Width() == 0 || to.Width() == 0)
-        return;
-    const int d = g.AveragePriceDiameter, w = g.StopLossWidth;
-    const int x0 = p.Left + d / 2 + g.Margin - 1, circleBottom = p.Top + (p.Height() - d) / 2 + d;
-    FillRect(Paper(), Rect(x0, circleBottom + 2, x0 + w, to.Bottom), g.StopLossColor);
-    const int capLeft = x0 + w / 2 - 2;
-    FillRect(Paper(), Rect(capLeft, to.Bottom - 2, capLeft + 5, to.Bottom), g.StopLossColor);
-    Refresh();
+    DrawMarkerBar(GridInfo->StopLossRow, GridInfo->StopLossWidth, GridInfo->StopLossColor, false);
 }
 
 void TfrmOrderEditor::DrawMarkers()

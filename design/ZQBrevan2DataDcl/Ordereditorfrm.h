@@ -214,6 +214,7 @@ private:
     void HeadOrTailPress(bool Tail, int X);
     void HeadOrTailRelease(bool Tail);
     void DrawPoleEnd(TPoleItem* P, bool Tail);
+    void DrawMarkerBar(int Row, int Width, TColor Color, bool Up);
     void LoadZone(const TZone& Z, const TZoneFields& F);
     void StoreZone(TZone& Z, const TZoneFields& F);
 };

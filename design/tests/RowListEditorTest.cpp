@@ -12,20 +12,6 @@
 using namespace DesignIntf;
 using namespace designtest;
 
-namespace {
-void Press(TEdit* e, const std::string& Text)
-{
-    e->SetText(Text);
-    char32_t key = U'\r';
-    e->OnKeyPress(e, key);
-}
-void Select(TComboBox* c, int Index)
-{
-    c->SetItemIndex(Index);
-    c->OnChange(c);
-}
-} // namespace
-
 TEST_F(DesignTest, RowListEditorGridPanelFontAndBaseCellGoToTheComponentOnOk)
 {
     auto* che = static_cast<TZQCheGrid*>(Designer->PlaceComponent("TZQCheGrid"));
@@ -66,19 +52,19 @@ TEST_F(DesignTest, RowListEditorGridPanelFontAndBaseCellGoToTheComponentOnOk)
         EXPECT_EQ(f->ZQLvField->Items()->Count(), 2);
 
         // Maximum row count: refused texts keep the last count.
-        Press(f->ZQEdtMaxRowCount, "0");
+        Type(f->ZQEdtMaxRowCount, "0");
         EXPECT_EQ(f->LastError(), "값의 범위가 올바르지 않습니다: 0");
-        Press(f->ZQEdtMaxRowCount, "7x");
+        Type(f->ZQEdtMaxRowCount, "7x");
         EXPECT_EQ(f->LastError(), "'7x' is not a valid integer value");
         EXPECT_EQ(f->ZQEdtMaxRowCount->Text(), "100");
-        Press(f->ZQEdtMaxRowCount, "3");
+        Type(f->ZQEdtMaxRowCount, "3");
         EXPECT_EQ(f->Grid()->MaxRowCount(), 3);
         // Rows past the maximum cannot be selected.
         f->SelectCells(1, 3, 1, 3);
         EXPECT_EQ(f->SelectedColumn(), -1);
         // A new column count inserts the two rows again.
         const int rows = f->WorkCopy->RowCount();
-        Press(f->ZQEdtColCount, "6");
+        Type(f->ZQEdtColCount, "6");
         EXPECT_EQ(f->WorkCopy->RowCount(), rows + 2);
 
         f->ZQClBtnColor->Click();
@@ -95,8 +81,8 @@ TEST_F(DesignTest, RowListEditorGridPanelFontAndBaseCellGoToTheComponentOnOk)
         // then ends in ",0" and is no integer when taken again; 9 lies past the columns.
         f->ZQEdtDefValue->OnDblClick(f->ZQEdtDefValue);
         EXPECT_TRUE(asked.empty()) << "asked without the colour kind";
-        Select(f->ZQCbGroup, 1);
-        Select(f->ZQCbColorType, 3);
+        Pick(f->ZQCbGroup, 1);
+        Pick(f->ZQCbColorType, 3);
         f->ZQEdtDefValue->OnDblClick(f->ZQEdtDefValue);
         EXPECT_EQ(f->Grid()->Column(2).DefCol, 2);
         EXPECT_EQ(f->Grid()->Column(1).DefRow, 0);
