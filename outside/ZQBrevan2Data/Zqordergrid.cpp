@@ -249,6 +249,30 @@ void Visit(V& v, TGridInfo& g)
     v(g.AveragePriceRow), v(g.ProfitTakingRow), v(g.StopLossRow);
 }
 
+bool In(int v, int Lo, int Hi) { return v >= Lo && v <= Hi; }
+
+bool Sound(const TOrderFont& f) { return !f.Name.empty() && In(f.Size, 1, 100) && In(f.Style, 0, 2); }
+bool Sound(const TCellLook& c) { return In(c.Layout, 0, 2) && In(c.Alignment, 0, 2) && Sound(c.Font); }
+bool Sound(const TPartLook& p) { return In(p.Style, 0, 2) && In(p.Layout, 0, 2) && In(p.Alignment, 0, 2) && Sound(p.Font); }
+
+// The ranges the editor's fields hold; a form file outside them is refused, so that no
+// stored size can make the grid or its preview huge.
+bool Sound(const TGridInfo& g)
+{
+    return In(g.ColPairCount, 1, 5) && In(g.RowCount, 1, 5) && In(g.FootCount, 1, 5) && In(g.Margin, 1, 10) &&
+           In(g.CursorStyle, 0, 2) && In(g.HeadHeight, 10, 100) && In(g.BodyHeight, 10, 100) &&
+           In(g.FootHeight, 10, 100) && In(g.TailHeight, 10, 100) && Sound(g.Foot) && Sound(g.Current) &&
+           In(g.AveragePriceDiameter, 1, 30) && In(g.ProfitTakingWidth, 1, 30) && In(g.StopLossWidth, 1, 30) &&
+           In(g.HighRow, 0, 4) && In(g.OpenRow, 0, 4) && In(g.LowRow, 0, 4) && In(g.CurrentRow, 0, 4) &&
+           In(g.AveragePriceRow, 0, 4) && In(g.ProfitTakingRow, 0, 4) && In(g.StopLossRow, 0, 4);
+}
+
+bool Sound(const TPoleItem& p)
+{
+    return In(p.Width, 1, 1000) && Sound(p.Body) && Sound(p.Cursor) && Sound(p.Head) && Sound(p.HeadSub) &&
+           Sound(p.Tail) && Sound(p.TailSub);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- the grid
@@ -317,7 +341,7 @@ void TZQOrderGrid::SetInfoText(const std::string& Text)
     TReader r(Text, "settings");
     Visit(r, read);
     r.End();
-    if (read.ColPairCount < 1 || read.ColPairCount > 5 || read.RowCount < 1 || read.RowCount > 5)
+    if (!Sound(read))
         r.Fail();
     FInfo = read;
     // The columns follow the count read (their own settings come next in the file).
@@ -345,7 +369,7 @@ void TZQOrderGrid::SetPoleText(const std::string& Text)
         TReader r(line, "columns");
         Visit(r, p);
         r.End();
-        if (p.Width < 1 || p.Width > 1000)
+        if (!Sound(p))
             r.Fail();
         read.push_back(p);
     }
