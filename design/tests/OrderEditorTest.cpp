@@ -215,9 +215,16 @@ TEST_F(DesignTest, OrderGridSettingsThatAreNotSoundAreRefusedWhenAFormIsRead)
     };
     std::string sixPairs = info;
     sixPairs.replace(0, 1, "6");
+    // A head height far past its field's range (the seventh field).
+    std::string tall = info;
+    std::size_t at = 0;
+    for (int i = 0; i < 6; ++i)
+        at = tall.find('|', at) + 1;
+    tall.replace(at, tall.find('|', at) - at, "200000000");
     const TCase cases[] = {
         {"1|2|3", "", "Order grid settings are not valid"},
         {sixPairs, "", "Order grid settings are not valid"},
+        {tall, "", "Order grid settings are not valid"},
         {info, grid->PoleText() + ";" + grid->PoleText(), "Order grid columns are not valid: 6 for 1 pairs"},
         {info, "x", "Order grid columns are not valid"},
     };
