@@ -139,7 +139,7 @@ bool AskValue(const char* Kind, const std::string& Caption, const std::string& T
     r.Caption = Caption;
     r.Text = Text;
     r.Buttons = {mbOK, mbCancel};
-    r.Value = &edited;
+    r.Edited = &edited;
     Log().push_back(r);
     if ((*CurrentAnswer())(r) != mrOk)
         return false;
@@ -169,25 +169,30 @@ bool InputQuery(const std::string& ACaption, const std::string& APrompt, std::st
     });
 }
 
-bool SelectColor(int32_t& Color)
+bool ColorDialogExecute(int& Color, bool FullOpen)
 {
-    std::string v = std::to_string(Color);
-    const bool ok = AskValue("ColorDialog", "", "", v, [&](std::string& t) {
-        const QColor c = QColorDialog::getColor(ToQtColor(Color));
-        if (!c.isValid())
-            return false;
-        t = std::to_string(RGB(c.red(), c.green(), c.blue()));
-        return true;
-    });
-    if (!ok)
-        return false;
-    try {
-        Color = std::stoi(v);
-    } catch (const std::exception&) {
-        return false;
+    TDialogRequest r;
+    r.Kind = "ColorDialog";
+    r.Value = Color;
+    r.FullOpen = FullOpen;
+    r.Buttons = {mbOK, mbCancel};
+    int chosen = -1;
+    if (CurrentAnswer()) {
+        chosen = TDialogService::Show(r);
+    } else {
+        EnsureGuiApplication();
+        QColor start(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF);
+        QColor c = QColorDialog::getColor(start);
+        if (c.isValid())
+            chosen = c.red() | (c.green() << 8) | (c.blue() << 16);
     }
+    if (chosen < 0)
+        return false;
+    Color = chosen & 0xFFFFFF;
     return true;
 }
+
+bool SelectColor(int32_t& Color) { return ColorDialogExecute(Color); }
 
 std::string FontText(const TFont* Font)
 {

@@ -28,9 +28,11 @@ struct TDialogRequest {
     TMsgDlgType Type = mtInformation;
     TMsgDlgButtons Buttons;
     int HelpContext = 0;
-    // The value a query or a choice dialog edits, as text: the input text, the colour
-    // in decimal, the font as "name;height;colour;style bits". An answer may change it.
-    std::string* Value = nullptr;
+    int Value = 0; // "ColorDialog": the colour it opens with
+    bool FullOpen = false;
+    // The text the input query or the font dialog edits (the font as "name;height;
+    // colour;style bits"); an answer may change it.
+    std::string* Edited = nullptr;
 };
 
 // The answering side. Answer returns the modal result (MessageDlg) or the IDxxx value
@@ -49,6 +51,11 @@ public:
 int MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx);
 void ShowMessage(const std::string& Msg);
 int MessageBox(const std::string& Text, const std::string& Caption, unsigned Flags);
+
+// The colour dialog, opened with Color (0x00BBGGRR); true and the chosen colour in Color
+// on OK, false (Color unchanged) when cancelled. An answer of the dialog service gives the
+// chosen colour, or a negative value for cancel.
+bool ColorDialogExecute(int& Color, bool FullOpen = false);
 
 class TFont;
 // The input query: true on OK, with Value as edited.

@@ -391,6 +391,10 @@ public:
     // The width of the list while it is dropped down, else 0.
     int DroppedListWidth() const;
     void Clear();
+    // Selects the whole text of the edit part (nothing for a list-only box).
+    void SelectAll();
+    // The selected part of the edit text, empty when none.
+    std::string SelText() const;
 
     TNotifyEvent OnChange;
     TNotifyEvent OnSelect;

@@ -7,6 +7,7 @@
 
 #include "core/Zqhtsctrls.h"
 #include "core/Zqutils.h"
+#include "app/Rotationunit.h"
 #include "platform/Dialogs.h"
 
 namespace {
@@ -56,7 +57,7 @@ bool TfrmAMain::ChartInterData(int Code, int A, int B, void* P, void* Q)
 {
     switch (Code) {
     case 15004:
-        SideBarFlag = true;
+        ShowAnalysisTools();
         OpenChart(P ? static_cast<const char*>(P) : "", A, B, static_cast<int>(reinterpret_cast<intptr_t>(Q)), true);
         return true;
     case 30039:
@@ -76,8 +77,11 @@ bool TfrmAMain::ChartInterData(int Code, int A, int B, void* P, void* Q)
         PriorChartCode();
         return true;
     case 30051:
-        // Without the rotation window the step goes to the top chart's codes.
-        if (!CodeLink && A != 0)
+        // With codes linked the rotation window steps; without it (or unlinked) the step
+        // goes to the top chart's codes.
+        if (CodeLink && RotationForm)
+            RotationForm->Perform(WM_ROTATION_STEP, WPARAM(A), LPARAM(B));
+        else if (A != 0)
             StepChartCode(A > 0 ? 1 : -1);
         return true;
     default:
@@ -89,6 +93,8 @@ void TfrmAMain::RememberChartState(const int* State)
 {
     for (int i = 0; i < 8; ++i)
         LastChartState[i] = State[i];
+    if (LastChartState[1] >= 3 && LastChartState[1] <= 5)
+        PeriodKindCounts[LastChartState[1] - 3] = LastChartState[2];
     if (int kind = ZQUtils::ZQGetMarketKind(LastChartState[0]))
         Global->LastCode.SetCode(kind, LastChartState[0]);
 }
@@ -121,6 +127,8 @@ TScene* TfrmAMain::OpenChart(const std::string& CodeText, int Index, int Term, i
         MessageBox(text, "정보", MB_OK | MB_ICONINFORMATION);
         return nullptr;
     }
+    if (ScreenToolbarFlag)
+        ShowAnalysisTools();
     if (TimeUnit == 0) {
         Term = LastChartState[1];
         TimeUnit = LastChartState[2];
@@ -158,7 +166,7 @@ void TfrmAMain::GiveCodeToCharts(TObject* Sender, int Code)
         top->CodeChange(top, Code, -1, -1, nullptr);
         Manager->InterData(Sender, 15018, Code, 0, nullptr, nullptr);
     } else {
-        SideBarFlag = true;
+        ShowAnalysisTools();
         OpenChartByCode(Code, true);
     }
 }

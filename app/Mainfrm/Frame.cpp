@@ -190,6 +190,8 @@ void TfrmAMain::BuildComponents()
     cbNewsList->SetParent(this);
     cbNewsList->SetBounds(10, 92, 1004, 22);
     Market->BindNewsLine(cbNewsList);
+    // The analysis toolbar and the lower tool panel, placed below the news line.
+    BuildAnalTools();
 
     OnShow = [this](TObject* S) { FormShow(S); };
     OnClose = [this](TObject* S, TCloseAction& A) { FormClose(S, A); };
@@ -258,5 +260,6 @@ void TfrmAMain::Notification(TComponent* AComponent, TOperation Operation)
 
 void TfrmAMain::FormResize(TObject*)
 {
+    PlaceAnalDock();
     Invalidate();
 }

@@ -75,7 +75,8 @@ TEST(MainFrame, StartsShowsTalksToTheCompanionAndClosesCleanly)
     EXPECT_EQ(f.jcbJongmok->Text(), "000660");
     EXPECT_TRUE(f.EchoFlag);
     PumpFor(100);
-    EXPECT_EQ(CountContaining(Lines(run.transcript), "got __BREVANCHART2_SETBCODE__"), 0);
+    EXPECT_EQ(CountContaining(Lines(run.transcript), "got __BREVANCHART2_SETBCODE__"), 0)
+        << Joined(Lines(run.transcript)) << Joined(Lines(run.Log()));
 
     // A companion code box passes a stock code on, an index code as 0.
     TComponent box(nullptr);

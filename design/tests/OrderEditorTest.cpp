@@ -42,9 +42,8 @@ TEST_F(DesignTest, OrderEditorWritesSettingsAndColumnsBackOnOkAndTellsTheDesigne
     EXPECT_EQ(grid->ColPairCount(), 1);
     const int modified = Designer->ModifiedCount();
     TDialogService::SetAnswer([&](const TDialogRequest& r) {
-        if (r.Value)
-            *r.Value = std::to_string(clLime);   // the colour chosen in the colour dialog
-        return int(mrOk);
+        // The colour chosen in the colour dialog.
+        return r.Kind == "ColorDialog" ? int(clLime) : int(mrOk);
     });
     User.At(30, [&] {
         TfrmOrderEditor* f = frmOrderEditor;

@@ -177,6 +177,49 @@ TEST_F(ControlTest, KeysPassTheKeyPressFilterAndTheFormPreview)
     EXPECT_EQ(e->Text(), "ay한");
 }
 
+TEST_F(ControlTest, TheApplicationShortCutSeesEachPressOnceAndCanTakeIt)
+{
+    auto* e = new TEdit(form.get());
+    e->SetParent(form.get());
+    form->SetKeyPreview(true);
+    e->SetFocus();
+    if (FindFocusedControl() != e)
+        GTEST_SKIP() << "no keyboard focus on this platform";
+    std::vector<uint16_t> seen;
+    int downs = 0, previews = 0;
+    e->OnKeyDown = [&](TObject*, uint16_t&, TShiftState) { ++downs; };
+    form->OnKeyDown = [&](TObject*, uint16_t&, TShiftState) { ++previews; };
+    SetApplicationShortCut([&](uint16_t key, TShiftState shift, bool& handled) {
+        seen.push_back(key);
+        handled = key == 'Q' && shift.Contains(ssCtrl);
+    });
+    SimulateKey(e, 'A', U'a');
+    SimulateKey(e, 'Q', 0, TShiftState() << ssCtrl);
+    SetApplicationShortCut(nullptr);
+    SimulateKey(e, 'B', U'b');
+    EXPECT_EQ(seen, (std::vector<uint16_t>{'A', 'Q'}));
+    EXPECT_EQ(downs, 2);    // the taken Ctrl+Q reached neither the edit nor the form
+    EXPECT_EQ(previews, 2);
+    EXPECT_EQ(e->Text(), "ab");
+}
+
+TEST(Dialogs, TheColourDialogIsAnsweredThroughTheDialogService)
+{
+    std::vector<int> opened;
+    TDialogService::SetAnswer([&](const TDialogRequest& r) {
+        opened.push_back(r.Value);
+        return r.Kind == "ColorDialog" && r.Value == 0x112233 ? 0x445566 : -1;
+    });
+    int color = 0x112233;
+    EXPECT_TRUE(ColorDialogExecute(color, true));
+    EXPECT_EQ(color, 0x445566);
+    EXPECT_FALSE(ColorDialogExecute(color)); // cancelled: unchanged
+    EXPECT_EQ(color, 0x445566);
+    EXPECT_EQ(opened, (std::vector<int>{0x112233, 0x445566}));
+    TDialogService::ClearAnswer();
+    TDialogService::ClearRequests();
+}
+
 TEST_F(ControlTest, EditTextAndChangeEvent)
 {
     auto* e = new TEdit(form.get());

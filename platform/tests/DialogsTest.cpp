@@ -9,9 +9,12 @@ TEST(ChoiceDialogs, AnswersEditTheValueAndCancelKeepsIt)
     std::string next;
     int result = mrOk;
     TDialogService::ClearRequests();
+    int chosenColour = -1;
     TDialogService::SetAnswer([&](const TDialogRequest& r) {
-        if (r.Value && !next.empty())
-            *r.Value = next;
+        if (r.Kind == "ColorDialog")
+            return chosenColour;   // the colour dialog answers with the colour, negative for cancel
+        if (r.Edited && !next.empty())
+            *r.Edited = next;
         return result;
     });
     std::string text = "1, 2";
@@ -24,11 +27,12 @@ TEST(ChoiceDialogs, AnswersEditTheValueAndCancelKeepsIt)
     EXPECT_EQ(TDialogService::Requests()[0].Caption, "제목");
 
     int32_t color = clRed;
-    next = std::to_string(RGB(1, 2, 3));
+    chosenColour = RGB(1, 2, 3);
     EXPECT_TRUE(SelectColor(color));
     EXPECT_EQ(color, RGB(1, 2, 3));
-    next = "no colour";
-    EXPECT_FALSE(SelectColor(color)) << "a bad answer is no choice";
+    EXPECT_EQ(TDialogService::Requests().back().Value, clRed) << "opened on the colour";
+    chosenColour = -1;
+    EXPECT_FALSE(SelectColor(color)) << "cancelled";
     EXPECT_EQ(color, RGB(1, 2, 3));
 
     TFont font;
