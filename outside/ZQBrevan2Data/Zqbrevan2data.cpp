@@ -9,6 +9,8 @@
 #include "platform/Graphics.h"
 #include "platform/TypInfo.h"
 
+using namespace ZQBrevan2DataText;
+
 TZQCustomGridBase::TZQCustomGridBase(TComponent* AOwner) : TCustomControl(AOwner)
 {
     SetBounds(0, 0, 5 * 65 + 1, 5 * 21 + 1);
@@ -174,7 +176,7 @@ TZQCheColInfo& TZQCheGrid::Column(int I)
     return FColumns[I];
 }
 
-namespace {
+namespace ZQBrevan2DataText {
 
 std::string Escape(const std::string& t)
 {
@@ -211,7 +213,7 @@ std::vector<std::string> Split(const std::string& t, char sep)
     }
 }
 
-} // namespace
+} // namespace ZQBrevan2DataText
 
 std::string TZQCheGrid::ColumnText() const
 {

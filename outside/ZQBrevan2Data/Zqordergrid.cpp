@@ -112,42 +112,8 @@ TZoneItem* TZone::GetZones(int Index) const { return At(FItems, Index); }
 
 namespace {
 
-// Settings are written as fields separated by "|" (columns by ";"), with "|", ";" and
-// "%" in texts escaped as %7C, %3B and %25.
-std::string Escape(const std::string& t)
-{
-    std::string o;
-    for (char c : t)
-        o += c == '|' ? "%7C" : c == ';' ? "%3B" : c == '%' ? "%25" : std::string(1, c);
-    return o;
-}
-
-std::string Unescape(const std::string& t)
-{
-    std::string o;
-    for (std::size_t i = 0; i < t.size(); ++i) {
-        if (t[i] == '%' && i + 2 < t.size()) {
-            const std::string code = t.substr(i + 1, 2);
-            o += code == "7C" ? '|' : code == "3B" ? ';' : '%';
-            i += 2;
-        } else
-            o += t[i];
-    }
-    return o;
-}
-
-std::vector<std::string> Split(const std::string& t, char sep)
-{
-    std::vector<std::string> parts;
-    std::size_t at = 0;
-    while (true) {
-        const std::size_t end = std::min(t.find(sep, at), t.size());
-        parts.push_back(t.substr(at, end - at));
-        if (end >= t.size())
-            return parts;
-        at = end + 1;
-    }
-}
+// Settings are written as fields separated by "|" (columns by ";"), texts escaped.
+using namespace ZQBrevan2DataText;
 
 struct TWriter {
     std::vector<std::string> Fields;
