@@ -127,7 +127,7 @@ namespace {
 
 // A dialog answered by the test's answer, or else shown; true on OK.
 bool AskValue(const char* Kind, const std::string& Caption, const std::string& Text, std::string& Value,
-              const std::function<bool(std::string&)>& Real)
+              bool FullOpen, const std::function<bool(std::string&)>& Real)
 {
     if (!CurrentAnswer()) {
         EnsureGuiApplication();
@@ -139,7 +139,8 @@ bool AskValue(const char* Kind, const std::string& Caption, const std::string& T
     r.Caption = Caption;
     r.Text = Text;
     r.Buttons = {mbOK, mbCancel};
-    r.Edited = &edited;
+    r.Value = &edited;
+    r.FullOpen = FullOpen;
     Log().push_back(r);
     if ((*CurrentAnswer())(r) != mrOk)
         return false;
@@ -159,7 +160,7 @@ int StyleBitsOf(TFontStyles s)
 
 bool InputQuery(const std::string& ACaption, const std::string& APrompt, std::string& Value)
 {
-    return AskValue("InputQuery", ACaption, APrompt, Value, [&](std::string& v) {
+    return AskValue("InputQuery", ACaption, APrompt, Value, false, [&](std::string& v) {
         bool ok = false;
         const QString t = QInputDialog::getText(nullptr, ToQString(ACaption), ToQString(APrompt), QLineEdit::Normal,
                                                 ToQString(v), &ok);
@@ -169,30 +170,25 @@ bool InputQuery(const std::string& ACaption, const std::string& APrompt, std::st
     });
 }
 
-bool ColorDialogExecute(int& Color, bool FullOpen)
+bool SelectColor(int32_t& Color, bool FullOpen)
 {
-    TDialogRequest r;
-    r.Kind = "ColorDialog";
-    r.Value = Color;
-    r.FullOpen = FullOpen;
-    r.Buttons = {mbOK, mbCancel};
-    int chosen = -1;
-    if (CurrentAnswer()) {
-        chosen = TDialogService::Show(r);
-    } else {
-        EnsureGuiApplication();
-        QColor start(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF);
-        QColor c = QColorDialog::getColor(start);
-        if (c.isValid())
-            chosen = c.red() | (c.green() << 8) | (c.blue() << 16);
-    }
-    if (chosen < 0)
+    std::string v = std::to_string(Color);
+    const bool ok = AskValue("ColorDialog", "", "", v, FullOpen, [&](std::string& t) {
+        const QColor c = QColorDialog::getColor(ToQtColor(Color));
+        if (!c.isValid())
+            return false;
+        t = std::to_string(RGB(c.red(), c.green(), c.blue()));
+        return true;
+    });
+    if (!ok)
         return false;
-    Color = chosen & 0xFFFFFF;
+    try {
+        Color = std::stoi(v);
+    } catch (const std::exception&) {
+        return false;
+    }
     return true;
 }
-
-bool SelectColor(int32_t& Color) { return ColorDialogExecute(Color); }
 
 std::string FontText(const TFont* Font)
 {
@@ -225,7 +221,7 @@ void SetFontText(TFont* Font, const std::string& Text)
 bool SelectFont(TFont* Font)
 {
     std::string v = FontText(Font);
-    const bool ok = AskValue("FontDialog", "", "", v, [&](std::string& t) {
+    const bool ok = AskValue("FontDialog", "", "", v, false, [&](std::string& t) {
         bool chosen = false;
         QFont start(ToQString(Font->Name()));
         start.setPixelSize(std::max(1, Font->Height() < 0 ? -Font->Height() : Font->Height()));

@@ -28,11 +28,10 @@ struct TDialogRequest {
     TMsgDlgType Type = mtInformation;
     TMsgDlgButtons Buttons;
     int HelpContext = 0;
-    int Value = 0; // "ColorDialog": the colour it opens with
-    bool FullOpen = false;
-    // The text the input query or the font dialog edits (the font as "name;height;
-    // colour;style bits"); an answer may change it.
-    std::string* Edited = nullptr;
+    // The value a query or a choice dialog edits, as text: the input text, the colour
+    // in decimal, the font as "name;height;colour;style bits". An answer may change it.
+    std::string* Value = nullptr;
+    bool FullOpen = false; // "ColorDialog": open with the custom colours shown
 };
 
 // The answering side. Answer returns the modal result (MessageDlg) or the IDxxx value
@@ -52,16 +51,11 @@ int MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Butto
 void ShowMessage(const std::string& Msg);
 int MessageBox(const std::string& Text, const std::string& Caption, unsigned Flags);
 
-// The colour dialog, opened with Color (0x00BBGGRR); true and the chosen colour in Color
-// on OK, false (Color unchanged) when cancelled. An answer of the dialog service gives the
-// chosen colour, or a negative value for cancel.
-bool ColorDialogExecute(int& Color, bool FullOpen = false);
-
 class TFont;
 // The input query: true on OK, with Value as edited.
 bool InputQuery(const std::string& ACaption, const std::string& APrompt, std::string& Value);
 // The colour and font dialogs: true on OK, with the choice stored.
-bool SelectColor(int32_t& Color);
+bool SelectColor(int32_t& Color, bool FullOpen = false);
 bool SelectFont(TFont* Font);
 // The font in the dialogs' text form and back.
 std::string FontText(const TFont* Font);

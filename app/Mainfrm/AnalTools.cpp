@@ -433,7 +433,7 @@ void TfrmAMain::ActAnalFillColorExecute(TObject*)
     bool box = ActAnalFillColor->Tag() == 16060;
     uint8_t* at = Global->AnalTools + (box ? atBoxColor : atCircleColor);
     int color = LE::GetI32(at);
-    if (!ColorDialogExecute(color, true))
+    if (!SelectColor(color, true))
         return;
     LE::PutI32(at, color);
     SendToCharts(box ? 16060 : 16045, color);
@@ -442,7 +442,7 @@ void TfrmAMain::ActAnalFillColorExecute(TObject*)
 void TfrmAMain::btnAnalColorClick(TObject*)
 {
     int color = LE::GetI32(Global->AnalTools + atColor);
-    if (!ColorDialogExecute(color))
+    if (!SelectColor(color))
         return;
     LE::PutI32(Global->AnalTools + atColor, color);
     SendToCharts(16080, color);

@@ -126,7 +126,11 @@ TEST(AnalTools, EachToolAndPeriodControlReachesTheTopChartOrEveryChartByItsRule)
     log.Watch();
     ASSERT_EQ(log.charts.size(), 3u);
     ASSERT_NE(f.TopChart(), nullptr);
-    run.dialogs.answer = [](const TDialogRequest& r) { return r.Kind == "ColorDialog" ? 0x3366CC : int(mrOk); };
+    run.dialogs.answer = [](const TDialogRequest& r) {
+        if (r.Kind == "ColorDialog" && r.Value)
+            *r.Value = std::to_string(0x3366CC);
+        return int(mrOk);
+    };
 
     // A control, what it sends, and whether the rule is the chart target rule (top chart
     // with apply-to-all off, every chart with it on) or always one target.
@@ -240,7 +244,7 @@ TEST(AnalTools, EachToolAndPeriodControlReachesTheTopChartOrEveryChartByItsRule)
     // Shift with an arrow, or a cancelled colour dialog, sends nothing.
     log.Clear();
     EXPECT_FALSE(f.ChartStepKey(VK_RIGHT, Keys({ssShift})));
-    run.dialogs.answer = [](const TDialogRequest& r) { return r.Kind == "ColorDialog" ? -1 : int(mrOk); };
+    run.dialogs.answer = [](const TDialogRequest& r) { return r.Kind == "ColorDialog" ? int(mrCancel) : int(mrOk); };
     int before = LE::GetI32(f.Global->AnalTools + 8);
     Click(f.btnAnalColor);
     EXPECT_EQ(LE::GetI32(f.Global->AnalTools + 8), before);

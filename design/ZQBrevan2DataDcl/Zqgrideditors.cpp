@@ -2,6 +2,8 @@
 #include "design/ZQBrevan2DataDcl/Zqgrideditors.h"
 
 #include "design/ZQBrevan2DataDcl/Aboutbox.h"
+#include "design/ZQBrevan2DataDcl/_fmzqgrideditor.h"
+#include "design/ZQBrevan2DataDcl/_fmzqlabelgrideditor.h"
 
 #include <algorithm>
 
@@ -130,6 +132,7 @@ void TfmZQGridEditorBase::Construct()
         e->SetParent(this);
         e->SetBounds(x, 426, 60, 22);
         e->SetText(text);
+        FCountRows.emplace_back(e, t);
         e->OnKeyPress = [this, e](TObject*, char32_t& k) {
             if (k == U'.')
                 k = 0;
@@ -235,7 +238,7 @@ void TfmZQGridEditorBase::ApplyCount(TEdit* Edit)
     // The merge grid keeps its data rows when its fixed rows change; the others hold the
     // fixed rows within their rows.
     const bool fixedTooMany = Edit == ZQEdtFixedRows && (merge ? n + dataRows > 1000 : n > WorkCopy->RowCount());
-    if (n < (Edit == ZQEdtFixedRows ? 0 : 1) || n > 1000 || fixedTooMany) {
+    if (n < (Edit == ZQEdtFixedRows ? 0 : 1) || n > MaxCount() || fixedTooMany) {
         Fail("값의 범위가 올바르지 않습니다: " + Edit->Text());
         return ShowGridSettings();
     }
@@ -259,8 +262,7 @@ void TfmZQGridEditorBase::ApplyCount(TEdit* Edit)
                 keep.push_back(m);
         g->SetMerges(keep);
     }
-    WorkCopy->SetBounds(8, 8, WorkCopy->ColCount() * (WorkCopy->DefaultColWidth() + 1) + 1,
-                        WorkCopy->RowCount() * (WorkCopy->DefaultRowHeight() + 1) + 1);
+    WorkCopy->SetBounds(8, 8, WorkCopy->ContentWidth(), WorkCopy->ContentHeight());
     StartCol = StartRow = EndCol = EndRow = -1;
     ShowGridSettings();
     SelectionChanged();
@@ -320,12 +322,15 @@ void TfmZQGridEditorBase::FormClose(TObject*, TCloseAction& Action)
     Action = caHide;   // the launcher frees the form when its modal loop ends
 }
 
+bool TfmZQGridEditorBase::OpenGeometryKey(TRegistry& Reg, bool Create) const
+{
+    return !RegistryKey.empty() && !FSection.empty() && Reg.OpenKey(RegistryKey + "\\" + FSection, Create);
+}
+
 void TfmZQGridEditorBase::LoadGeometry()
 {
-    if (RegistryKey.empty() || FSection.empty())
-        return;
     TRegistry reg;
-    if (!reg.OpenKey(RegistryKey + "\\" + FSection, false))
+    if (!OpenGeometryKey(reg, false))
         return;
     auto read = [&](const char* name, int def) { return reg.ValueExists(name) ? reg.ReadInteger(name) : def; };
     SetBounds(read("Left", Left()), read("Top", Top()), read("Width", Width()), read("Height", Height()));
@@ -333,10 +338,8 @@ void TfmZQGridEditorBase::LoadGeometry()
 
 void TfmZQGridEditorBase::SaveGeometry()
 {
-    if (RegistryKey.empty() || FSection.empty())
-        return;
     TRegistry reg;
-    if (!reg.OpenKey(RegistryKey + "\\" + FSection, true))
+    if (!OpenGeometryKey(reg, true))
         return;
     reg.WriteInteger("Left", Left());
     reg.WriteInteger("Top", Top());
@@ -891,42 +894,4 @@ void TfmZQCheGridEditor::EndUpdate()
         return;
     if (--FUpdate == 0)
         RefreshProperties();
-}
-
-TfmZQLabelGridEditor::TfmZQLabelGridEditor(IDesigner* D) : TfmZQGridEditorBase("TZQLabelGrid 편집기 - ", D)
-{
-    SetName("fmZQLabelGridEditor");
-    Construct();
-}
-
-TfmZQGridEditor::TfmZQGridEditor(IDesigner* D) : TfmZQGridEditorBase("TZQGrid 편집기 - ", D)
-{
-    SetName("fmZQGridEditor");
-    Construct();
-    ZQClBtnMerge = new TButton(this);
-    ZQClBtnMerge->SetParent(this);
-    ZQClBtnMerge->SetBounds(220, 424, 110, 26);
-    ZQClBtnMerge->SetCaption("선택 병합 (&M)");
-    ZQClBtnMerge->OnClick = [this](TObject* s) { ZQClBtnMergeClick(s); };
-    ZQClBtnMergeClear = new TButton(this);
-    ZQClBtnMergeClear->SetParent(this);
-    ZQClBtnMergeClear->SetBounds(334, 424, 110, 26);
-    ZQClBtnMergeClear->SetCaption("병합 초기화 (&C)");
-    ZQClBtnMergeClear->OnClick = [this](TObject* s) { ZQClBtnMergeClearClick(s); };
-}
-
-void TfmZQGridEditor::ZQClBtnMergeClick(TObject*)
-{
-    if (!IsSelectionValid())
-        return Fail("병합할 셀을 선택하세요.");
-    try {
-        Grid()->MergeCells(StartCol, StartRow, EndCol, EndRow);
-    } catch (const EInvalidOperation& e) {
-        Fail(e.Message);
-    }
-}
-
-void TfmZQGridEditor::ZQClBtnMergeClearClick(TObject*)
-{
-    Grid()->MergeClear();
 }

@@ -19,6 +19,7 @@ class TPageControl;
 class TZQColorButton;
 class TColorDialog;
 class TFontDialog;
+class TRegistry;
 
 class TZQGridComponentBase : public DesignIntf::TDefaultEditor {
 public:
@@ -102,7 +103,7 @@ public:
     TModalResult EditComponent(TComponent* AComponent);
     // Writes the working copy to the component and tells the designer.
     void ApplyToComponent();
-    void LoadGeometry();
+    virtual void LoadGeometry();
     void SaveGeometry();
 
     // Start and end cells of the mouse selection (-1 when none).
@@ -137,6 +138,12 @@ protected:
     virtual void CountApplied(TEdit*) {}
     void Fail(const std::string& Text);
     void Construct();
+    // The largest column or row count the grid takes.
+    virtual int MaxCount() const { return 1000; }
+    // The registry key of the window geometry, opened (created when Create is set).
+    bool OpenGeometryKey(TRegistry& Reg, bool Create) const;
+    // The count edits and the captions above them, in creation order.
+    std::vector<std::pair<TEdit*, TControl*>> FCountRows;
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
@@ -241,28 +248,6 @@ private:
     std::string FBaseCellText;
     bool FFilling = false;   // change handlers are quiet while the panel is filled
     std::vector<std::pair<TControl*, TControl*>> FRows;   // caption, control per panel row
-};
-
-class TfmZQGridEditor : public TfmZQGridEditorBase {
-public:
-    explicit TfmZQGridEditor(DesignIntf::IDesigner* ADesigner);
-    std::string ClassName() const override { return "TfmZQGridEditor"; }
-    TButton* ZQClBtnMerge;
-    TButton* ZQClBtnMergeClear;
-    // Merges the selected block; refused (message, no change) when it overlaps or leaves the grid.
-    void ZQClBtnMergeClick(TObject*);
-    void ZQClBtnMergeClearClick(TObject*);
-    TZQGrid* Grid() const { return static_cast<TZQGrid*>(WorkCopy); }
-protected:
-    TZQCustomGridBase* CreateWorkCopy() override { return new TZQGrid(this); }
-};
-
-class TfmZQLabelGridEditor : public TfmZQGridEditorBase {
-public:
-    explicit TfmZQLabelGridEditor(DesignIntf::IDesigner* ADesigner);
-    std::string ClassName() const override { return "TfmZQLabelGridEditor"; }
-protected:
-    TZQCustomGridBase* CreateWorkCopy() override { return new TZQLabelGrid(this); }
 };
 
 // The open editor form of each kind (null when none), and the launchers.

@@ -3,6 +3,7 @@
 
 #include "design/ZQBrevan2DataDcl/Ordereditorfrm.h"
 #include "design/ZQBrevan2DataDcl/Zqgrideditors.h"
+#include "design/ZQBrevan2DataDcl/_fmzqgrideditor.h"
 #include "core/Zqdataset/Query.h"
 #include "core/Zqdataset/Real.h"
 #include "platform/Graphics.h"
@@ -146,7 +147,6 @@ TEST_F(DesignTest, RowListAndLabelGridEditorsEditTheirCopies)
         Enter(fmZQLabelGridEditor->ZQEdtRowCount, "2");
         Enter(fmZQLabelGridEditor->ZQEdtFixedRows, "3");
         EXPECT_EQ(fmZQLabelGridEditor->WorkCopy->FixedRows(), 1) << "more fixed rows than rows";
-        fmZQLabelGridEditor->SaveScreenshot(Shot("TfmZQLabelGridEditor"));
         fmZQLabelGridEditor->BtnApplyClick(nullptr);
         EXPECT_EQ(label->RowCount(), 2) << "Apply writes back at once";
         fmZQLabelGridEditor->BtnCancelClick(nullptr);

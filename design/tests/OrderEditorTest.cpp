@@ -42,8 +42,9 @@ TEST_F(DesignTest, OrderEditorWritesSettingsAndColumnsBackOnOkAndTellsTheDesigne
     EXPECT_EQ(grid->ColPairCount(), 1);
     const int modified = Designer->ModifiedCount();
     TDialogService::SetAnswer([&](const TDialogRequest& r) {
-        // The colour chosen in the colour dialog.
-        return r.Kind == "ColorDialog" ? int(clLime) : int(mrOk);
+        if (r.Kind == "ColorDialog")
+            *r.Value = std::to_string(clLime);   // the colour chosen in the colour dialog
+        return int(mrOk);
     });
     User.At(30, [&] {
         TfrmOrderEditor* f = frmOrderEditor;

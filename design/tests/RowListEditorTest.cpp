@@ -29,15 +29,15 @@ TEST_F(DesignTest, RowListEditorGridPanelFontAndBaseCellGoToTheComponentOnOk)
     TDialogService::SetAnswer([&](const TDialogRequest& r) {
         Messages.push_back(r.Text);
         if (r.Kind == "ColorDialog")
-            return int(clMoneyGreen);
-        if (r.Kind == "FontDialog")
-            *r.Edited = FontText(&chosen);
+            *r.Value = std::to_string(clMoneyGreen);
+        else if (r.Kind == "FontDialog")
+            *r.Value = FontText(&chosen);
         else if (r.Kind == "InputQuery") {
-            asked.push_back(*r.Edited);
+            asked.push_back(*r.Value);
             const std::string t = typed.front();
             typed.erase(typed.begin());
             if (!t.empty())
-                *r.Edited = t;   // else OK on the text as it stands
+                *r.Value = t;   // else OK on the text as it stands
         }
         return int(mrOk);
     });

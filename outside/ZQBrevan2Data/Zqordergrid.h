@@ -216,10 +216,3 @@ private:
 
 // Publishes the order grid (run by the package's registration, after the grid base).
 void RegisterOrderGrid();
-
-namespace ZQBrevan2DataText {
-// "|", ";" and "%" as %7C, %3B and %25, so that fields and lines can be split.
-std::string Escape(const std::string& t);
-std::string Unescape(const std::string& t);
-std::vector<std::string> Split(const std::string& t, char sep);
-} // namespace ZQBrevan2DataText

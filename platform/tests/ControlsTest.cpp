@@ -205,17 +205,23 @@ TEST_F(ControlTest, TheApplicationShortCutSeesEachPressOnceAndCanTakeIt)
 
 TEST(Dialogs, TheColourDialogIsAnsweredThroughTheDialogService)
 {
-    std::vector<int> opened;
+    std::vector<std::string> opened;
+    std::vector<bool> full;
     TDialogService::SetAnswer([&](const TDialogRequest& r) {
-        opened.push_back(r.Value);
-        return r.Kind == "ColorDialog" && r.Value == 0x112233 ? 0x445566 : -1;
+        opened.push_back(r.Value ? *r.Value : "");
+        full.push_back(r.FullOpen);
+        if (r.Kind != "ColorDialog" || !r.Value || *r.Value != std::to_string(0x112233))
+            return int(mrCancel);
+        *r.Value = std::to_string(0x445566);
+        return int(mrOk);
     });
-    int color = 0x112233;
-    EXPECT_TRUE(ColorDialogExecute(color, true));
+    int32_t color = 0x112233;
+    EXPECT_TRUE(SelectColor(color, true));
     EXPECT_EQ(color, 0x445566);
-    EXPECT_FALSE(ColorDialogExecute(color)); // cancelled: unchanged
+    EXPECT_FALSE(SelectColor(color)); // cancelled: unchanged
     EXPECT_EQ(color, 0x445566);
-    EXPECT_EQ(opened, (std::vector<int>{0x112233, 0x445566}));
+    EXPECT_EQ(opened, (std::vector<std::string>{std::to_string(0x112233), std::to_string(0x445566)}));
+    EXPECT_EQ(full, (std::vector<bool>{true, false}));
     TDialogService::ClearAnswer();
     TDialogService::ClearRequests();
 }

@@ -10,13 +10,9 @@ TEST(DialogComponents, OpenOnTheirValueAndTakeTheChoiceOnlyOnOk)
     int result = mrOk;
     std::string reply, opened;
     TDialogService::SetAnswer([&](const TDialogRequest& r) {
-        if (r.Kind == "ColorDialog") {
-            opened = std::to_string(r.Value);
-            return result == mrOk ? std::stoi(reply) : -1;
-        }
-        opened = r.Edited ? *r.Edited : "";
-        if (r.Edited)
-            *r.Edited = reply;
+        opened = r.Value ? *r.Value : "";
+        if (r.Value)
+            *r.Value = reply;
         return result;
     });
     TColorDialog cd(nullptr);

@@ -9,12 +9,9 @@ TEST(ChoiceDialogs, AnswersEditTheValueAndCancelKeepsIt)
     std::string next;
     int result = mrOk;
     TDialogService::ClearRequests();
-    int chosenColour = -1;
     TDialogService::SetAnswer([&](const TDialogRequest& r) {
-        if (r.Kind == "ColorDialog")
-            return chosenColour;   // the colour dialog answers with the colour, negative for cancel
-        if (r.Edited && !next.empty())
-            *r.Edited = next;
+        if (r.Value && !next.empty())
+            *r.Value = next;
         return result;
     });
     std::string text = "1, 2";
@@ -27,12 +24,11 @@ TEST(ChoiceDialogs, AnswersEditTheValueAndCancelKeepsIt)
     EXPECT_EQ(TDialogService::Requests()[0].Caption, "제목");
 
     int32_t color = clRed;
-    chosenColour = RGB(1, 2, 3);
+    next = std::to_string(RGB(1, 2, 3));
     EXPECT_TRUE(SelectColor(color));
     EXPECT_EQ(color, RGB(1, 2, 3));
-    EXPECT_EQ(TDialogService::Requests().back().Value, clRed) << "opened on the colour";
-    chosenColour = -1;
-    EXPECT_FALSE(SelectColor(color)) << "cancelled";
+    next = "no colour";
+    EXPECT_FALSE(SelectColor(color)) << "a bad answer is no choice";
     EXPECT_EQ(color, RGB(1, 2, 3));
 
     TFont font;
