@@ -1,5 +1,6 @@
 #pragma once
-// The extra-controls unit: the timer component. Visual controls of this unit add their
+// The extra-controls unit: the timer component and the paint box. Visual controls of this unit add their
 // own headers here.
 
+#include "platform/ExtCtrls/PaintBox.h"
 #include "platform/ExtCtrls/Timer.h"
