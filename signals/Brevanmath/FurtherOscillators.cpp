@@ -20,57 +20,70 @@ std::vector<double> Typical(TZQList* dayData) { return Prices(dayData, 4); }
 // value, a shift of the values between them, and a walk of the split to the new centre
 // (the mean moves little from one window to the next). Sums are kept on values shifted
 // by an anchor and summed afresh every few thousand moves, so that their residues stay
-// bounded. The values are followed by at least one +inf up to a whole block of 16, so
-// the search never meets a partial block.
+// bounded. Both searches start where the last ones ended: a price is close to the one
+// before it, so the value entering lies near the one that entered last and the value
+// leaving near the one that left last. The values are preceded by kNear -inf and
+// followed by +inf up to a whole block of 16 and kNear more, so that neither search
+// meets the ends of the storage.
 class SortedWindow {
 public:
     SortedWindow() = default;
     SortedWindow(const double* first, int n)
-        : w_(static_cast<size_t>(n / kBlock + 1) * kBlock, HUGE_VAL), n_(n)
+        : w_(static_cast<size_t>(kNear + (n / kBlock + 1) * kBlock + kNear), HUGE_VAL), n_(n)
     {
-        std::copy(first, first + n, w_.begin());
-        std::sort(w_.begin(), w_.begin() + n);
+        std::fill(w_.begin(), w_.begin() + kNear, -HUGE_VAL);
+        double* w = Sorted();
+        std::copy(first, first + n, w);
+        std::sort(w, w + n);
         if (n > 0) Resum();
     }
 
     // True when every value of the window equals x (an empty window counts as such).
-    bool AllEqual(double x) const { return n_ == 0 || (w_[0] == x && w_[static_cast<size_t>(n_ - 1)] == x); }
+    bool AllEqual(double x) const { return n_ == 0 || (Sorted()[0] == x && Sorted()[n_ - 1] == x); }
 
     // Takes `out` (a value of the window) away and puts `in` in.
     void Replace(double out, double in)
     {
         if (n_ == 0) return;
-        double* w = w_.data();
+        double* w = Sorted();
         const int n = n_;
-        int p, q;
-        LowerBounds(w, n, out, in, p, q);
-        if (p < low_) {
-            --low_;
-            sumLow_ -= out - anchor_;
-        }
+        const int p = LowerBound(w, n, out, leftAt_), q = LowerBound(w, n, in, enteredAt_);
+        // Neither the side of the split a value leaves or joins nor the direction of the
+        // shift can be guessed on a walk, so none of them is a branch. x - (+0.0) is x
+        // for every x, so a sum that is not to change takes away a masked zero.
+        const bool outLow = p < low_;
+        low_ -= outLow;
+        sumLow_ -= KeptIf(outLow, out - anchor_);
         sumAll_ += (in - anchor_) - (out - anchor_);
         // The values between the two places move one step toward the leaving one.
-        int at = q;
-        if (q > p) {
-            at = q - 1;
-            for (int k = p; k < at; ++k) w[k] = w[k + 1];
-        } else {
-            for (int k = p; k > q; --k) w[k] = w[k - 1];
-        }
+        const bool left = q > p;
+        const int at = q - left;
+        const int from = left ? p + 1 : q, len = left ? at - p : p - q;
+        std::memmove(w + (left ? p : q + 1), w + from, static_cast<size_t>(len) * sizeof(double));
         w[at] = in;
-        if (at < low_) {
-            ++low_;
-            sumLow_ += in - anchor_;
-        }
+        const bool inLow = at < low_;
+        low_ += inLow;
+        sumLow_ -= KeptIf(inLow, anchor_ - in);  // adds in - anchor_ exactly
+        leftAt_ = p;
+        enteredAt_ = at;
         if (++moves_ == 4096) Resum();
     }
 
     // Sum of |x - centre| over the window.
     double AbsDeviation(double centre)
     {
-        const double* w = w_.data();
+        const double* w = Sorted();
         const int n = n_;
+        // The split moves by one value or none nearly always: that step without a
+        // branch, further ones in the loops (w[n] is +inf and w[-1] -inf, so the first
+        // reads are safe).
+        const bool up = (low_ < n) & (w[low_] <= centre);
+        sumLow_ -= KeptIf(up, anchor_ - w[low_]);  // adds w[low_] - anchor_ exactly
+        low_ += up;
         while (low_ < n && w[low_] <= centre) sumLow_ += w[low_++] - anchor_;
+        const bool down = (low_ > 0) & (w[low_ - 1] > centre);
+        sumLow_ -= KeptIf(down, w[low_ - 1] - anchor_);
+        low_ -= down;
         while (low_ > 0 && w[low_ - 1] > centre) sumLow_ -= w[--low_] - anchor_;
         const double c = centre - anchor_;
         const double d = (c * low_ - sumLow_) + ((sumAll_ - sumLow_) - c * (n - low_));
@@ -79,40 +92,53 @@ public:
 
 private:
     static constexpr int kBlock = 16;
+    static constexpr int kNear = 32;  // values each side of a search's starting place
 
-    // The first places whose values are not below x and y. Up to 512 values, counted in
-    // two levels (the last value of each block of 16, then within one block, two values
-    // a step): comparisons that do not wait on one another. Beyond, two binary searches
-    // side by side. Neither branches on the values (the window's order is unpredictable).
-    static void LowerBounds(const double* w, int n, double x, double y, int& px, int& py)
+    double* Sorted() { return w_.data() + kNear; }
+    const double* Sorted() const { return w_.data() + kNear; }
+
+    // The first place whose value is not below x: counted among the kNear values each
+    // side of `hint` (0..n) in two levels (the last value of each group of 8, then
+    // within one group), else over the whole window.
+    static int LowerBound(const double* w, int n, double x, int hint)
     {
-        if (n <= 512) {
-            int bx = 0, by = 0;
-            for (int b = kBlock - 1; b <= n; b += kBlock) {
-                bx += w[b] < x;
-                by += w[b] < y;
-            }
-            px = bx * kBlock + CountBelowInBlock(w + bx * kBlock, x);
-            py = by * kBlock + CountBelowInBlock(w + by * kBlock, y);
-            return;
-        }
-        size_t bx = 0, by = 0;
-        for (size_t len = static_cast<size_t>(n); len > 1;) {
-            const size_t half = len / 2;
-            bx += static_cast<size_t>(w[bx + half - 1] < x) * half;
-            by += static_cast<size_t>(w[by + half - 1] < y) * half;
-            len -= half;
-        }
-        px = static_cast<int>(bx) + (w[bx] < x ? 1 : 0);
-        py = static_cast<int>(by) + (w[by] < y ? 1 : 0);
+        const double* s = w + hint - kNear;
+        int g = 0;
+#pragma GCC unroll 8
+        for (int last = 7; last < 2 * kNear; last += 8) g += s[last] < x;
+        const int below = 8 * g + CountBelow<8>(s + 8 * (g & 7), x);
+        if (below > 0 && below < 2 * kNear) return hint - kNear + below;
+        return LowerBoundOfAll(w, n, x);
     }
 
-    // The number of values of one block below x.
-    static int CountBelowInBlock(const double* w, double x)
+    // Up to 512 values, counted in two levels (the last value of each block of 16, then
+    // within one block, two values a step): comparisons that do not wait on one
+    // another. Beyond, a binary search. Neither branches on the values (the window's
+    // order is unpredictable).
+    static int LowerBoundOfAll(const double* w, int n, double x)
+    {
+        if (n <= 512) {
+            int b = 0;
+            for (int last = kBlock - 1; last <= n; last += kBlock) b += w[last] < x;
+            return b * kBlock + CountBelow<kBlock>(w + b * kBlock, x);
+        }
+        size_t b = 0;
+        for (size_t len = static_cast<size_t>(n); len > 1;) {
+            const size_t half = len / 2;
+            b += static_cast<size_t>(w[b + half - 1] < x) * half;
+            len -= half;
+        }
+        return static_cast<int>(b) + (w[b] < x ? 1 : 0);
+    }
+
+    // The number of the k values from w on that are below x.
+    template <int K>
+    static int CountBelow(const double* w, double x)
     {
         const Pair xx = {x, x};
         auto below = xx < xx;  // the lanes of a comparison that holds are -1
-        for (int j = 0; j < kBlock; j += 2) {
+#pragma GCC unroll 16
+        for (int j = 0; j < K; j += 2) {
             Pair v;
             std::memcpy(&v, w + j, sizeof v);
             below -= v < xx;
@@ -122,18 +148,20 @@ private:
 
     void Resum()
     {
-        anchor_ = w_[0];
+        const double* w = Sorted();
+        anchor_ = w[0];
         sumAll_ = sumLow_ = 0.0;
         for (int j = 0; j < n_; ++j) {
-            const double y = w_[static_cast<size_t>(j)] - anchor_;
+            const double y = w[j] - anchor_;
             sumAll_ += y;
             if (j < low_) sumLow_ += y;
         }
         moves_ = 0;
     }
 
-    std::vector<double> w_;  // n_ values, sorted, then +inf
+    std::vector<double> w_;  // kNear -inf, n_ values sorted, then +inf
     int n_ = 0, low_ = 0, moves_ = 0;  // values; those at or below the centre lead; moves since the last sum
+    int leftAt_ = 0, enteredAt_ = 0;  // where the last value left and the last one entered
     double anchor_ = 0.0, sumLow_ = 0.0, sumAll_ = 0.0;
 };
 

@@ -34,18 +34,27 @@ TEST(BrevanMathFurther, CommodityChannelIndexStaysExactOverALongSeries)
 {
     // Short windows sum directly, long ones keep a sorted window with running sums:
     // both must agree with the plain sum at every value, far from the start, on a walk
-    // near 50,000 and on a falling series with flat stretches.
+    // near 50,000, on a falling series with flat stretches and on a walk on a coarse
+    // grid (many equal values) with jumps far beyond the neighbourhood the window's
+    // searches start in.
     auto walk = RandomWalk(30000, 5, 50000.0);
     std::vector<Ohlcv> falling;
     for (int i = 0; i < 30000; ++i) {
         const double c = i % 1000 < 300 ? 2.0e6 - 1000.0 * (i / 1000) : 2.0e6 - 1.5 * i;
         falling.push_back({c, c, c, c, 100});
     }
-    for (const auto* bars : {&walk, &falling}) {
+    auto jumps = RandomWalk(30000, 9, 1000.0);
+    for (size_t i = 0; i < jumps.size(); ++i) {
+        auto& b = jumps[i];
+        const double shift = i % 97 == 0 ? 60.0 : i % 89 == 0 ? -60.0 : 0.0;
+        b.c = std::round(b.c * 4 + shift) / 4;
+        b.h = b.l = b.c;
+    }
+    for (const auto* bars : {&walk, &falling, &jumps}) {
         auto d = Days(*bars);
         std::vector<double> tp;
         for (const auto& b : *bars) tp.push_back((b.h + b.l + b.c) / 3);
-        for (int n : {14, 33, 200}) {
+        for (int n : {14, 33, 200, 600}) {
             TZQList out, avg;
             CCIFromData(&out, d.get(), &avg, n);
             ASSERT_EQ(out.GetCount(), static_cast<int>(bars->size()) - 2 * n + 1);
