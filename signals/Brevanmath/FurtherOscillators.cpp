@@ -69,21 +69,26 @@ public:
         if (++moves_ == 4096) Resum();
     }
 
-    // Sum of |x - centre| over the window.
+    // Sum of |x - centre| over the window. The split moves by one value or none nearly
+    // always; on a walk which of the two cannot be guessed, so with Branchless that
+    // step takes no branch and only further ones are taken in the loops (w[n] is +inf
+    // and w[-1] -inf, so the first reads are safe).
+    template <bool Branchless = true>
     double AbsDeviation(double centre)
     {
         const double* w = Sorted();
         const int n = n_;
-        // The split moves by one value or none nearly always: that step without a
-        // branch, further ones in the loops (w[n] is +inf and w[-1] -inf, so the first
-        // reads are safe).
-        const bool up = (low_ < n) & (w[low_] <= centre);
-        sumLow_ -= KeptIf(up, anchor_ - w[low_]);  // adds w[low_] - anchor_ exactly
-        low_ += up;
+        if constexpr (Branchless) {
+            const bool up = (low_ < n) & (w[low_] <= centre);
+            sumLow_ -= KeptIf(up, anchor_ - w[low_]);  // adds w[low_] - anchor_ exactly
+            low_ += up;
+        }
         while (low_ < n && w[low_] <= centre) sumLow_ += w[low_++] - anchor_;
-        const bool down = (low_ > 0) & (w[low_ - 1] > centre);
-        sumLow_ -= KeptIf(down, w[low_ - 1] - anchor_);
-        low_ -= down;
+        if constexpr (Branchless) {
+            const bool down = (low_ > 0) & (w[low_ - 1] > centre);
+            sumLow_ -= KeptIf(down, w[low_ - 1] - anchor_);
+            low_ -= down;
+        }
         while (low_ > 0 && w[low_ - 1] > centre) sumLow_ -= w[--low_] - anchor_;
         const double c = centre - anchor_;
         const double d = (c * low_ - sumLow_) + ((sumAll_ - sumLow_) - c * (n - low_));
@@ -307,13 +312,17 @@ void CCIFromData(TZQList* out, TZQList* dayData, TZQList* averageWork, int n)
 void CCIUpdate(TZQList* out, TZQList* dayData, TZQList* averageWork, int n, int flag)
 {
     if (flag != 0 && flag != 1) return;
-    SMAUpdateData(averageWork, dayData, 4, n, flag);
     Bars bars(dayData);
-    if (Count(averageWork) == 0 || n < 1 || bars.count < n || !out) return;
-    const double a = Last(averageWork);
-    const int newest = bars.count - 1;
-    const double x = PriceOf<4>(bars[newest]);
+    if (n < 1 || bars.count < n) return;
     const bool newBar = flag == 1;
+    const int newest = bars.count - 1;
+    // The typical prices of the newest bar and of the one leaving, each figured once for
+    // the average and the window.
+    const double x = PriceOf<4>(bars[newest]);
+    const double gone = bars.count > n ? PriceOf<4>(bars[newest - n]) : 0.0;
+    SmaStep(averageWork, bars, 4, n, newBar, x, gone);
+    if (Count(averageWork) == 0 || !out) return;
+    const double a = Last(averageWork);
     auto& memo = UpdateMemo<SortedWindow>::For(out);
     const bool fresh = !memo.Continues(out, dayData, bars.count, n, newBar);
     if (fresh) {
@@ -321,10 +330,13 @@ void CCIUpdate(TZQList* out, TZQList* dayData, TZQList* averageWork, int n, int 
         for (int p = newest - n + 1; p < newest; ++p) older.push_back(PriceOf<4>(bars[p]));
         memo.before = SortedWindow(older.data(), n - 1);
     } else if (newBar) {
-        memo.before.Replace(PriceOf<4>(bars[newest - n]), PriceOf<4>(bars[newest - 1]));
+        memo.before.Replace(gone, PriceOf<4>(bars[newest - 1]));
     }
     SortedWindow& window = memo.before;
-    const double md = window.AllEqual(x) ? 0.0 : (window.AbsDeviation(a) + std::fabs(x - a)) / n;
+    // A tick on the same bar moves the average a little: the split seldom moves.
+    const double md = window.AllEqual(x) ? 0.0
+                                         : ((newBar ? window.AbsDeviation<true>(a) : window.AbsDeviation<false>(a)) +
+                                            std::fabs(x - a)) / n;
     Put(out, Cci(x, a, md), newBar);
     memo.Keep(dayData, bars.count, n, window, fresh);
 }
