@@ -282,9 +282,12 @@ namespace {
 // The three smoothed values (true range, +DM, -DM) at one index.
 struct Smoothed3 {
     double t = 0.0, p = 0.0, m = 0.0;
+    // The true range and +DM lanes divide as a pair: two divisions for three values.
     Smoothed3 Step(int n, double tr, double plus, double minus) const
     {
-        return {((n - 1) * t + tr) / n, ((n - 1) * p + plus) / n, ((n - 1) * m + minus) / n};
+        const Pair keep = {n - 1.0, n - 1.0}, per = {static_cast<double>(n), static_cast<double>(n)};
+        const Pair tp = (keep * Pair{t, p} + Pair{tr, plus}) / per;
+        return {tp[0], tp[1], ((n - 1) * m + minus) / n};
     }
 };
 }  // namespace
@@ -328,8 +331,9 @@ void DMIUpdate(TZQList* plusDI, TZQList* minusDI, TZQList* plusDM, TZQList* minu
     state.plus = Last(plusDM);
     state.minus = Last(minusDM);
     state.newest = state.before.Step(n, state.tr, state.plus, state.minus);
-    Put(plusDI, DI(state.newest.p, state.newest.t), newBar);
-    Put(minusDI, DI(state.newest.m, state.newest.t), newBar);
+    const Pair di = DIPair(state.newest.p, state.newest.m, state.newest.t);
+    Put(plusDI, di[0], newBar);
+    Put(minusDI, di[1], newBar);
     memo.Keep(plusDM, k, n, state, fresh);
 }
 
