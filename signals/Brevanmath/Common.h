@@ -519,6 +519,7 @@ void WindowHighLow(const Bars& bars, int n, Emit emit)
         double ph = -HUGE_VAL, pl = HUGE_VAL;  // the next block's prefix
         const int last = std::min(n - 1, bars.count - n - start);
         for (int t = 1; t <= last; ++t) {
+            Prefetch(oldest, start + n + t - 1, bars.count);  // the first read of these bars
             const DAYDATA& b = oldest[-(start + n + t - 1)];
             double wh = 0.0, wl = 0.0;
             if constexpr (High) {
