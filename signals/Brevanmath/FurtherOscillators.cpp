@@ -66,6 +66,48 @@ public:
         sumLow_ -= KeptIf(inLow, anchor_ - in);  // adds in - anchor_ exactly
         leftAt_ = p;
         enteredAt_ = at;
+        pending_ = split_ = false;
+        if (++moves_ == 4096) Resum();
+    }
+
+    // Replace(out, in) for a run of moves known ahead, as the whole-series form makes
+    // them: the places of the next move's values (nextOut, nextIn) are found on the
+    // window before this move changes it, then moved by what it does (a count of the
+    // values below v loses one when out is below v and gains one when in is), and the
+    // two values about the split after the move are read before the shift as well. So
+    // neither the searches nor the split's first step read places the shift has just
+    // written, which would wait for its stores. Same operations on the sums as Replace.
+    void Slide(double out, double in, double nextOut, double nextIn)
+    {
+        if (n_ == 0) return;
+        double* w = Sorted();
+        const int n = n_;
+        const int p = pending_ ? nextP_ : LowerBound(w, n, out, leftAt_);
+        const int q = pending_ ? nextQ_ : LowerBound(w, n, in, enteredAt_);
+        nextP_ = LowerBound(w, n, nextOut, p) - (out < nextOut) + (in < nextOut);
+        nextQ_ = LowerBound(w, n, nextIn, q) - (out < nextIn) + (in < nextIn);
+        const bool outLow = p < low_;
+        low_ -= outLow;
+        sumLow_ -= KeptIf(outLow, out - anchor_);
+        sumAll_ += (in - anchor_) - (out - anchor_);
+        const bool left = q > p;
+        const int at = q - left;
+        const bool inLow = at < low_;
+        // The value at place j once the move is done, from the window before it.
+        const auto after = [&](int j) {
+            const int from = left ? j + (j >= p && j < at) : j - (j > q && j <= p);
+            return j == at ? in : w[from];
+        };
+        hi_ = after(low_ + inLow);
+        lo_ = after(low_ + inLow - 1);
+        const int from = left ? p + 1 : q, len = left ? at - p : p - q;
+        std::memmove(w + (left ? p : q + 1), w + from, static_cast<size_t>(len) * sizeof(double));
+        w[at] = in;
+        low_ += inLow;
+        sumLow_ -= KeptIf(inLow, anchor_ - in);  // adds in - anchor_ exactly
+        leftAt_ = p;
+        enteredAt_ = at;
+        pending_ = split_ = true;
         if (++moves_ == 4096) Resum();
     }
 
@@ -79,15 +121,19 @@ public:
         const double* w = Sorted();
         const int n = n_;
         if constexpr (Branchless) {
-            const bool up = (low_ < n) & (w[low_] <= centre);
-            sumLow_ -= KeptIf(up, anchor_ - w[low_]);  // adds w[low_] - anchor_ exactly
+            // The values about the split, as Slide read them, or from the window.
+            const double hi = split_ ? hi_ : w[low_], lo = split_ ? lo_ : w[low_ - 1];
+            split_ = false;
+            const bool up = (low_ < n) & (hi <= centre);
+            sumLow_ -= KeptIf(up, anchor_ - hi);  // adds w[low_] - anchor_ exactly
             low_ += up;
-        }
-        while (low_ < n && w[low_] <= centre) sumLow_ += w[low_++] - anchor_;
-        if constexpr (Branchless) {
-            const bool down = (low_ > 0) & (w[low_ - 1] > centre);
-            sumLow_ -= KeptIf(down, w[low_ - 1] - anchor_);
+            while (low_ < n && w[low_] <= centre) sumLow_ += w[low_++] - anchor_;
+            // Without a step up, w[low_ - 1] is still lo; after one, it is at most centre.
+            const bool down = !up & (low_ > 0) & (lo > centre);
+            sumLow_ -= KeptIf(down, lo - anchor_);
             low_ -= down;
+        } else {
+            while (low_ < n && w[low_] <= centre) sumLow_ += w[low_++] - anchor_;
         }
         while (low_ > 0 && w[low_ - 1] > centre) sumLow_ -= w[--low_] - anchor_;
         const double c = centre - anchor_;
@@ -167,6 +213,9 @@ private:
     std::vector<double> w_;  // kNear -inf, n_ values sorted, then +inf
     int n_ = 0, low_ = 0, moves_ = 0;  // values; those at or below the centre lead; moves since the last sum
     int leftAt_ = 0, enteredAt_ = 0;  // where the last value left and the last one entered
+    int nextP_ = 0, nextQ_ = 0;       // Slide: the places of the next move's values
+    bool pending_ = false, split_ = false;  // those places are known; hi_ and lo_ hold
+    double hi_ = 0.0, lo_ = 0.0;      // Slide: the values just above and below the split
     double anchor_ = 0.0, sumLow_ = 0.0, sumAll_ = 0.0;
 };
 
@@ -291,7 +340,10 @@ void CCIFromData(TZQList* out, TZQList* dayData, TZQList* averageWork, int n)
     for (int j = n; j < 2 * n - 1; ++j) run.Push(x[j]);
     for (int i = 2 * n - 1; i < bars.count; ++i) {
         run.Push(x[i]);
-        if (!direct && i > 2 * n - 1) window.Replace(x[i - n], x[i]);
+        if (!direct && i > 2 * n - 1) {
+            const int next = i + 1 < bars.count ? i + 1 : i;  // the next move, if any
+            window.Slide(x[i - n], x[i], x[next - n], x[next]);
+        }
         const double a = avg[i - (n - 1)];
         double md = 0.0;
         if (!run.Covers(n)) {
