@@ -45,70 +45,28 @@ public:
     void Replace(double out, double in)
     {
         if (n_ == 0) return;
-        double* w = Sorted();
-        const int n = n_;
-        const int p = LowerBound(w, n, out, leftAt_), q = LowerBound(w, n, in, enteredAt_);
-        // Neither the side of the split a value leaves or joins nor the direction of the
-        // shift can be guessed on a walk, so none of them is a branch. x - (+0.0) is x
-        // for every x, so a sum that is not to change takes away a masked zero.
-        const bool outLow = p < low_;
-        low_ -= outLow;
-        sumLow_ -= KeptIf(outLow, out - anchor_);
-        sumAll_ += (in - anchor_) - (out - anchor_);
-        // The values between the two places move one step toward the leaving one.
-        const bool left = q > p;
-        const int at = q - left;
-        const int from = left ? p + 1 : q, len = left ? at - p : p - q;
-        std::memmove(w + (left ? p : q + 1), w + from, static_cast<size_t>(len) * sizeof(double));
-        w[at] = in;
-        const bool inLow = at < low_;
-        low_ += inLow;
-        sumLow_ -= KeptIf(inLow, anchor_ - in);  // adds in - anchor_ exactly
-        leftAt_ = p;
-        enteredAt_ = at;
-        pending_ = split_ = false;
-        if (++moves_ == 4096) Resum();
+        const double* w = Sorted();
+        Move(out, in, LowerBound(w, n_, out, leftAt_), LowerBound(w, n_, in, enteredAt_));
+        pending_ = false;
     }
 
     // Replace(out, in) for a run of moves known ahead, as the whole-series form makes
     // them: the places of the next move's values (nextOut, nextIn) are found on the
     // window before this move changes it, then moved by what it does (a count of the
-    // values below v loses one when out is below v and gains one when in is), and the
-    // two values about the split after the move are read before the shift as well. So
-    // neither the searches nor the split's first step read places the shift has just
-    // written, which would wait for its stores. Same operations on the sums as Replace.
+    // values below v loses one when out is below v and gains one when in is). So the
+    // searches never read places a shift has just written, which would wait for its
+    // stores.
     void Slide(double out, double in, double nextOut, double nextIn)
     {
         if (n_ == 0) return;
-        double* w = Sorted();
+        const double* w = Sorted();
         const int n = n_;
         const int p = pending_ ? nextP_ : LowerBound(w, n, out, leftAt_);
         const int q = pending_ ? nextQ_ : LowerBound(w, n, in, enteredAt_);
         nextP_ = LowerBound(w, n, nextOut, p) - (out < nextOut) + (in < nextOut);
         nextQ_ = LowerBound(w, n, nextIn, q) - (out < nextIn) + (in < nextIn);
-        const bool outLow = p < low_;
-        low_ -= outLow;
-        sumLow_ -= KeptIf(outLow, out - anchor_);
-        sumAll_ += (in - anchor_) - (out - anchor_);
-        const bool left = q > p;
-        const int at = q - left;
-        const bool inLow = at < low_;
-        // The value at place j once the move is done, from the window before it.
-        const auto after = [&](int j) {
-            const int from = left ? j + (j >= p && j < at) : j - (j > q && j <= p);
-            return j == at ? in : w[from];
-        };
-        hi_ = after(low_ + inLow);
-        lo_ = after(low_ + inLow - 1);
-        const int from = left ? p + 1 : q, len = left ? at - p : p - q;
-        std::memmove(w + (left ? p : q + 1), w + from, static_cast<size_t>(len) * sizeof(double));
-        w[at] = in;
-        low_ += inLow;
-        sumLow_ -= KeptIf(inLow, anchor_ - in);  // adds in - anchor_ exactly
-        leftAt_ = p;
-        enteredAt_ = at;
-        pending_ = split_ = true;
-        if (++moves_ == 4096) Resum();
+        Move(out, in, p, q);
+        pending_ = true;
     }
 
     // Sum of |x - centre| over the window. The split moves by one value or none nearly
@@ -121,7 +79,7 @@ public:
         const double* w = Sorted();
         const int n = n_;
         if constexpr (Branchless) {
-            // The values about the split, as Slide read them, or from the window.
+            // The values about the split, as the last move read them, or from the window.
             const double hi = split_ ? hi_ : w[low_], lo = split_ ? lo_ : w[low_ - 1];
             split_ = false;
             const bool up = (low_ < n) & (hi <= centre);
@@ -133,6 +91,7 @@ public:
             sumLow_ -= KeptIf(down, lo - anchor_);
             low_ -= down;
         } else {
+            split_ = false;
             while (low_ < n && w[low_] <= centre) sumLow_ += w[low_++] - anchor_;
         }
         while (low_ > 0 && w[low_ - 1] > centre) sumLow_ -= w[--low_] - anchor_;
@@ -144,6 +103,41 @@ public:
 private:
     static constexpr int kBlock = 16;
     static constexpr int kNear = 32;  // values each side of a search's starting place
+
+    // Takes out away from place p and puts in at its place (q, the first place not
+    // below it before the move). Neither the side of the split a value leaves or joins
+    // nor the direction of the shift can be guessed on a walk, so none of them is a
+    // branch: x - (+0.0) is x for every x, so a sum that is not to change takes away a
+    // masked zero. The two values about the split after the move are read before the
+    // shift, so that the split's walk does not wait for the shift's stores either.
+    void Move(double out, double in, int p, int q)
+    {
+        double* w = Sorted();
+        const bool outLow = p < low_;
+        low_ -= outLow;
+        sumLow_ -= KeptIf(outLow, out - anchor_);
+        sumAll_ += (in - anchor_) - (out - anchor_);
+        // The values between the two places move one step toward the leaving one.
+        const bool left = q > p;
+        const int at = q - left;
+        const bool inLow = at < low_;
+        // The value at place j once the move is done, from the window before it.
+        const auto after = [&](int j) {
+            const int from = left ? j + (j >= p && j < at) : j - (j > q && j <= p);
+            return j == at ? in : w[from];
+        };
+        hi_ = after(low_ + inLow);
+        lo_ = after(low_ + inLow - 1);
+        split_ = true;
+        const int from = left ? p + 1 : q, len = left ? at - p : p - q;
+        std::memmove(w + (left ? p : q + 1), w + from, static_cast<size_t>(len) * sizeof(double));
+        w[at] = in;
+        low_ += inLow;
+        sumLow_ -= KeptIf(inLow, anchor_ - in);  // adds in - anchor_ exactly
+        leftAt_ = p;
+        enteredAt_ = at;
+        if (++moves_ == 4096) Resum();
+    }
 
     double* Sorted() { return w_.data() + kNear; }
     const double* Sorted() const { return w_.data() + kNear; }
@@ -215,7 +209,7 @@ private:
     int leftAt_ = 0, enteredAt_ = 0;  // where the last value left and the last one entered
     int nextP_ = 0, nextQ_ = 0;       // Slide: the places of the next move's values
     bool pending_ = false, split_ = false;  // those places are known; hi_ and lo_ hold
-    double hi_ = 0.0, lo_ = 0.0;      // Slide: the values just above and below the split
+    double hi_ = 0.0, lo_ = 0.0;      // the values just above and below the split
     double anchor_ = 0.0, sumLow_ = 0.0, sumAll_ = 0.0;
 };
 
