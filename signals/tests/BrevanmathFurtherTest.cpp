@@ -141,6 +141,32 @@ TEST(BrevanMathFurther, BinaryWaveAtEveryThresholdGivesMinusFour)
     EXPECT_EQ(Vec(&out), (std::vector<double>{-4, -4}));
 }
 
+TEST(BrevanMathFurther, CommodityChannelIndexUpdateKeepsItsSortedWindowOverLongPeriods)
+{
+    // The update's sorted window moves by a new bar at a time: on a coarse grid (many
+    // equal values) with jumps far outside its searches' starting neighbourhood and on
+    // a falling series, it must give the whole series' values bar after bar.
+    auto jumps = RandomWalk(700, 13, 300.0);
+    for (size_t i = 0; i < jumps.size(); ++i) {
+        auto& b = jumps[i];
+        b.c = std::round(b.c * 2 + (i % 41 == 0 ? 90.0 : i % 37 == 0 ? -90.0 : 0.0)) / 2;
+        b.h = std::max(b.c, std::round(b.h * 2) / 2);
+        b.l = std::min(b.c, std::round(b.l * 2) / 2);
+    }
+    std::vector<Ohlcv> falling;
+    for (int i = 0; i < 700; ++i) falling.push_back({1e5 - 1.5 * i, 1e5 - 1.5 * i, 1e5 - 1.5 * i, 1e5 - 1.5 * i, 1});
+    for (const auto* bars : {&jumps, &falling})
+        for (int n : {33, 200}) {
+            SCOPED_TRACE(n);
+            UpdateCheck check;
+            check.lists = 2;
+            check.warmup = 2 * n + 5;
+            ExpectUpdateMatchesWhole(
+                *bars, [n](Lists& l, TZQList* d) { CCIFromData(l[0], d, l[1], n); },
+                [n](Lists& l, TZQList* d, int f) { CCIUpdate(l[0], d, l[1], n, f); }, check);
+        }
+}
+
 TEST(BrevanMathFurther, UpdatesMatchWholeSeriesBarByBar)
 {
     const auto bars = RandomWalk(120, 21);
