@@ -50,6 +50,9 @@ class TToolItem;
 class TToolDock;
 class TDockToolbar;
 class TZQImgButton;
+class TComboBox;
+class TToolWindow;
+class TImageList;
 namespace UserScreen { struct TUserScreenHost; }
 
 // A start-up step that cannot go on (the menu packs too small): the application's
@@ -251,6 +254,88 @@ public:
     TMenuItem* tiSepaHelp = nullptr;
     std::vector<TZQImgButton*> SceneButtons;
     std::unique_ptr<TLinkFace> LinkFace;
+
+    // --- management menu, pop-up specials, window positions, tool pictures, screen sets
+    //     and rotation (ManageMenu.cpp, MenuPopups.cpp, UserScreens.cpp) ----------------
+    // The fixed menus of the menu bar.
+    TMenuItem* ConfigMenu = nullptr;   // "설정"
+    TMenuItem* ViewMenu = nullptr;     // "보기"
+    TMenuItem* HelpMenu = nullptr;     // "도움말"
+    TMenuItem* ManageMenu = nullptr;   // "관리메뉴", shown in debug mode only
+    TMenuItem* miUserScene = nullptr;  // "사용자화면 불러오기" of "설정"
+    TMenuItem* tiSaveUserScene = nullptr; // "사용자화면 저장"
+    TMenuItem* tiRotation = nullptr;   // "돌려보기" of "보기"
+    TMenuItem* tiNoWindow = nullptr;   // "(없음)" of "보기", while no chart window is open
+    TMenuItem* tiHome = nullptr;       // "홈페이지"
+    TMenuItem* tiMovHelp = nullptr;    // "동영상 도움말"
+    TMenuItem* tiQNA = nullptr;        // "질문답변 게시판"
+    // The management button's pop-up and its timer entry ("타이머기준 : %d").
+    std::unique_ptr<TMenuItem> pmManageMenu;
+    TMenuItem* btnTimerView = nullptr;
+    TZQImgButton* btnManageMenu = nullptr;
+    TComboBox* cbTR = nullptr;          // the developer box: a module by its number
+    TToolWindow* tbToolDebug = nullptr; // the system message window
+    TImageList* ilToolBtn = nullptr;    // the built-in pictures of the screen-toolbar buttons
+    void BuildManageComponents();
+    // The fixed entries of "설정", "보기" and "도움말" and the built-in tool pictures.
+    void BuildFixedMenuEntries();
+    // The top-menu pop-up's special submenus ("단축차트", "문제해결", "사용자화면 불러오기")
+    // and typed entries ("티커바 보기", "화면툴바+차트툴바", "분석툴", the rest).
+    void FillTopMenuSubmenu(TMenuItem* Submenu);
+    void BindTopMenuEntry(TMenuItem* Item);
+    // The build date and time of the "__DATETIME__" entries and the management pop-up's
+    // first entry; then the command lists ".admin" and ".badmin" beside the program.
+    void LoadManageMenu(const std::string& MenuFile);
+    // The caption the menu-pack file gives a command; empty when none.
+    std::string FindMenuTitle(int Command) const;
+    std::vector<std::string> MenuPackLines; // the menu-pack file's lines (decoded)
+    TScene* OpenDevScreen(int Command);
+    void ManageMenuClick(TObject* Sender);
+    // The clicked entry's caption with "(메뉴)" or "(버튼)" for the log line; empty when none.
+    static std::string SenderTitle(TObject* Sender);
+    void cbTRKeyPress(TObject* Sender, char32_t& Key);
+    void btnManageMenuClick(TObject* Sender);
+    void TBManageItem1Click(TObject* Sender);
+    void TBManageItem2Click(TObject* Sender);
+    // Pop-ups of the menu bar: "투자정보" enables "기업정보" for stock charts only; the
+    // short-chart submenu takes its titles from the chart files.
+    void MenuItemPopup(TObject* Sender);
+    void ShortChartMenuPopup(TObject* Sender);
+    // The "Title" of "<user>/차트설정/Chart<N>.dat", else "단축차트<N>".
+    std::string ShortChartTitle(int N) const;
+    void UserChartClick(TObject* Sender);
+    void ViewMenuPopup(TObject* Sender);
+    // Forms left off the screen come back to it, one below the other.
+    void ResetWindowPositions();
+    void btnInitScreenClick(TObject* Sender);
+    void tiHomeClick(TObject* Sender);
+    void tiMovHelpClick(TObject* Sender);
+    void tiQNAClick(TObject* Sender);
+    void TBItem61Click(TObject* Sender);
+    void TBItem62Click(TObject* Sender);
+    void btnM_SiwhangClick(TObject* Sender);
+    // Command 350: the developer's auto-capture monitor, and the companion told before 15:30.
+    void OpenAutoCaptureMonitor();
+    std::string PartnerSiteHost = "www.dovantrix.co.kr";
+    // The screen-toolbar buttons: pictures from the link's picture list (two per index)
+    // or, for negative indexes, from ilToolBtn.
+    void AddScreenToolButton(const std::string& Name, int Command, int ImageIndex, int FontIndex);
+    void PaintToolButton(TZQImgButton* Button, int ImageIndex);
+    // The five code boxes of the screen toolbar that only pass codes to the companion
+    // (Tag 310-314); the companion asks the frame to press their query buttons.
+    TZQJongmokComboBox* Jongmok_Jonghab = nullptr;
+    TZQJongmokComboBox* Jongmok_Jongmok = nullptr;
+    TZQJongmokComboBox* Jongmok_chart1 = nullptr;
+    TZQJongmokComboBox* Jongmok_mini = nullptr;
+    TZQJongmokComboBox* Jongmok_chart2 = nullptr;
+    void BuildCompanionCodeBoxes();
+    void PressCompanionCodeBoxQuery(int Tag);
+    // Saved screen sets from the menus, and the rotation window.
+    void tiSaveUserSceneClick(TObject* Sender);
+    void UserSceneClick(const std::string& Name);
+    void BuildUserScreenMenu();
+    // With a top chart: the rotation window on the chart's code list.
+    bool ShowRotationForm();
 
     // --- logging -----------------------------------------------------------------------
     void WriteLog(const std::string& Text);

@@ -11,6 +11,9 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 class TFormPeer : public TControlPeer {
@@ -30,7 +33,29 @@ void BroadcastFocus(TWinControl* w)
     }
 }
 
+// Every form that exists, in creation order.
+std::vector<TCustomForm*>& AllForms()
+{
+    static std::vector<TCustomForm*> forms;
+    return forms;
+}
+
 } // namespace
+
+int ScreenFormCount() { return int(AllForms().size()); }
+
+TCustomForm* ScreenForms(int Index)
+{
+    const auto& forms = AllForms();
+    return Index >= 0 && Index < int(forms.size()) ? forms[size_t(Index)] : nullptr;
+}
+
+TSize ScreenSize()
+{
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        return TSize{s->geometry().width(), s->geometry().height()};
+    return TSize{800, 600};
+}
 
 TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner)
 {
@@ -39,10 +64,13 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner)
     SetParentFont(false);
     SetBounds(0, 0, 320, 240);
     ControlStyle() << csAcceptsControls;
+    AllForms().push_back(this);
 }
 
 TCustomForm::~TCustomForm()
 {
+    auto& forms = AllForms();
+    forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
     FDestroyingHandle = true;
     if (OnDestroy)
         OnDestroy(this);

@@ -117,3 +117,9 @@ public:
     explicit TForm(TComponent* AOwner) : TCustomForm(AOwner) {}
     std::string ClassName() const override { return "TForm"; }
 };
+
+// The forms that exist now, in the order they were created (what the class library's
+// screen object lists), and the size of the primary screen (800 x 600 without one).
+int ScreenFormCount();
+TCustomForm* ScreenForms(int Index);
+TSize ScreenSize();

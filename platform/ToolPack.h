@@ -83,6 +83,9 @@ void PopupToolItems(TMenuItem* Root, int X, int Y, TCustomImageList* Images = nu
                     TPopupAlignment Alignment = paLeft);
 using TToolPopupHook = std::function<void(TMenuItem* Root, int X, int Y)>;
 void SetToolPopupHook(TToolPopupHook Hook);
+// Saves a picture of Root's entries as the pop-up shows them (PNG by the extension);
+// false when the file could not be written.
+bool SaveToolMenuPicture(TMenuItem* Root, const std::string& Path, TCustomImageList* Images = nullptr);
 
 // A pop-up menu whose entries are items of this pack, with their pictures.
 class TToolPopupMenu : public TPopupMenu {

@@ -57,7 +57,12 @@ void TfrmAMain::PostToAnalyzer(TPeluMessage Which, WPARAM WParam, LPARAM LParam)
         PostMessage(AnalyzerWindow, PeluMessage(Which), WParam, LParam);
 }
 
-void TfrmAMain::ShowStartTime(int Number) { StartTimeText = Format("타이머 기준 : %d", Number); }
+void TfrmAMain::ShowStartTime(int Number)
+{
+    StartTimeText = Format("타이머 기준 : %d", Number);
+    if (btnTimerView)
+        btnTimerView->SetCaption(StartTimeText);
+}
 
 void TfrmAMain::Jongmok_JonghabCodeChange(TObject* Sender, int ACode)
 {
@@ -112,7 +117,7 @@ void TfrmAMain::ApplyCompanionMessage(TMessage& Message, int Which)
         // The code box takes the runtime's stock list again (a plain edit keeps none).
         break;
     case pmFindPopup:
-        // The companion code boxes' query comes with the screen toolbar.
+        PressCompanionCodeBoxQuery(code);
         break;
     case pmStartTime:
         ShowStartTime(code);

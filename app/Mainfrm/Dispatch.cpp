@@ -3,15 +3,14 @@
 // code for the top chart or all charts, a web page, a companion request or a screen).
 #include "app/Mainfrm.h"
 
+#include "app/Menupan.h"
 #include "controls/Zqimgbutton.h"
+#include "platform/DateText.h"
 #include "platform/Dialogs.h"
 #include "platform/Menus.h"
 #include "platform/Process.h"
 
-namespace {
-
-// The caption of the clicked entry with what it is, for the log line; empty when none.
-std::string SenderTitle(TObject* Sender)
+std::string TfrmAMain::SenderTitle(TObject* Sender)
 {
     if (auto* item = dynamic_cast<TMenuItem*>(Sender); item && !item->Caption().empty())
         return item->Caption() + "(메뉴)";
@@ -19,8 +18,6 @@ std::string SenderTitle(TObject* Sender)
         return button->Caption() + "(버튼)";
     return "";
 }
-
-} // namespace
 
 std::string TfrmAMain::WebPageAddress(int Command) const
 {
@@ -57,16 +54,21 @@ void TfrmAMain::DoMenuClick(TObject* Sender)
 
 void TfrmAMain::DispatchCommand(int Command, const std::string& Title)
 {
+    // Any command but the menu panel's own closes the menu panel.
+    if (Command != 102 && fmMenuPan && fmMenuPan->Visible())
+        fmMenuPan->Close();
     // Commands answered at once, without a log line.
     if (Command >= 300 && Command <= 599) {
         if (Command >= 306 && Command <= 308) {
             PostToAnalyzer(pmPosition, WPARAM(Left()), LPARAM(Top()));
             PostToAnalyzer(pmSetBCode2, WPARAM(Command), 0);
+        } else if (Command == 350) {
+            OpenAutoCaptureMonitor();
         } else if (Command >= 500) {
             OpenWebPage(Command);
         }
-        // The menu panel's buttons (300-305), the auto-capture monitor (350) and the chart
-        // arrangements (401-404) come with their own units.
+        // The menu panel's buttons (300-305) and the chart arrangements (401-404) come
+        // with their own units.
         return;
     }
     if (Global)
@@ -104,16 +106,33 @@ void TfrmAMain::DispatchCommand(int Command, const std::string& Title)
         scenes->ControlCodeToAllChart(14001, 0, nullptr);
         return;
     case 101:
-    case 10001:
+        tiSaveUserSceneClick(nullptr);
+        return;
+    case 18001:
+        ResetWindowPositions();
+        return;
+    case 10001: // the symbol search of the main code box
+        jcbJongmok->ButtonQuery()->Click();
+        return;
     case 10003:
+        Global->JongmokQuery(jcbJongmok->Handle(), 16, false);
+        return;
     case 12101:
     case 12102:
-    case 12103:
+    case 12103: {
+        // The analysis tools come up with the chart (found by name: they belong to the
+        // toolbars' unit).
+        for (const char* name : {"pnlBottomMenu", "tbAnal"})
+            if (auto* c = dynamic_cast<TControl*>(FindComponent(name)))
+                c->SetVisible(true);
+        static const int codes[] = {90009101, 90009201, 90009308};
+        OpenChartByCode(codes[Command - 12101], true);
+        return;
+    }
     case 13014:
     case 15013:
-    case 18001:
-        // Saved screens, the symbol search, printing and window positions: their units
-        // bind these through OnFrameCommand.
+        // Printing and the frame's own inter-data: their units bind these through
+        // OnFrameCommand.
         if (OnFrameCommand)
             OnFrameCommand(this, Command);
         return;
@@ -125,6 +144,15 @@ void TfrmAMain::DispatchCommand(int Command, const std::string& Title)
         return;
     }
     scenes->ControlCodeToTopChart(Command, 0, Command == 13010 ? TopChartCaption().c_str() : nullptr);
+}
+
+void TfrmAMain::OpenAutoCaptureMonitor()
+{
+    OpenDevScreen(602101);
+    // The companion watches the market only while it is open (until 15:30).
+    const int hhmm = StrToIntDef(FormatDateTime("hhnn", Now()), 0);
+    if (hhmm < 1530)
+        PostToAnalyzer(pmSetBCode2, 350, 0);
 }
 
 TScene* TfrmAMain::OpenScreen(int Command)

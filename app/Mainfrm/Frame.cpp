@@ -4,6 +4,7 @@
 #include "app/Mainfrm/Heartbitthd.h"
 #include "app/Framemarket.h"
 #include "app/_ulinkface.h"
+#include "app/Rotationunit.h"
 #include "app/Zqregistry.h"
 #include "controls/Zqtickercontrol.h"
 #include "controls/Zqlabel.h"
@@ -199,6 +200,8 @@ void TfrmAMain::BuildComponents()
 TfrmAMain::~TfrmAMain()
 {
     StopHeartbit();
+    // The rotation window works through this frame's manager.
+    delete RotationForm;
     // Screens still open (the frame freed without its close) go before the runtime that
     // loaded their modules: a form must not outlive its module's code.
     if (Global && Global->SceneList)

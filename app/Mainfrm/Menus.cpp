@@ -151,6 +151,7 @@ void TfrmAMain::BuildMainMenu()
             sub->SetCaption(title);
             sub->SetImageIndex(entry->ImageIndex);
             sub->SetDisplayMode(tdmImageAndText);
+            sub->OnPopup = [this](TObject* S) { MenuItemPopup(S); };
             bar->Insert(std::min(i, bar->Count()), sub);
             menu = sub;
         }
@@ -177,9 +178,11 @@ TMenuItem* TfrmAMain::CreateMenuItem(TMenuPack* Entry)
     TToolItem* item;
     if (title == "-")
         item = new TToolSeparatorItem(this);
-    else if (Entry->GetCount() > 0)
+    else if (Entry->GetCount() > 0) {
         item = new TToolSubmenuItem(this);
-    else {
+        if (title == "단축차트")
+            item->OnPopup = [this](TObject* S) { ShortChartMenuPopup(S); };
+    } else {
         item = new TToolItem(this);
         item->SetImageIndex(Entry->ImageIndex);
         item->SetTag(Entry->Command);
@@ -217,9 +220,11 @@ void TfrmAMain::BuildTopMenuPopup(int Row, TMenuItem* Popup)
         // The pop-up owns its entries: it is rebuilt on every click.
         auto* item = row.Type == "1" ? new TToolSubmenuItem(nullptr) : new TToolItem(nullptr);
         item->SetCaption(row.Caption);
-        if (row.Type != "1") {
+        if (row.Type == "1") {
+            FillTopMenuSubmenu(item);
+        } else {
             item->SetTag(row.Command);
-            item->OnClick = [this](TObject* Sender) { DoMenuClick(Sender); };
+            BindTopMenuEntry(item);
         }
         Popup->Add(item);
     }
@@ -231,24 +236,11 @@ void TfrmAMain::BuildScreenToolbar()
         delete b;
     SceneButtons.clear();
     TStringList* tools = LinkFace->ToolList();
-    int x = 2;
     for (int i = 0; i < tools->Count(); ++i) {
         std::string name = tools->Names(i);
-        int command = StrToIntDef(tools->ValueFromIndex(i), -1);
-        if (command < 0)
-            continue;
-        if (command == 0) {
-            x += 8; // a separator
-            continue;
-        }
-        auto* button = new TZQImgButton(this);
-        button->SetCaption(name);
-        button->SetTag(command);
-        button->SetBounds(x, 2, 60, 22);
-        button->OnClick = [this](TObject* Sender) { DoMenuClick(Sender); };
-        tlScenes->AddControl(button);
-        SceneButtons.push_back(button);
-        x += 62;
+        AddScreenToolButton(name, StrToIntDef(tools->ValueFromIndex(i), -1),
+                            StrToIntDef(LinkFace->ImageIndexList()->Values(name), -1),
+                            StrToIntDef(LinkFace->FontIndexList()->Values(name), -1));
     }
 }
 
@@ -278,6 +270,9 @@ void TfrmAMain::BuildMenuComponents()
             menu->Add(tiSepaHelp);
         }
     }
+    BuildManageComponents();
+    BuildFixedMenuEntries();
+    BuildCompanionCodeBoxes();
 }
 
 void TfrmAMain::BuildMenus()
@@ -288,6 +283,10 @@ void TfrmAMain::BuildMenus()
     targets.HelpMenu = tiSepaHelp ? tiSepaHelp->Parent() : nullptr;
     LinkFace->SetupModuleInterface(targets);
     BuildMainMenu();
+    BuildUserScreenMenu();
+    // The companion's code boxes know the stocks once the masters are loaded.
+    for (TZQJongmokComboBox* box : {Jongmok_Jonghab, Jongmok_Jongmok, Jongmok_chart1, Jongmok_mini, Jongmok_chart2})
+        box->SetGlobal(Global);
     BuildScreenToolbar();
     BuildTopMenuButtons(true);
 }

@@ -3,6 +3,7 @@
 #include "app/Mainfrm.h"
 
 #include "app/Framemarket.h"
+#include "app/Userscreen.h"
 #include "platform/Dialogs.h"
 
 void TfrmAMain::FormClose(TObject*, TCloseAction& Action)
@@ -50,13 +51,18 @@ void TfrmAMain::CloseAll()
 
 void TfrmAMain::CloseScenes(bool All)
 {
+    // Without All only the screens a saved screen set can hold.
+    if (!All) {
+        UserScreen::TUserScreenHost host = UserScreenHost();
+        UserScreen::CloseUserScenes(host);
+        return;
+    }
     TSceneList* scenes = Global->SceneList.get();
     for (int i = scenes->GetCount() - 1; i >= 0; --i) {
         if (i >= scenes->GetCount())
             continue;
         TScene* scene = scenes->GetScenes(i);
-        // Without All only the screens a saved screen set can hold (the chart windows).
-        if (!scene || (!All && !scene->Chart))
+        if (!scene)
             continue;
         if (TCustomForm* form = scene->ParentForm())
             form->Close();

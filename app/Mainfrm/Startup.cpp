@@ -4,6 +4,8 @@
 
 #include "app/Framemarket.h"
 #include "app/Loginfrm.h"
+#include "controls/Zqimgbutton.h"
+#include "platform/Menus.h"
 #include "core/Zqcommon.h"
 #include "platform/FileOps.h"
 #include "platform/IniFiles.h"
@@ -34,6 +36,7 @@ void TfrmAMain::FormCreate(TObject*)
     Global->SaveLink(true);
     std::string menuName = ChangeFileExt(ExtractFileName(FProgramFile), ".mnu");
     Global->SetupMenuFile(menuName);
+    LoadManageMenu(menuName);
     // 10. Nine chart windows for every user level.
     Global->MaxChartCount = 9;
     // 11.-12.
@@ -72,6 +75,9 @@ void TfrmAMain::FormCreate(TObject*)
     Times.Menus = Clock().Milliseconds();
     // 21. Debug mode: [Main] Debug of the settings file.
     DebugMode = TIniFile(ChangeFileExt(FProgramFile, ".ini")).ReadBool("Main", "Debug", false);
+    ManageMenu->SetVisible(DebugMode);
+    btnManageMenu->SetVisible(DebugMode);
+    cbTR->SetVisible(DebugMode);
     // 22. Outside debug mode the menu files do not stay on disk once read.
     if (!DebugMode) {
         std::string menuFolder = ProgramFolder() + "../Data/Menu/";

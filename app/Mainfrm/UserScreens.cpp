@@ -44,3 +44,11 @@ void TfrmAMain::BindUserScreens()
             previous(S, C, A, B, P, Q);
     };
 }
+
+bool TfrmAMain::ShowRotationForm()
+{
+    // The window walks the top chart's code list; without a chart it is not made at all.
+    if (TScene* top = TopChart())
+        GetRotationForm(Manager)->SetCodeList(top->BCode, top->CodeList.get());
+    return ::ShowRotationForm(Manager);
+}

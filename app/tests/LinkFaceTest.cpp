@@ -113,7 +113,7 @@ TEST(LinkFace, TheLibraryBesideTheRelayGivesTitleToolsPicturesIconAndHelp)
         EXPECT_EQ(link.ImageIndexList()->Values("관심종목"), "3");
         EXPECT_EQ(link.FontIndexList()->Values("주식현재"), "1");
         ASSERT_EQ(link.PictureList()->Count(), 10); // normal and pressed per tool
-        EXPECT_EQ(static_cast<TBitmap*>(link.PictureList()->Items(1))->Width(), 24);
+        EXPECT_EQ(static_cast<TBitmap*>(link.PictureList()->Items(1))->Width(), 60);
         EXPECT_EQ(link.FontList()->Count(), 2);
         EXPECT_EQ(icon.Width(), 32);
         EXPECT_EQ(menuImages.Count(), 5);

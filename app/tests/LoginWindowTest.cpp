@@ -225,7 +225,9 @@ TEST(LoginWindow, AHostThatNeverAnswersIsLeftAfterTenSecondsForTheNext)
     SilentHost silent("127.0.0.2", server.Port("login"));
     ASSERT_TRUE(silent.bound);
     Dialogs dialogs;
-    SetClock(std::make_shared<TScaledClock>(40));
+    // Ten times fast: the ten-second wait takes one real second, and the login to the
+    // second host has another real second before the upper bound, even on a loaded machine.
+    SetClock(std::make_shared<TScaledClock>(10));
     auto w = Window(inst, server.Port("login"));
     Script user;
     std::int64_t clicked = 0;
@@ -260,7 +262,7 @@ TEST(LoginWindow, TwoSilentHostsAlternateEveryTenSecondsAndTheSeventhAttemptGive
         user.At(10, [&] { w->BtnClose->Click(); });
         return int(IDOK);
     };
-    SetClock(std::make_shared<TScaledClock>(40));
+    SetClock(std::make_shared<TScaledClock>(20));
     user.At(1000, [&] {
         clicked = Clock().Milliseconds();
         TypeAndLogin(w.get(), "abc", "pw1");

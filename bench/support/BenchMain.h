@@ -7,10 +7,14 @@
 
 #include <cstdlib>
 
-inline int RunBenchmarksOffscreen(int argc, char** argv)
+// Initialize: the application is initialised first, as the program's entry does (what the
+// main frame needs).
+inline int RunBenchmarksOffscreen(int argc, char** argv, bool Initialize = false)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     TApplication app(argc, argv);
+    if (Initialize)
+        Application->Initialize();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -14,6 +14,25 @@
 
 namespace chartfeed {
 
+// Hands a chart reply's bars to the chart as series 0 and draws it; the day's running state
+// (Record, which must outlive the series) starts from the last bar the server knows.
+inline void ShowHistory(TZQMiniChart* Chart, TZQList& Bars, REALDATA& Record, int32_t Code, int Term, int Unit)
+{
+    Record = REALDATA{};
+    Record.firstPacket = 1;
+    if (Bars.GetCount() > 0) {
+        Record.lastPrice = Bars.DayAt(0).close;
+        Record.prevClose = Bars.GetCount() > 1 ? Bars.DayAt(1).close : Bars.DayAt(0).open;
+    }
+    Bars.Code = Code;
+    Bars.PeriodKind = PeriodKindOf(Term);
+    Bars.PeriodSize = Unit;
+    Bars.RealData = &Record;
+    Chart->Clear();
+    Chart->AddTimeData(0, &Bars);
+    Chart->Draw();
+}
+
 class TLiveChart {
 public:
     TLiveChart(TZQMiniChart* Chart, int32_t Code, int Term, int Unit, int Count)
@@ -47,20 +66,7 @@ public:
         link.Disconnect(false);
         if (!ok)
             return false;
-        // The day's running state starts from the last bar the server knows.
-        FRecord = REALDATA{};
-        FRecord.firstPacket = 1;
-        if (bars.GetCount() > 0) {
-            FRecord.lastPrice = bars.DayAt(0).close;
-            FRecord.prevClose = bars.GetCount() > 1 ? bars.DayAt(1).close : bars.DayAt(0).open;
-        }
-        bars.Code = FCode;
-        bars.PeriodKind = PeriodKindOf(FTerm);
-        bars.PeriodSize = FUnit;
-        bars.RealData = &FRecord;
-        FChart->Clear();
-        FChart->AddTimeData(0, &bars);
-        FChart->Draw();
+        ShowHistory(FChart, bars, FRecord, FCode, FTerm, FUnit);
         return true;
     }
 

@@ -203,9 +203,13 @@ TEST_F(MiniChart, WhileDesignedItPaintsAFrameAndStartsNoCommands)
     chart->Init();
     ASSERT_NE(chart->ChartForm(), nullptr);
     EXPECT_TRUE(Log().empty());
-    // Every paint of the control asks the chart form to repaint.
+    // Every paint of the control asks the chart form to repaint. (The chart's view fills
+    // the control and paints every pixel itself, so the control is painted only where the
+    // view leaves it uncovered: the form is hidden for this paint.)
     chart->SetDesigning(false);
+    chart->ChartForm()->SetVisible(false);
     Render();
+    chart->ChartForm()->SetVisible(true);
     ASSERT_FALSE(Log().empty());
     EXPECT_EQ(Log()[0].Cmd, 30004);
     EXPECT_EQ(Log()[0].A, 0);
@@ -878,7 +882,7 @@ TEST_F(ServerChart, DailyChartFollowsTheFeedWhereTheModuleSaysItDrewIt)
         EXPECT_EQ(series->DayAt(0).volume, q.volume);
         EXPECT_EQ(live->Record().lastPrice, q.last);
     }
-    EXPECT_EQ(chart->LastPhaseCode(), 1);
+    EXPECT_EQ(chart->LastPhaseCode(), 30); // the feed trades in the regular session
 
     // Where the module drew the newest bar, its candle, volume and price tag are there.
     Render();

@@ -11,8 +11,9 @@ namespace standin {
 
 namespace {
 
-// The session code of index and futures packets during the regular session (the code the
-// tickers draw a point for).
+// The phase code of the regular session in stock, index and futures packets: the tickers
+// draw a point for it and the charts open a new minute bar as the clock turns (other codes
+// only move the newest bar).
 constexpr int16_t kInSession = 30;
 
 constexpr size_t B = kHeaderSize; // bodies start after the header
@@ -116,7 +117,10 @@ const MarketFeed::Quote& MarketFeed::QuoteOf(int32_t code, int32_t tick)
     Quote& q = it->second;
     if (fresh) {
         uint32_t start = 1000 + static_cast<uint32_t>(code < 0 ? -code : code) % 900;
-        q.previous = q.open = q.high = q.low = q.last = static_cast<int32_t>(start) * tick;
+        // Index values travel in hundredths of a point and move by one: an index starts
+        // between 1,000 and 1,899 points, not at a few points as a plain tick count gives.
+        int32_t scale = code >= 0 && code / 10000000 == 3 ? 100 : tick;
+        q.previous = q.open = q.high = q.low = q.last = static_cast<int32_t>(start) * scale;
     }
     return q;
 }
@@ -302,7 +306,7 @@ std::vector<uint8_t> MarketFeed::Packet(uint16_t tr, int32_t code, int32_t detai
         Writer w(b, values);
         w.I32(160, "DATE", date);
         w.I32(164, "TIME", time);
-        w.I16(168, "JANG", 1);
+        w.I16(168, "JANG", kInSession);
         w.Byte(170, "VI_APPLY_CODE", 1);
         w.Byte(171, "VI_CODE", 2);
         w.Byte(172, "DAEBI_TAG", uint8_t(UpDownTag(q.last, q.previous)));

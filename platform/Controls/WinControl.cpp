@@ -88,6 +88,10 @@ void TWinControl::CreateWnd()
         w->setWindowFlags(f);
     }
     w->setAttribute(Qt::WA_Hover, true);
+    // A control that fills its whole client area: repainting it never repaints what lies
+    // behind it, as a child window's own paint leaves its parent alone.
+    if (ControlStyle().Contains(csOpaque))
+        PaintWidgetOf(this)->setAttribute(Qt::WA_OpaquePaintEvent, true);
     w->setMouseTracking(true);
     if (PaintWidgetOf(this) != w)
         PaintWidgetOf(this)->setMouseTracking(true);

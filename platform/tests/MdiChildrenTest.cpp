@@ -46,3 +46,21 @@ TEST(MdiChildren, TheActiveChildIsTheOneLastShownOrBroughtToTheFront)
     }
     EXPECT_EQ(Application->MainForm(), nullptr) << "a freed main form is forgotten";
 }
+
+TEST(ScreenForms, EveryFormIsListedWhileItExistsInCreationOrder)
+{
+    const int before = ScreenFormCount();
+    auto* first = new TForm(nullptr);
+    TForm frame(nullptr);
+    auto* child = new TForm(&frame); // owned forms are listed too
+    ASSERT_EQ(ScreenFormCount(), before + 3);
+    EXPECT_EQ(ScreenForms(before), first);
+    EXPECT_EQ(ScreenForms(before + 2), child);
+    EXPECT_EQ(ScreenForms(before + 3), nullptr);
+    EXPECT_EQ(ScreenForms(-1), nullptr);
+    delete first;
+    EXPECT_EQ(ScreenFormCount(), before + 2);
+    EXPECT_EQ(ScreenForms(before), &frame);
+    EXPECT_GT(ScreenSize().cx, 0);
+    EXPECT_GT(ScreenSize().cy, 0);
+}

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <unistd.h>
 
 #include "platform/Forms.h"
 #include "platform/demo/PacksDemo.h"
@@ -289,4 +290,32 @@ TEST(ToolPackDemo, Screenshot)
     TRect pressed = d.tools->ItemRect(d.tools->Items()->Items(2));
     TPoint at = {d.tools->Left() + pressed.Left + 2, d.top->Top() + d.tools->Top() + pressed.Top + 2};
     EXPECT_NE(ColorToRGB(image.Canvas()->Pixel(at.X, at.Y)), ColorToRGB(clBtnFace));
+}
+
+TEST(ToolItems, APictureOfAMenuShowsItsVisibleEntries)
+{
+    fs::path dir = fs::temp_directory_path() / ("toolmenu-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    auto heightOf = [&](int entries, const char* name) {
+        TMenuItem root(nullptr);
+        for (int i = 0; i < entries; ++i) {
+            auto* it = new TToolItem(nullptr);
+            it->SetCaption("항목 " + std::to_string(i));
+            it->SetChecked(i == 0);
+            root.Add(it);
+        }
+        auto* hidden = new TToolItem(nullptr);
+        hidden->SetCaption("숨김");
+        hidden->SetVisible(false);
+        root.Add(hidden);
+        EXPECT_TRUE(SaveToolMenuPicture(&root, (dir / name).string()));
+        TBitmap b;
+        b.LoadFromFile((dir / name).string());
+        EXPECT_GT(b.Width(), 0);
+        return b.Height();
+    };
+    int one = heightOf(1, "one.png"), three = heightOf(3, "three.png");
+    EXPECT_GT(three, one);
+    EXPECT_FALSE(SaveToolMenuPicture(nullptr, (dir / "null.png").string()));
+    fs::remove_all(dir);
 }

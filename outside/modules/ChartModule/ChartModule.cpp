@@ -120,9 +120,11 @@ class TChartView : public TCustomControl {
 public:
     explicit TChartView(TChartForm* form) : TCustomControl(form), form_(form)
     {
+        // The view paints every pixel of its area: its repaints leave the mini chart behind
+        // it alone (whose own paint asks the view to repaint, which would go round forever).
+        ControlStyle() << csDoubleClicks << csOpaque;
         SetParent(form);
         SetAlign(alClient);
-        ControlStyle() << csDoubleClicks;
     }
     std::string ClassName() const override { return "TChartView"; }
 

@@ -57,10 +57,11 @@ std::string Lines(int which)
 TBitmap* Picture(TColor face, bool pressed)
 {
     auto* b = new TBitmap;
-    b->SetSize(24, 24);
+    // Room for the caption the frame writes over it; the tool's colour is a bar at the left.
+    b->SetSize(60, 22);
     TCanvas* c = b->Canvas();
-    FillRect(c, {0, 0, 24, 24}, pressed ? RGB(200, 200, 200) : RGB(241, 241, 241));
-    FillRect(c, {4, 4, 20, 20}, face);
+    FillRect(c, {0, 0, 60, 22}, pressed ? RGB(200, 200, 200) : RGB(241, 241, 241));
+    FillRect(c, {2, 3, 6, 19}, face);
     return b;
 }
 

@@ -73,3 +73,15 @@ TMenuItem* RunToolMenu(TMenuItem* Root, int X, int Y, TCustomImageList* Images, 
             return item;
     return nullptr;
 }
+
+bool SaveToolMenuPicture(TMenuItem* Root, const std::string& Path, TCustomImageList* Images)
+{
+    if (!Root)
+        return false;
+    QMenu menu;
+    std::vector<std::pair<QAction*, TMenuItem*>> map;
+    Fill(&menu, Root, Images, map);
+    menu.ensurePolished();
+    menu.adjustSize();
+    return menu.grab().save(QString::fromStdString(Path));
+}
