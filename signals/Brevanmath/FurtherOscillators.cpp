@@ -42,7 +42,7 @@ public:
     bool AllEqual(double x) const { return n_ == 0 || (Sorted()[0] == x && Sorted()[n_ - 1] == x); }
 
     // Takes `out` (a value of the window) away and puts `in` in.
-    void Replace(double out, double in)
+    [[gnu::always_inline]] void Replace(double out, double in)
     {
         if (n_ == 0) return;
         const double* w = Sorted();
@@ -74,7 +74,7 @@ public:
     // step takes no branch and only further ones are taken in the loops (w[n] is +inf
     // and w[-1] -inf, so the first reads are safe).
     template <bool Branchless = true>
-    double AbsDeviation(double centre)
+    [[gnu::always_inline]] double AbsDeviation(double centre)
     {
         const double* w = Sorted();
         const int n = n_;
@@ -110,7 +110,7 @@ private:
     // branch: x - (+0.0) is x for every x, so a sum that is not to change takes away a
     // masked zero. The two values about the split after the move are read before the
     // shift, so that the split's walk does not wait for the shift's stores either.
-    void Move(double out, double in, int p, int q)
+    [[gnu::always_inline]] void Move(double out, double in, int p, int q)
     {
         double* w = Sorted();
         const bool outLow = p < low_;
