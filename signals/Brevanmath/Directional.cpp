@@ -127,7 +127,7 @@ void DiLists(TZQList* plusDI, TZQList* minusDI, TZQList* sTR, TZQList* sPlus, TZ
 }
 
 // The newest bar's movement into the work lists: appended on flag 1, else overwritten.
-bool DmiUpdateWork(TZQList* plusDM, TZQList* minusDM, TZQList* tr, const Bars& bars, int flag)
+[[gnu::always_inline]] inline bool DmiUpdateWork(TZQList* plusDM, TZQList* minusDM, TZQList* tr, const Bars& bars, int flag)
 {
     if (bars.count < 2) return false;
     const Move mv = DirectionalMove(bars[bars.count - 1], bars[bars.count - 2]);
@@ -304,8 +304,10 @@ struct DmiState {
 // the newest value it computed, when the movement it was computed from is still the
 // one in the lists), else from a bounded tail of the series, as the whole-series value
 // within 1e-12 of it.
-void DMIUpdate(TZQList* plusDI, TZQList* minusDI, TZQList* plusDM, TZQList* minusDM,
-               TZQList* tr, TZQList* dayData, int n, int flag)
+// Inlined into ADX's update as well, so that its steps overlap with the ones after.
+[[gnu::always_inline]] static inline void DmiUpdateStep(TZQList* plusDI, TZQList* minusDI, TZQList* plusDM,
+                                                 TZQList* minusDM, TZQList* tr, TZQList* dayData, int n,
+                                                 int flag)
 {
     Bars bars(dayData);
     if (n < 1 || !DmiUpdateWork(plusDM, minusDM, tr, bars, flag)) return;
@@ -335,6 +337,12 @@ void DMIUpdate(TZQList* plusDI, TZQList* minusDI, TZQList* plusDM, TZQList* minu
     Put(plusDI, di[0], newBar);
     Put(minusDI, di[1], newBar);
     memo.Keep(plusDM, k, n, state, fresh);
+}
+
+void DMIUpdate(TZQList* plusDI, TZQList* minusDI, TZQList* plusDM, TZQList* minusDM,
+               TZQList* tr, TZQList* dayData, int n, int flag)
+{
+    DmiUpdateStep(plusDI, minusDI, plusDM, minusDM, tr, dayData, n, flag);
 }
 
 void DMIUpdate(TZQList* plusDI, TZQList* minusDI, TZQList* plusDM, TZQList* minusDM,
@@ -374,7 +382,7 @@ void ADXFromData(TZQList* adx, TZQList* dx, TZQList* plusDI, TZQList* minusDI, T
 void ADXUpdate(TZQList* adx, TZQList* dx, TZQList* plusDI, TZQList* minusDI, TZQList* plusDM,
                TZQList* minusDM, TZQList* tr, TZQList* dayData, int n, int flag)
 {
-    DMIUpdate(plusDI, minusDI, plusDM, minusDM, tr, dayData, n, flag);
+    DmiUpdateStep(plusDI, minusDI, plusDM, minusDM, tr, dayData, n, flag);
     if (Count(plusDI) == 0 || Count(minusDI) == 0) return;
     Put(dx, DX(Last(plusDI), Last(minusDI)), flag != 0);
     WellesMAUpdate(adx, dx, n, flag);
