@@ -9,7 +9,9 @@
 // Startup.cpp (FormCreate, the login step, masters), Clock.cpp (the clock, first show,
 // reload), Shutdown.cpp (closing, restart), Supervision.cpp (lost link, control packets),
 // Companion.cpp (the companion program and the registered messages), Logging.cpp (log
-// file, exception reports, link errors, debug lines), Heartbitthd.cpp (the watch thread).
+// file, exception reports, link errors, debug lines), Heartbitthd.cpp (the watch thread),
+// AnalTools.cpp (the analysis toolbar), Periods.cpp (the lower tool panel), Shortcuts.cpp
+// (the view switches, shortcut keys and the wheel).
 //
 // The components are built in code (as the form file would stream them) and their events
 // bound in the constructor. The menu bar, toolbars, tickers, news line and settings
@@ -50,6 +52,8 @@ class TToolItem;
 class TToolDock;
 class TDockToolbar;
 class TZQImgButton;
+class TZQSpeed;
+class TToolPopupMenu;
 class TComboBox;
 class TToolWindow;
 class TImageList;
@@ -220,6 +224,51 @@ public:
     // "종목변경시 돌려보기 적용": the arrow keys step the rotation window.
     bool CodeLink = false;
 
+    // --- chart windows, screens by command and the screens' inter-data ------------------
+    // (Charts.cpp, InterData.cpp)
+    // One line of the data folder's Master/Modify.dat: five integers that the chart
+    // screens read; the frame only passes them on (inter-data 30046, P a TList of these).
+    struct TModifyRecord {
+        int32_t Values[5] = {};
+    };
+    std::vector<TModifyRecord> ModifyRecords; // newest line first, as the list holds them
+    TList ModifyList;                         // pointers into ModifyRecords
+    // Reads "<data>/Master/Modify.dat"; lines of fewer than five fields are left out.
+    void LoadModifyList();
+    // The records of the file's text (raw bytes), in file order.
+    static std::vector<TModifyRecord> ParseModifyList(std::string_view Bytes);
+    // Replaces the list with the records of the text; the number of records.
+    int LoadModifyListFrom(const std::string& Bytes);
+    // Reads "<user>/History.dat" into the runtime's history; codes no master holds go.
+    void LoadHistory();
+    // The chart windows' area, its top left corner at 0, 0.
+    TRect ChartClientRect() const;
+    // 0 cascade, 1 rows, 2 columns, 3 one row.
+    void ArrangeCharts(int Mode);
+    void CloseAllChildren();
+    // One chart per code of the list (up to the chart limit), then arranged by the mode.
+    void OpenChartList(int Mode, TStrings* List);
+    void CopyCodeListToCharts();
+    // Keeps the rotation window in step with the top chart.
+    void SyncRotationCode(TZQNode* List, int Code, int Term, int TimeUnit, const char* Text, bool Flag);
+    void ManagerCodeChange(TObject* Sender, int Code);
+    // The screens' inter-data that is not about the code box; false for codes it leaves.
+    bool ScreenInterData(TObject* Sender, int Code, int A, int B, void* P, void* Q);
+    // Opens the screen of a command with a code (0: none, or the last chart code), shown
+    // when Show is set; none when it does not open or is a dialog that has closed.
+    TScene* OpenScreen(int Command, int Code, bool Show);
+    // Insert: the top chart's symbol to the interest screen, or to the temporary group.
+    void FormKeyUp(TObject* Sender, uint16_t& Key, TShiftState Shift);
+    // The chart window that last told the frame of its code (30050), cleared when freed.
+    TScene* RememberedScene = nullptr;
+    TCustomForm* RememberedForm = nullptr;
+    // A new chart window joins the frame: a child window in the chart area with the
+    // adjustment list (also for charts restored from a saved screen set).
+    void AdoptChart(TScene* Scene);
+    // True, after telling the user, when that many open charts are the limit already.
+    bool ChartLimitReached(int Open);
+    void BindChartWindows();
+
     // --- menus and the screen toolbar (Menus.cpp) ---------------------------------------
     // One row of the main-menu list file.
     struct TMenuRow {
@@ -254,6 +303,125 @@ public:
     TMenuItem* tiSepaHelp = nullptr;
     std::vector<TZQImgButton*> SceneButtons;
     std::unique_ptr<TLinkFace> LinkFace;
+
+    // --- analysis toolbar, period panel, view switches, shortcuts -----------------------
+    // (AnalTools.cpp, Periods.cpp, Shortcuts.cpp). None of them draws: each sends a code
+    // to the charts and, where the choice is a setting, records it in the runtime's option
+    // records or in Settings.
+    void BuildAnalTools();
+    // The "보기" entries and the application's shortcut event.
+    void BuildViewSwitches();
+    void ApplyViewSettings();
+    void ShowTickerBar();
+    // The tool numbers of the buttons and pop-up entries (the codes the charts receive).
+    void SetToolCommands();
+    // Settings applied to the controls after they were loaded (start-up step 18-19).
+    void ApplyToolSettings();
+    // Shows the lower tool panel and the analysis toolbar and sets the analysis-toolbar flag.
+    void ShowAnalysisTools();
+    // The left dock between the title band and the lower tool panel.
+    void PlaceAnalDock();
+    // A code to every chart with apply-to-all on, else to the top chart only.
+    void SendToCharts(int Code, int Arg, const char* Data = nullptr);
+    void RefreshToolImages();
+    void PressToolButton(TZQSpeed* Button, TToolItem* Action);
+    void btnAnalClick(TObject* Sender);
+    void ToolActionExecute(TObject* Sender);
+    void ToolPopupOpen(TObject* Sender);
+    void ActAnalAngleExecute(TObject* Sender);
+    void btnAnalShapeComboClick(TObject* Sender);
+    void ActAnalShapeExecute(TObject* Sender);
+    void ActAnalFillColorExecute(TObject* Sender);
+    void btnAnalColorClick(TObject* Sender);
+    void btnAnalDotClick(TObject* Sender);
+    void AnalDotClick(TObject* Sender);
+    void btnEraseClick(TObject* Sender);
+    void btnAnalSetComboClick(TObject* Sender);
+    void ActAnalSetExecute(TObject* Sender);
+    void ActAnalDetailExecute(TObject* Sender);
+    void btnAnalSetupComboClick(TObject* Sender);
+    void ActAnalSetupExecute(TObject* Sender);
+    void tbAnalDockChanged(TObject* Sender);
+    // The frame's four docks in the settings' numbering (those the frame has).
+    TFrameDocks ToolDocks();
+    TToolDock* TBDockLeft = nullptr;
+    TDockToolbar* tbAnal = nullptr;
+    TImageList* ilAnal = nullptr;
+    TZQSpeed *btnAnalNormal = nullptr, *btnCrossLine = nullptr, *btnAnalInput = nullptr, *btnAnalSlash = nullptr,
+             *btnHorzLine = nullptr, *btnVertLine = nullptr, *btnAnalCircle = nullptr, *btnAnalBox = nullptr,
+             *btnAnalDot = nullptr, *btnAnalColor = nullptr, *btnErase = nullptr, *btnUndo = nullptr,
+             *btnAnalDaedeung = nullptr, *btnAnalDeungrak = nullptr, *btnAnalEqual = nullptr,
+             *btnAnalHighlow = nullptr, *btnCandlePattern = nullptr, *btnAnalCandleDetail = nullptr,
+             *btnAnalRSLine = nullptr, *btnVolumeRSLine = nullptr, *btnAnalPibo = nullptr, *btnAnalGan = nullptr,
+             *btnAnalEtc = nullptr;
+    TToolPopupMenu *PmAnalInput = nullptr, *PmAnalSlash = nullptr, *PmAnalCircle = nullptr, *PmAnalDot = nullptr,
+                   *PmAnalSet = nullptr, *PmAnalSetup = nullptr, *PmAnalPibo = nullptr, *PmAnalGan = nullptr,
+                   *PmAnalEtc = nullptr;
+    // The pop-up entries are the tool actions (Tag the code, ImageIndex the picture).
+    TToolItem *ActInputText = nullptr, *ActInputShape = nullptr, *ActAnalSlash = nullptr, *ActAnalAngle = nullptr,
+              *ActAnalShape = nullptr, *ActAnalShapeFill = nullptr, *ActAnalFillColor = nullptr,
+              *ActAnalSingle = nullptr, *ActAnalMulti = nullptr, *ActAnalDetail = nullptr, *ActAnalSetup = nullptr,
+              *ActPiboEllipse = nullptr;
+    // Where the charts find the current tool (analysis record, i32) and the candle-pattern
+    // mode (chart options, flag).
+    static constexpr int CurrentToolOffset = 4, CandlePatternOffset = 114;
+    bool ScreenToolbarFlag = true, AnalToolFlag = true, TickerFlag = true;
+
+    void BuildPeriodPanel();
+    void ApplyPeriodSettings();
+    void SendMinutePeriod(int Count);
+    void RefreshPeriodButtons(int PeriodCode);
+    void PeriodKindClick(TObject* Sender);     // day, week, month
+    void PeriodUnitClick(TObject* Sender);     // minute, second, tick
+    void PeriodCountClick(TObject* Sender);    // tiPriod1-5
+    void TBItem10Click(TObject* Sender);       // the N-day dialog
+    void cbPeriodKeyPress(TObject* Sender, char32_t& Key);
+    void cbPeriodChange(TObject* Sender);
+    void cbPeriodSelect(TObject* Sender);
+    void cbApplyAllClick(TObject* Sender);
+    void cbCodeLinkClick(TObject* Sender);
+    void BroadcastChartState();
+    void BroadcastChartRefresh();
+    TToolDock* pnlBottomMenu = nullptr;
+    TDockToolbar* TBToolbar1 = nullptr;
+    TImageList* ilPeriod = nullptr; // 0-4 the count buttons, 8-11 the arrangements
+    TToolItem *tiDay = nullptr, *tiWeek = nullptr, *tiMonth = nullptr, *tiBun = nullptr, *tiSec = nullptr,
+              *tiTick = nullptr, *TBItem10 = nullptr, *tiPriod[5] = {};
+    TComboBox* cbPeriod = nullptr;
+    TCheckBox* cbApplyAll = nullptr;
+    TCheckBox* cbCodeLink = nullptr;
+    TZQSpeed *btnApplyAll = nullptr, *btnCodeLink = nullptr;
+
+    void tiInterestClick(TObject* Sender);
+    void tiInterestPopup(TObject* Sender);
+    void tiSignClick(TObject* Sender);
+    void ArrangeClick(TObject* Sender);
+    // The chart windows arranged in mode 0 cascade, 1 rows, 2 columns, 3 one row.
+    void ArrangeChartWindows(int Mode);
+    void tiViewToolbarClick(TObject* Sender);
+    void tiToolbarClick(TObject* Sender);
+    void tiAnalToolClick(TObject* Sender);
+    void tiSignalClick(TObject* Sender);
+    void tiTickerClick(TObject* Sender);
+    void tiSideBarClick(TObject* Sender);
+    TToolItem *tiInterest = nullptr, *tiInterestMenu = nullptr, *tiPrint = nullptr, *tiIndicator = nullptr,
+              *tiShortChartList = nullptr, *tiSign = nullptr, *MiArrange = nullptr;
+    TToolItem *tiViewToolbar = nullptr, *tiToolbar = nullptr, *tiAnalTool = nullptr, *tiSignal = nullptr,
+              *tiTicker = nullptr, *tiSideBar = nullptr;
+
+    // The application's shortcut event: true when the key is taken.
+    bool AppEventsShortCut(uint16_t Key, TShiftState Shift);
+    // Left and right arrows: inter-data 30054 with the option's step to the top chart.
+    bool ChartStepKey(uint16_t Key, TShiftState Shift);
+    // Alt+1 to Alt+6: the top chart takes the last code with a period kind.
+    void ALT1Execute(int Number);
+    // A wheel notch on the frame; one within 10 ms of the last taken one is ignored.
+    void FrameMouseWheel(int Delta);
+    int64_t LastWheelMs = -1000;
+    // The active form for the shortcut rules (unset: the one the platform reports).
+    std::function<TCustomForm*()> OnActiveForm;
+    // The last period counts the charts reported for the kinds 3, 4 and 5.
+    int PeriodKindCounts[3] = {1, 1, 1};
 
     // --- management menu, pop-up specials, window positions, tool pictures, screen sets
     //     and rotation (ManageMenu.cpp, MenuPopups.cpp, UserScreens.cpp) ----------------

@@ -489,6 +489,12 @@ TControl* GetCaptureControl();
 void ReleaseCapture();
 // The windowed control that has the keyboard focus, or null.
 TWinControl* FindFocusedControl();
+// The form of the window that is active now, or null.
+TCustomForm* FindActiveForm();
+// The application's shortcut event: a key press reaches it once, before the focused
+// control and its form see it; setting Handled takes the key. Null: none.
+using TShortCutEvent = std::function<void(uint16_t Key, TShiftState Shift, bool& Handled)>;
+void SetApplicationShortCut(TShortCutEvent Event);
 // Current mouse position in screen coordinates (settable for tests).
 TPoint CursorPos();
 void SetCursorPosOverride(const TPoint* p);

@@ -2,9 +2,17 @@
 
 #include "platform/qt/ControlPeer.h"
 
+#include "platform/Graphics.h"
+
 #include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+
+#include <sstream>
 
 #include <optional>
 
@@ -115,3 +123,149 @@ int MessageBox(const std::string& Text, const std::string& Caption, unsigned Fla
     // The modal results and the IDxxx values share their numbers.
     return TDialogService::Show(r);
 }
+
+namespace {
+
+// A dialog answered by the test's answer, or else shown; true on OK.
+bool AskValue(const char* Kind, const std::string& Caption, const std::string& Text, std::string& Value,
+              bool FullOpen, const std::function<bool(std::string&)>& Real)
+{
+    if (!CurrentAnswer()) {
+        EnsureGuiApplication();
+        return Real(Value);
+    }
+    std::string edited = Value;
+    TDialogRequest r;
+    r.Kind = Kind;
+    r.Caption = Caption;
+    r.Text = Text;
+    r.Buttons = {mbOK, mbCancel};
+    r.Value = &edited;
+    r.FullOpen = FullOpen;
+    Log().push_back(r);
+    if ((*CurrentAnswer())(r) != mrOk)
+        return false;
+    Value = edited;
+    return true;
+}
+
+int StyleBitsOf(TFontStyles s)
+{
+    int bits = 0;
+    for (TFontStyle f : {fsBold, fsItalic, fsUnderline, fsStrikeOut})
+        bits |= s.Contains(f) ? 1 << int(f) : 0;
+    return bits;
+}
+
+} // namespace
+
+bool InputQuery(const std::string& ACaption, const std::string& APrompt, std::string& Value)
+{
+    return AskValue("InputQuery", ACaption, APrompt, Value, false, [&](std::string& v) {
+        bool ok = false;
+        const QString t = QInputDialog::getText(nullptr, ToQString(ACaption), ToQString(APrompt), QLineEdit::Normal,
+                                                ToQString(v), &ok);
+        if (ok)
+            v = t.toStdString();
+        return ok;
+    });
+}
+
+bool SelectColor(int32_t& Color, bool FullOpen)
+{
+    std::string v = std::to_string(Color);
+    const bool ok = AskValue("ColorDialog", "", "", v, FullOpen, [&](std::string& t) {
+        const QColor c = QColorDialog::getColor(ToQtColor(Color));
+        if (!c.isValid())
+            return false;
+        t = std::to_string(RGB(c.red(), c.green(), c.blue()));
+        return true;
+    });
+    if (!ok)
+        return false;
+    try {
+        Color = std::stoi(v);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+std::string FontText(const TFont* Font)
+{
+    return Font->Name() + ";" + std::to_string(Font->Height()) + ";" + std::to_string(Font->Color()) + ";" +
+           std::to_string(StyleBitsOf(Font->Style()));
+}
+
+void SetFontText(TFont* Font, const std::string& Text)
+{
+    std::vector<std::string> f;
+    std::stringstream in(Text);
+    for (std::string part; std::getline(in, part, ';');)
+        f.push_back(part);
+    if (f.size() != 4)
+        return;
+    try {
+        const int height = std::stoi(f[1]), color = std::stoi(f[2]), bits = std::stoi(f[3]);
+        Font->SetName(f[0]);
+        Font->SetHeight(height);
+        Font->SetColor(color);
+        TFontStyles s;
+        for (TFontStyle st : {fsBold, fsItalic, fsUnderline, fsStrikeOut})
+            if (bits & (1 << int(st)))
+                s.Include(st);
+        Font->SetStyle(s);
+    } catch (const std::exception&) {
+    }
+}
+
+bool SelectFont(TFont* Font)
+{
+    std::string v = FontText(Font);
+    const bool ok = AskValue("FontDialog", "", "", v, false, [&](std::string& t) {
+        bool chosen = false;
+        QFont start(ToQString(Font->Name()));
+        start.setPixelSize(std::max(1, Font->Height() < 0 ? -Font->Height() : Font->Height()));
+        start.setBold(Font->Style().Contains(fsBold));
+        start.setItalic(Font->Style().Contains(fsItalic));
+        const QFont f = QFontDialog::getFont(&chosen, start);
+        if (!chosen)
+            return false;
+        TFont out;
+        out.Assign(Font);
+        out.SetName(f.family().toStdString());
+        out.SetHeight(-std::max(1, f.pixelSize() > 0 ? f.pixelSize() : f.pointSize() * 96 / 72));
+        TFontStyles s;
+        if (f.bold())
+            s.Include(fsBold);
+        if (f.italic())
+            s.Include(fsItalic);
+        if (f.underline())
+            s.Include(fsUnderline);
+        if (f.strikeOut())
+            s.Include(fsStrikeOut);
+        out.SetStyle(s);
+        t = FontText(&out);
+        return true;
+    });
+    if (ok)
+        SetFontText(Font, v);
+    return ok;
+}
+
+bool SelectDirectory(const std::string& Caption, std::string& Directory)
+{
+    std::string v = Directory;
+    const bool ok = AskValue("SelectDirectory", Caption, Directory, v, false, [&](std::string& t) {
+        t = QFileDialog::getExistingDirectory(nullptr, ToQString(Caption), ToQString(t)).toStdString();
+        return !t.empty();
+    });
+    if (!ok || v.empty())
+        return false;
+    Directory = v;
+    return true;
+}
+
+TFontDialog::TFontDialog(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_unique<TFont>()) {}
+TFontDialog::~TFontDialog() = default;
+void TFontDialog::SetFont(TFont* v) { FFont->Assign(v); }

@@ -22,12 +22,17 @@ enum : unsigned {
 enum { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
 
 struct TDialogRequest {
-    std::string Kind; // "MessageDlg", "MessageBox"
+    std::string Kind; // "MessageDlg", "MessageBox", "InputQuery", "ColorDialog", "FontDialog", "SelectDirectory"
     std::string Text;
     std::string Caption;
     TMsgDlgType Type = mtInformation;
     TMsgDlgButtons Buttons;
     int HelpContext = 0;
+    // The value a query or a choice dialog edits, as text: the input text, the colour
+    // in decimal, the font as "name;height;colour;style bits", the folder. An answer may
+    // change it.
+    std::string* Value = nullptr;
+    bool FullOpen = false; // "ColorDialog": open with the custom colours shown
 };
 
 // The answering side. Answer returns the modal result (MessageDlg) or the IDxxx value
@@ -46,3 +51,44 @@ public:
 int MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx);
 void ShowMessage(const std::string& Msg);
 int MessageBox(const std::string& Text, const std::string& Caption, unsigned Flags);
+
+class TFont;
+// The input query: true on OK, with Value as edited.
+bool InputQuery(const std::string& ACaption, const std::string& APrompt, std::string& Value);
+// The colour and font dialogs: true on OK, with the choice stored.
+bool SelectColor(int32_t& Color, bool FullOpen = false);
+bool SelectFont(TFont* Font);
+// The folder dialog, opened at Directory: true on OK with the folder picked (an empty
+// choice counts as cancelled).
+bool SelectDirectory(const std::string& Caption, std::string& Directory);
+// The font in the dialogs' text form and back.
+std::string FontText(const TFont* Font);
+void SetFontText(TFont* Font, const std::string& Text);
+
+// The colour and font dialogs as components of a form, on SelectColor and SelectFont.
+class TColorDialog : public TComponent {
+public:
+    explicit TColorDialog(TComponent* AOwner) : TComponent(AOwner) {}
+    std::string ClassName() const override { return "TColorDialog"; }
+    int32_t Color() const { return FColor; }
+    void SetColor(int32_t v) { FColor = v; }
+    // Opens on Color; true with the chosen colour in Color on OK.
+    bool Execute() { return SelectColor(FColor); }
+private:
+    int32_t FColor = 0;
+};
+
+class TFontDialog : public TComponent {
+public:
+    explicit TFontDialog(TComponent* AOwner);
+    ~TFontDialog() override;
+    std::string ClassName() const override { return "TFontDialog"; }
+    TFont* Font() const { return FFont.get(); }
+    void SetFont(TFont* v);
+    // Opens on Font; true with the chosen font in Font on OK.
+    bool Execute() { return SelectFont(FFont.get()); }
+    // The dialog's Apply button: raised with Font holding the font shown.
+    std::function<void(TObject* Sender)> OnApply;
+private:
+    std::unique_ptr<TFont> FFont;
+};

@@ -18,15 +18,33 @@ void TCustomImageList::SetHeight(int v)
     Clear();
 }
 
-int TCustomImageList::Add(TBitmap* Image)
+namespace {
+
+// A copy of the picture on a white bitmap of the list's size (cut or padded).
+std::unique_ptr<TBitmap> SizedCopy(TBitmap* Image, int Width, int Height)
 {
-    auto copy = std::make_unique<TBitmap>(FWidth, FHeight);
-    FillRect(copy->Canvas(), Rect(0, 0, FWidth, FHeight), clWhite);
+    auto copy = std::make_unique<TBitmap>(Width, Height);
+    FillRect(copy->Canvas(), Rect(0, 0, Width, Height), clWhite);
     if (Image && !Image->Empty())
         copy->Canvas()->Draw(0, 0, Image);
-    FImages.push_back(std::move(copy));
+    return copy;
+}
+
+} // namespace
+
+int TCustomImageList::Add(TBitmap* Image)
+{
+    FImages.push_back(SizedCopy(Image, FWidth, FHeight));
     Change();
     return Count() - 1;
+}
+
+void TCustomImageList::Replace(int Index, TBitmap* Image)
+{
+    if (Index < 0 || Index >= Count())
+        return;
+    FImages[size_t(Index)] = SizedCopy(Image, FWidth, FHeight);
+    Change();
 }
 
 void TCustomImageList::Delete(int Index)

@@ -21,6 +21,8 @@ public:
     int Count() const { return int(FImages.size()); }
     // Adds a copy of the picture, cut or padded to the list's size; returns its index.
     int Add(TBitmap* Image);
+    // Puts a copy of the picture in place of picture Index (nothing out of range).
+    void Replace(int Index, TBitmap* Image);
     void Delete(int Index);
     void Clear();
     // Draws picture Index into Target, sized to the list, over what Target holds;

@@ -3,8 +3,7 @@
 // recently used codes are kept in the user folder's history file.
 #include "app/Mainfrm.h"
 
-#include <cstdio>
-
+#include "app/Rotationunit.h"
 #include "core/Zqhtsctrls.h"
 #include "core/Zqutils.h"
 #include "platform/Dialogs.h"
@@ -47,7 +46,7 @@ void TfrmAMain::BuildCodeBox()
     // The screens' inter-data about codes and charts; the rest to the handler before.
     TZQInterDataEvent previous = Manager->OnInterData;
     Manager->OnInterData = [this, previous](TObject* S, int C, int A, int B, void* P, void* Q) {
-        if (!ChartInterData(C, A, B, P, Q) && previous)
+        if (!ChartInterData(C, A, B, P, Q) && !ScreenInterData(S, C, A, B, P, Q) && previous)
             previous(S, C, A, B, P, Q);
     };
 }
@@ -56,7 +55,7 @@ bool TfrmAMain::ChartInterData(int Code, int A, int B, void* P, void* Q)
 {
     switch (Code) {
     case 15004:
-        SideBarFlag = true;
+        ShowAnalysisTools();
         OpenChart(P ? static_cast<const char*>(P) : "", A, B, static_cast<int>(reinterpret_cast<intptr_t>(Q)), true);
         return true;
     case 30039:
@@ -76,8 +75,11 @@ bool TfrmAMain::ChartInterData(int Code, int A, int B, void* P, void* Q)
         PriorChartCode();
         return true;
     case 30051:
-        // Without the rotation window the step goes to the top chart's codes.
-        if (!CodeLink && A != 0)
+        // With codes linked the rotation window steps; without it (or unlinked) the step
+        // goes to the top chart's codes.
+        if (CodeLink && RotationForm)
+            RotationForm->Perform(WM_ROTATION_STEP, WPARAM(A), LPARAM(B));
+        else if (A != 0)
             StepChartCode(A > 0 ? 1 : -1);
         return true;
     default:
@@ -89,6 +91,8 @@ void TfrmAMain::RememberChartState(const int* State)
 {
     for (int i = 0; i < 8; ++i)
         LastChartState[i] = State[i];
+    if (LastChartState[1] >= 3 && LastChartState[1] <= 5)
+        PeriodKindCounts[LastChartState[1] - 3] = LastChartState[2];
     if (int kind = ZQUtils::ZQGetMarketKind(LastChartState[0]))
         Global->LastCode.SetCode(kind, LastChartState[0]);
 }
@@ -115,12 +119,10 @@ TScene* TfrmAMain::OpenChart(const std::string& CodeText, int Index, int Term, i
 {
     if (!Global)
         return nullptr;
-    if (CountCharts() >= Global->MaxChartCount) {
-        char text[128];
-        std::snprintf(text, sizeof text, "복수차트는 %d개까지 사용하실 수 있습니다.", Global->MaxChartCount);
-        MessageBox(text, "정보", MB_OK | MB_ICONINFORMATION);
+    if (ChartLimitReached(CountCharts()))
         return nullptr;
-    }
+    if (ScreenToolbarFlag)
+        ShowAnalysisTools();
     if (TimeUnit == 0) {
         Term = LastChartState[1];
         TimeUnit = LastChartState[2];
@@ -128,17 +130,8 @@ TScene* TfrmAMain::OpenChart(const std::string& CodeText, int Index, int Term, i
     TScene* scene = Global->CreateScene(ChartCommand, CodeText.c_str(), Index, Term, TimeUnit);
     if (!scene)
         return nullptr;
-    // A chart window of the frame, filling the client area.
-    if (TCustomForm* form = scene->ParentForm()) {
-        if (form->Owner() != this) {
-            if (form->Owner())
-                form->Owner()->RemoveComponent(form);
-            InsertComponent(form);
-        }
-        form->SetFormStyle(fsMDIChild);
-        form->SetBounds(0, 0, ClientWidth(), ClientHeight());
-        form->Show();
-    }
+    // A chart window of the frame, filling the chart area, with the adjustment list.
+    AdoptChart(scene);
     if (Flag)
         Manager->InterData(scene, 15017, scene->BCode, 0, nullptr, nullptr);
     return scene;
@@ -158,7 +151,7 @@ void TfrmAMain::GiveCodeToCharts(TObject* Sender, int Code)
         top->CodeChange(top, Code, -1, -1, nullptr);
         Manager->InterData(Sender, 15018, Code, 0, nullptr, nullptr);
     } else {
-        SideBarFlag = true;
+        ShowAnalysisTools();
         OpenChartByCode(Code, true);
     }
 }

@@ -75,6 +75,10 @@ void TfrmAMain::Jongmok_JonghabCodeChange(TObject* Sender, int ACode)
 
 void TfrmAMain::WndProc(TMessage& Message)
 {
+    if (Message.Msg == WM_MOUSEWHEEL) {
+        FrameMouseWheel(int16_t(uint16_t(Message.WParam >> 16)));
+        return;
+    }
     for (int i = 0; i < pmCount; ++i) {
         if (Message.Msg != PeluMessage(static_cast<TPeluMessage>(i)) || Message.Msg == 0)
             continue;

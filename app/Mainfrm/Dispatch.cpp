@@ -120,11 +120,8 @@ void TfrmAMain::DispatchCommand(int Command, const std::string& Title)
     case 12101:
     case 12102:
     case 12103: {
-        // The analysis tools come up with the chart (found by name: they belong to the
-        // toolbars' unit).
-        for (const char* name : {"pnlBottomMenu", "tbAnal"})
-            if (auto* c = dynamic_cast<TControl*>(FindComponent(name)))
-                c->SetVisible(true);
+        // The analysis tools come up with the chart.
+        ShowAnalysisTools();
         static const int codes[] = {90009101, 90009201, 90009308};
         OpenChartByCode(codes[Command - 12101], true);
         return;
@@ -155,15 +152,7 @@ void TfrmAMain::OpenAutoCaptureMonitor()
         PostToAnalyzer(pmSetBCode2, 350, 0);
 }
 
-TScene* TfrmAMain::OpenScreen(int Command)
-{
-    // A new chart window of the last chart code, within the chart limit.
-    if (Command == 101001) {
-        SideBarFlag = true;
-        return OpenChartByCode(0, true);
-    }
-    return Global ? Global->CreateScene(Command) : nullptr;
-}
+TScene* TfrmAMain::OpenScreen(int Command) { return OpenScreen(Command, 0, true); }
 
 std::string TfrmAMain::TopChartCaption() const
 {

@@ -49,6 +49,15 @@ inline int CountContaining(const std::vector<std::string>& lines, const std::str
     return n;
 }
 
+// The lines as one text, for a failure message.
+inline std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& l : lines)
+        text += l + "\n";
+    return text;
+}
+
 inline bool HasLine(const fs::path& file, const std::string& part) { return CountContaining(Lines(file), part) > 0; }
 
 // The stand-in servers: login and patch service, real-time and user daemons, queries.

@@ -16,6 +16,7 @@
 #include "platform/Dialogs.h"
 #include "platform/ExtCtrls.h"
 #include "platform/FormFile.h"
+#include "platform/StdCtrls.h"
 #include "platform/testing/TempDir.h"
 #include "platform/testing/Script.h"
 
@@ -39,6 +40,27 @@ inline void LoadBoth()
         if (!have)
             DesignIntf::LoadDesignPackage(Package(p));
     }
+}
+
+// What a user does to the editors' controls: types a text and presses Enter, picks an
+// entry, ticks a box.
+inline void Type(TEdit* e, const std::string& Text)
+{
+    e->SetText(Text);
+    char32_t key = U'\r';
+    e->OnKeyPress(e, key);
+}
+
+inline void Pick(TComboBox* c, int Index)
+{
+    c->SetItemIndex(Index);
+    c->OnChange(c);
+}
+
+inline void Tick(TCheckBox* c, bool On)
+{
+    c->SetChecked(On);
+    c->OnClick(c);
 }
 
 inline std::string Shot(const std::string& Name)

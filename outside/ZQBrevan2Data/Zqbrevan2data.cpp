@@ -1,12 +1,16 @@
 #include "outside/ZQBrevan2Data/Zqbrevan2data.h"
+#include "outside/ZQBrevan2Data/Zqordergrid.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "core/Zqdataset/Query.h"
 #include "core/Zqdataset/Real.h"
+#include "platform/Dialogs.h"
 #include "platform/Graphics.h"
 #include "platform/TypInfo.h"
+
+using namespace ZQBrevan2DataText;
 
 TZQCustomGridBase::TZQCustomGridBase(TComponent* AOwner) : TCustomControl(AOwner)
 {
@@ -24,6 +28,8 @@ void TZQCustomGridBase::SetColCount(int v)
     if (v < 0)
         throw EInvalidOperation("Column count " + std::to_string(v) + " is out of range");
     FColCount = v;
+    if (int(FColWidths.size()) > v)
+        FColWidths.resize(v);
     Changed();
 }
 
@@ -32,6 +38,8 @@ void TZQCustomGridBase::SetRowCount(int v)
     if (v < 0)
         throw EInvalidOperation("Row count " + std::to_string(v) + " is out of range");
     FRowCount = v;
+    if (int(FRowHeights.size()) > v)
+        FRowHeights.resize(v);
     FFixedRows = std::min(FFixedRows, v);
     Changed();
 }
@@ -49,22 +57,89 @@ void TZQCustomGridBase::SetDefaultRowHeight(int v) { FRowHeight = std::max(1, v)
 void TZQCustomGridBase::SetGridColor(TColor v) { FGridColor = v; Changed(); }
 void TZQCustomGridBase::SetFixedColor(TColor v) { FFixedColor = v; Changed(); }
 
+namespace {
+
+// A set width or height, or the default where none is set.
+int SizeAt(const std::vector<int>& Sizes, int I, int Count, int Default)
+{
+    if (I < 0 || I >= Count)
+        return 0;
+    return I < int(Sizes.size()) && Sizes[I] > 0 ? Sizes[I] : Default;
+}
+
+void SetSizeAt(std::vector<int>& Sizes, int I, int Count, int Size, const char* What)
+{
+    if (I < 0 || I >= Count)
+        throw EInvalidOperation(std::string(What) + " index " + std::to_string(I) + " is out of range");
+    if (Size < 1 || Size > 2000)
+        throw EInvalidOperation(std::string(What) + " size " + std::to_string(Size) + " is out of range");
+    if (int(Sizes.size()) <= I)
+        Sizes.resize(I + 1, 0);
+    Sizes[I] = Size;
+}
+
+} // namespace
+
+int TZQCustomGridBase::ColWidths(int ACol) const { return SizeAt(FColWidths, ACol, FColCount, FColWidth); }
+int TZQCustomGridBase::RowHeights(int ARow) const { return SizeAt(FRowHeights, ARow, FRowCount, FRowHeight); }
+
+void TZQCustomGridBase::SetColWidths(int ACol, int Width)
+{
+    SetSizeAt(FColWidths, ACol, FColCount, Width, "Column");
+    Changed();
+}
+
+void TZQCustomGridBase::SetRowHeights(int ARow, int Height)
+{
+    SetSizeAt(FRowHeights, ARow, FRowCount, Height, "Row");
+    Changed();
+}
+
 TRect TZQCustomGridBase::CellRect(int ACol, int ARow) const
 {
     if (ACol < 0 || ACol >= FColCount || ARow < 0 || ARow >= FRowCount)
         return Rect(0, 0, 0, 0);
-    const int l = ACol * (FColWidth + 1), t = ARow * (FRowHeight + 1);
-    return Rect(l, t, l + FColWidth, t + FRowHeight);
+    int l = 1, t = 1;
+    for (int c = 0; c < ACol; ++c)
+        l += ColWidths(c) + 1;
+    for (int r = 0; r < ARow; ++r)
+        t += RowHeights(r) + 1;
+    return Rect(l, t, l + ColWidths(ACol), t + RowHeights(ARow));
 }
 
 void TZQCustomGridBase::MouseToCell(int X, int Y, int& ACol, int& ARow) const
 {
-    ACol = X < 0 ? -1 : X / (FColWidth + 1);
-    ARow = Y < 0 ? -1 : Y / (FRowHeight + 1);
-    if (ACol >= FColCount)
-        ACol = -1;
-    if (ARow >= FRowCount)
-        ARow = -1;
+    ACol = ARow = -1;
+    for (int c = 0, l = 0; c < FColCount && X >= 0; ++c) {
+        l += ColWidths(c) + 1;
+        if (X < l + 1) {
+            ACol = c;
+            break;
+        }
+    }
+    for (int r = 0, t = 0; r < FRowCount && Y >= 0; ++r) {
+        t += RowHeights(r) + 1;
+        if (Y < t + 1) {
+            ARow = r;
+            break;
+        }
+    }
+}
+
+int TZQCustomGridBase::ContentWidth() const
+{
+    int w = 1;
+    for (int c = 0; c < FColCount; ++c)
+        w += ColWidths(c) + 1;
+    return w;
+}
+
+int TZQCustomGridBase::ContentHeight() const
+{
+    int h = 1;
+    for (int r = 0; r < FRowCount; ++r)
+        h += RowHeights(r) + 1;
+    return h;
 }
 
 void TZQCustomGridBase::Assign(TPersistent* Source)
@@ -75,6 +150,7 @@ void TZQCustomGridBase::Assign(TPersistent* Source)
     FColCount = s->FColCount, FRowCount = s->FRowCount, FFixedRows = s->FFixedRows;
     FColWidth = s->FColWidth, FRowHeight = s->FRowHeight;
     FGridColor = s->FGridColor, FFixedColor = s->FFixedColor;
+    FColWidths = s->FColWidths, FRowHeights = s->FRowHeights;
     SetColor(s->Color());
     SetBounds(Left(), Top(), s->Width(), s->Height());
     Changed();
@@ -84,24 +160,15 @@ void TZQCustomGridBase::Paint()
 {
     TCanvas* c = Canvas();
     FillRect(c, Rect(0, 0, Width(), Height()), Color());
+    FillRect(c, Rect(0, 0, std::min(Width(), ContentWidth()), std::min(Height(), ContentHeight())), FGridColor);
     for (int r = 0; r < FRowCount; ++r)
         for (int col = 0; col < FColCount; ++col) {
             const TRect cell = CellRect(col, r);
-            FillRect(c, cell, r < FFixedRows ? FFixedColor : Color());
+            FillRect(c, cell, IsFixedCell(col, r) ? FFixedColor : Color());
             const std::string t = CellText(col, r);
             if (!t.empty())
                 c->TextOut(cell.Left + 2, cell.Top + 2, t);
         }
-    c->Pen()->SetColor(FGridColor);
-    const int right = FColCount * (FColWidth + 1), bottom = FRowCount * (FRowHeight + 1);
-    for (int col = 0; col <= FColCount; ++col) {
-        c->MoveTo(col * (FColWidth + 1) - (col ? 1 : 0), 0);
-        c->LineTo(col * (FColWidth + 1) - (col ? 1 : 0), bottom);
-    }
-    for (int r = 0; r <= FRowCount; ++r) {
-        c->MoveTo(0, r * (FRowHeight + 1) - (r ? 1 : 0));
-        c->LineTo(right, r * (FRowHeight + 1) - (r ? 1 : 0));
-    }
     if (OnAfterPaint && !dynamic_cast<TZQGrid*>(this))
         OnAfterPaint(this, c, Rect(0, 0, Width(), Height()));
 }
@@ -158,8 +225,122 @@ void TZQGrid::SetMergeLines(const std::vector<std::string>& Lines)
 void TZQGrid::Assign(TPersistent* Source)
 {
     TZQCustomGridBase::Assign(Source);
-    if (auto* s = dynamic_cast<TZQGrid*>(Source))
+    if (auto* s = dynamic_cast<TZQGrid*>(Source)) {
+        FColumns = s->FColumns;
+        FFixedCols = s->FFixedCols;
+        SetZQQuery(s->FQuery);
         SetMerges(s->FMerges);
+    }
+}
+
+void TZQGridColumn::SetTitle(int R, const std::string& Text)
+{
+    if (R < 0)
+        throw EInvalidOperation("Title row " + std::to_string(R) + " is out of range");
+    if (int(Titles.size()) <= R)
+        Titles.resize(R + 1);
+    Titles[R] = Text;
+}
+
+void TZQGrid::SetFixedCols(int v)
+{
+    if (v < 0 || v > ColCount())
+        throw EInvalidOperation("Fixed column count " + std::to_string(v) + " is out of range");
+    FFixedCols = v;
+    Changed();
+}
+
+TZQGridColumn& TZQGrid::Column(int I)
+{
+    if (I < 0 || I >= ColCount())
+        throw EInvalidOperation("Column index " + std::to_string(I) + " is out of range");
+    if (FColumns.size() < std::size_t(ColCount()))
+        FColumns.resize(ColCount());
+    return FColumns[I];
+}
+
+void TZQGrid::SetZQQuery(TZQQuery* v)
+{
+    if (FQuery)
+        FQuery->RemoveFreeNotification(this);
+    FQuery = v;
+    if (v)
+        v->FreeNotification(this);
+    Changed();
+}
+
+void TZQGrid::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TZQCustomGridBase::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FQuery)
+        FQuery = nullptr;
+}
+
+std::string TZQGrid::CellText(int ACol, int ARow) const
+{
+    if (OnCellText)
+        if (std::string t = OnCellText(ACol, ARow); !t.empty())
+            return t;
+    if (ARow < FixedRows() && ACol < ColCount() && !Column(ACol).Title(ARow).empty())
+        return Column(ACol).Title(ARow);
+    return TZQCustomGridBase::CellText(ACol, ARow);
+}
+
+std::string TZQGrid::ColumnText() const
+{
+    const TZQGridColumn def;
+    bool any = false;
+    std::string out;
+    for (int c = 0; c < ColCount(); ++c) {
+        const TZQGridColumn& col = Column(c);
+        any = any || !(col == def);
+        const TZQCellInfo& i = col.Info;
+        std::string line = col.Fixed ? "1" : "0";
+        for (int v : {i.Alignment, i.Layout, i.CellType, i.SignType, i.ColorType, i.PreCalcType})
+            line += "|" + std::to_string(v);
+        line += "|" + Escape(i.Format);
+        for (int v : {i.DefCol, i.DefRow, i.FieldValue, i.FieldBase})
+            line += "|" + std::to_string(v);
+        line += "|" + Escape(FontText(col.Font.get()));
+        for (const auto& t : col.Titles)
+            line += "|" + Escape(t);
+        out += (c ? ";" : "") + line;
+    }
+    return any ? out : "";
+}
+
+void TZQGrid::SetColumnText(const std::string& Text)
+{
+    std::vector<TZQGridColumn> cols;
+    if (!Text.empty())
+        for (const auto& line : Split(Text, ';')) {
+            const auto f = Split(line, '|');
+            auto bad = [&] { return EInvalidOperation("Column settings '" + line + "' are not valid"); };
+            if (f.size() < 13)
+                throw bad();
+            int n[12] = {};
+            for (int k : {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11}) {
+                std::size_t used = 0;
+                try {
+                    n[k] = std::stoi(f[k], &used);
+                } catch (const std::exception&) {
+                    throw bad();
+                }
+                if (used != f[k].size())
+                    throw bad();
+            }
+            TZQGridColumn c;
+            c.Fixed = n[0] != 0;
+            c.Info = {n[1], n[2], n[3], n[4], n[5], n[6], Unescape(f[7]), n[8], n[9], n[10], n[11]};
+            SetFontText(c.Font.get(), Unescape(f[12]));
+            for (std::size_t k = 13; k < f.size(); ++k)
+                c.Titles.push_back(Unescape(f[k]));
+            cols.push_back(std::move(c));
+        }
+    if (cols.size() > std::size_t(ColCount()))
+        throw EInvalidOperation("Column settings for " + std::to_string(cols.size()) + " columns do not match the grid");
+    FColumns = std::move(cols);
+    Changed();
 }
 
 // ---------------------------------------------------------------- row-list grid
@@ -173,7 +354,7 @@ TZQCheColInfo& TZQCheGrid::Column(int I)
     return FColumns[I];
 }
 
-namespace {
+namespace ZQBrevan2DataText {
 
 std::string Escape(const std::string& t)
 {
@@ -210,7 +391,95 @@ std::vector<std::string> Split(const std::string& t, char sep)
     }
 }
 
+} // namespace ZQBrevan2DataText
+
+
+
+namespace {
+
+std::string Ints(const std::vector<int>& v)
+{
+    std::string t;
+    for (std::size_t i = 0; i < v.size(); ++i)
+        t += (i ? "," : "") + std::to_string(v[i]);
+    return t;
+}
+
+// A whole number field of a settings line; anything else refuses the line.
+int FieldInt(const std::string& Field, const std::string& Line)
+{
+    std::size_t used = 0;
+    int n = 0;
+    try {
+        n = std::stoi(Field, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used == 0 || used != Field.size())
+        throw EInvalidOperation("Column settings '" + Line + "' are not valid");
+    return n;
+}
+
+std::vector<int> ReadInts(const std::string& Text, std::size_t Count, const char* What)
+{
+    std::vector<int> v;
+    if (Text.empty())
+        return v;
+    for (const auto& f : Split(Text, ',')) {
+        std::size_t used = 0;
+        int n = 0;
+        try {
+            n = std::stoi(f, &used);
+        } catch (const std::exception&) {
+            used = 0;
+        }
+        if (used == 0 || used != f.size() || n < 1 || n > 2000)
+            throw EInvalidOperation(std::string(What) + " '" + Text + "' are not valid");
+        v.push_back(n);
+    }
+    if (v.size() != Count)
+        throw EInvalidOperation(std::string(What) + " '" + Text + "' do not match the grid");
+    return v;
+}
+
 } // namespace
+
+namespace {
+
+// Every size when any is set, else the empty text.
+std::string SizeText(const std::vector<int>& Sizes, int Count, const std::function<int(int)>& At)
+{
+    if (std::none_of(Sizes.begin(), Sizes.end(), [](int v) { return v > 0; }))
+        return "";
+    std::vector<int> v;
+    for (int i = 0; i < Count; ++i)
+        v.push_back(At(i));
+    return Ints(v);
+}
+
+} // namespace
+
+std::string TZQCustomGridBase::ColWidthText() const
+{
+    return SizeText(FColWidths, FColCount, [this](int c) { return ColWidths(c); });
+}
+
+void TZQCustomGridBase::SetColWidthText(const std::string& Text)
+{
+    FColWidths = ReadInts(Text, std::size_t(FColCount), "Column widths");
+    Changed();
+}
+
+std::string TZQCustomGridBase::RowHeightText() const
+{
+    return SizeText(FRowHeights, FRowCount, [this](int r) { return RowHeights(r); });
+}
+
+void TZQCustomGridBase::SetRowHeightText(const std::string& Text)
+{
+    FRowHeights = ReadInts(Text, std::size_t(FRowCount), "Row heights");
+    Changed();
+}
 
 std::string TZQCheGrid::ColumnText() const
 {
@@ -226,6 +495,8 @@ std::string TZQCheGrid::ColumnText() const
         line += "|" + Escape(c.Format);
         for (int v : {c.FieldValue, c.FieldBase, c.RealValue, c.RealBase, c.DefCol, c.DefRow})
             line += "|" + std::to_string(v);
+        if (!c.Font.empty())
+            line += "|" + Escape(c.Font);
         out += (i ? ";" : "") + line;
     }
     return any ? out : "";
@@ -237,27 +508,45 @@ void TZQCheGrid::SetColumnText(const std::string& Text)
     if (!Text.empty())
         for (const auto& line : Split(Text, ';')) {
             const auto f = Split(line, '|');
-            if (f.size() != 15)
+            // A sixteenth field holds a font of the column's own.
+            if (f.size() != 15 && f.size() != 16)
                 throw EInvalidOperation("Column settings '" + line + "' are not valid");
             TZQCheColInfo c;
             c.Text = Unescape(f[0]);
             int* ints[] = {&c.Width, &c.Alignment, &c.Layout, &c.CellType, &c.SignType, &c.ColorType, &c.PreCalc};
             for (int k = 0; k < 7; ++k)
-                *ints[k] = std::stoi(f[1 + k]);
+                *ints[k] = FieldInt(f[1 + k], line);
             c.Format = Unescape(f[8]);
             int* binds[] = {&c.FieldValue, &c.FieldBase, &c.RealValue, &c.RealBase, &c.DefCol, &c.DefRow};
             for (int k = 0; k < 6; ++k)
-                *binds[k] = std::stoi(f[9 + k]);
+                *binds[k] = FieldInt(f[9 + k], line);
+            if (f.size() == 16)
+                c.Font = Unescape(f[15]);
             cols.push_back(c);
         }
     FColumns = cols;
     Changed();
 }
 
+void TZQCheGrid::SetMaxRowCount(int v)
+{
+    if (v < 1 || v > 1000)
+        throw EInvalidOperation("Maximum row count " + std::to_string(v) + " is out of range");
+    FMaxRowCount = v;
+    Changed();
+}
+
+void TZQCheGrid::InsertRow(int)
+{
+    // Rows hold no data of their own here: an inserted row is one more empty row.
+    SetRowCount(RowCount() + 1);
+}
+
 void TZQCheGrid::Assign(TPersistent* Source)
 {
     TZQCustomGridBase::Assign(Source);
     if (auto* s = dynamic_cast<TZQCheGrid*>(Source)) {
+        FMaxRowCount = s->FMaxRowCount;
         FColumns = s->FColumns;
         SetZQQuery(s->FQuery);
         SetZQReal(s->FReal);
@@ -318,18 +607,6 @@ void TZQGrid::Paint()
         OnAfterPaint(this, c, Rect(0, 0, Width(), Height()));
 }
 
-TZQOrderGrid::TZQOrderGrid(TComponent* AOwner) : TZQCustomGridBase(AOwner)
-{
-    SetColCount(3);
-}
-
-void TZQOrderGrid::SetColPairCount(int n)
-{
-    if (n < 1)
-        throw EInvalidOperation("Column pair count " + std::to_string(n) + " is out of range");
-    SetColCount(2 * n + 1);
-}
-
 // ---------------------------------------------------------------- panels
 
 TZQNamedPanel::TZQNamedPanel(TComponent* AOwner) : TCustomControl(AOwner) { SetBounds(0, 0, 185, 41); }
@@ -359,20 +636,33 @@ bool Registered = [] {
         .Int("DefaultColWidth", &TZQCustomGridBase::DefaultColWidth, &TZQCustomGridBase::SetDefaultColWidth).Default(64)
         .Int("DefaultRowHeight", &TZQCustomGridBase::DefaultRowHeight, &TZQCustomGridBase::SetDefaultRowHeight).Default(20)
         .Color("GridColor", &TZQCustomGridBase::GridColor, &TZQCustomGridBase::SetGridColor)
-        .Color("FixedColor", &TZQCustomGridBase::FixedColor, &TZQCustomGridBase::SetFixedColor);
+        .Color("FixedColor", &TZQCustomGridBase::FixedColor, &TZQCustomGridBase::SetFixedColor)
+        // Widths and heights after the counts they belong to.
+        .Str("ColWidthList", [](TZQCustomGridBase& g) { return g.ColWidthText(); },
+             [](TZQCustomGridBase& g, const std::string& t) { g.SetColWidthText(t); })
+        .Default("")
+        .Str("RowHeightList", [](TZQCustomGridBase& g) { return g.RowHeightText(); },
+             [](TZQCustomGridBase& g, const std::string& t) { g.SetRowHeightText(t); })
+        .Default("");
     RegisterComponentClass<TZQCheGrid>("TZQCheGrid");
     // Columns after the counts.
     Publish<TZQCheGrid>("TZQCheGrid", "TZQCustomGridBase")
         .Str("Columns", [](TZQCheGrid& g) { return g.ColumnText(); },
              [](TZQCheGrid& g, const std::string& t) { g.SetColumnText(t); })
         .Default("")
+        .Int("MaxRowCount", &TZQCheGrid::MaxRowCount, &TZQCheGrid::SetMaxRowCount).Default(100)
         .Component<TZQQuery>("ZQQuery", "TZQQuery", &TZQCheGrid::ZQQuery, &TZQCheGrid::SetZQQuery)
         .Component<TZQReal>("ZQReal", "TZQReal", &TZQCheGrid::ZQReal, &TZQCheGrid::SetZQReal);
-    PublishGrid<TZQLabelGrid>("TZQLabelGrid");
-    PublishGrid<TZQOrderGrid>("TZQOrderGrid");
+    PublishLabelGrid();
+    RegisterOrderGrid();
     RegisterComponentClass<TZQGrid>("TZQGrid");
     // Merges after the counts: each is checked against the grid as read so far.
     Publish<TZQGrid>("TZQGrid", "TZQCustomGridBase")
+        .Int("FixedCols", &TZQGrid::FixedCols, &TZQGrid::SetFixedCols).Default(0)
+        .Component<TZQQuery>("ZQQuery", "TZQQuery", &TZQGrid::ZQQuery, &TZQGrid::SetZQQuery)
+        .Str("ColumnList", [](TZQGrid& g) { return g.ColumnText(); },
+             [](TZQGrid& g, const std::string& t) { g.SetColumnText(t); })
+        .Default("")
         .Str("MergeList", [](TZQGrid& g) {
                  std::string t;
                  for (const auto& line : g.MergeLines())

@@ -3,11 +3,14 @@
 // registers, with the counts, sizes, colours and merges their editors read and write,
 // drawn on the canvas so that an edited grid can be seen.
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Controls.h"
+#include "platform/Graphics.h"
 
 class TZQQuery;
 class TZQReal;
@@ -33,10 +36,24 @@ public:
     TColor FixedColor() const { return FFixedColor; }
     void SetFixedColor(TColor v);
 
-    // Cell rectangle in client pixels.
-    TRect CellRect(int ACol, int ARow) const;
+    // Widths and heights of single columns and rows (the defaults until set).
+    int ColWidths(int ACol) const;
+    void SetColWidths(int ACol, int Width);
+    int RowHeights(int ARow) const;
+    void SetRowHeights(int ARow, int Height);
+    // The form file's forms: "w,w,..." for every column (row), empty while all are the default.
+    std::string ColWidthText() const;
+    void SetColWidthText(const std::string& Text);
+    std::string RowHeightText() const;
+    void SetRowHeightText(const std::string& Text);
+
+    // Cell rectangle in client pixels: a line of one pixel before every column and row.
+    virtual TRect CellRect(int ACol, int ARow) const;
     // Column and row under a point; -1 when none.
-    void MouseToCell(int X, int Y, int& ACol, int& ARow) const;
+    virtual void MouseToCell(int X, int Y, int& ACol, int& ARow) const;
+    // The size that shows every cell with its lines.
+    int ContentWidth() const;
+    int ContentHeight() const;
     void Assign(TPersistent* Source) override;
 
     // Raised after the grid painted itself (sender, canvas, client rectangle).
@@ -44,21 +61,74 @@ public:
 
 protected:
     void Paint() override;
+    // Cells drawn in the fixed colour.
+    virtual bool IsFixedCell(int /*ACol*/, int ARow) const { return ARow < FFixedRows; }
     // At design time the first cell names the grid, so that the form shows which is which.
     virtual std::string CellText(int ACol, int ARow) const
     {
         return ACol == 0 && ARow == 0 && ComponentState().Contains(csDesigning) ? Name() : "";
     }
-    void Changed();
+    void Changed() override;
 
 private:
     int FColCount = 5, FRowCount = 5, FFixedRows = 1, FColWidth = 64, FRowHeight = 20;
+    // Set widths and heights by column and row; 0 for the default.
+    mutable std::vector<int> FColWidths, FRowHeights;
     TColor FGridColor = clSilver, FFixedColor = clBtnFace;
 };
 
 struct TZQMerge {
     int Left, Top, Right, Bottom;
     bool operator==(const TZQMerge&) const = default;
+};
+
+// Display settings of a cell or column; field indexes are into the body fields of
+// its data component (-1 none).
+struct TZQCellInfo {
+    int Alignment = 0;   // left, right, centre
+    int Layout = 1;      // top, centre, bottom
+    int CellType = 0;    // ZQBrevan2::TZQGridCellType
+    int SignType = 0;
+    int ColorType = 0;
+    int PreCalcType = 0;
+    std::string Format;
+    int DefCol = -1, DefRow = -1;
+    int FieldValue = -1, FieldBase = -1;
+    bool operator==(const TZQCellInfo&) const = default;
+};
+
+struct TZQCellValue {
+    double Value = 0;
+    double DefValue = 0;
+    std::string Text;
+    bool operator==(const TZQCellValue&) const = default;
+};
+
+// A merge grid column: its fixed flag, a title per fixed row, its display settings
+// and font.
+struct TZQGridColumn {
+    TZQGridColumn() : Font(std::make_unique<TFont>()) {}
+    TZQGridColumn(const TZQGridColumn& o) : Fixed(o.Fixed), Titles(o.Titles), Info(o.Info), Font(std::make_unique<TFont>())
+    {
+        Font->Assign(o.Font.get());
+    }
+    TZQGridColumn& operator=(const TZQGridColumn& o)
+    {
+        Fixed = o.Fixed, Titles = o.Titles, Info = o.Info;
+        Font->Assign(o.Font.get());
+        return *this;
+    }
+    bool operator==(const TZQGridColumn& o) const
+    {
+        return Fixed == o.Fixed && Titles == o.Titles && Info == o.Info && *Font == *o.Font;
+    }
+    // The title of fixed row R; empty for a row without one.
+    std::string Title(int R) const { return R >= 0 && R < int(Titles.size()) ? Titles[R] : ""; }
+    void SetTitle(int R, const std::string& Text);
+    bool Fixed = false;
+    std::vector<std::string> Titles;
+    TZQCellInfo Info;
+    std::unique_ptr<TFont> Font;
 };
 
 // The merge grid: blocks of cells shown as one.
@@ -75,13 +145,35 @@ public:
     // "l,t,r,b" per merge, the form file's form.
     std::vector<std::string> MergeLines() const;
     void SetMergeLines(const std::vector<std::string>& Lines);
+    // The query whose body fields the columns' FieldValue and FieldBase index.
+    TZQQuery* ZQQuery() const { return FQuery; }
+    void SetZQQuery(TZQQuery* v);
+    // Replaces the text shown in a cell (the editor shows the bindings there); an empty
+    // text leaves the cell to the grid.
+    std::function<std::string(int ACol, int ARow)> OnCellText;
+    // Columns from the left drawn as fixed (never more than the columns there are).
+    int FixedCols() const { return std::min(FFixedCols, ColCount()); }
+    void SetFixedCols(int v);
+    // The settings of column I (0 .. column count - 1); added columns start with the defaults.
+    TZQGridColumn& Column(int I);
+    const TZQGridColumn& Column(int I) const { return const_cast<TZQGrid*>(this)->Column(I); }
+    // One line per column in the form file's form; empty while every column is a fresh one.
+    std::string ColumnText() const;
+    void SetColumnText(const std::string& Text);
     void Assign(TPersistent* Source) override;
 
 protected:
     void Paint() override;
+    // Fixed rows show the columns' titles.
+    std::string CellText(int ACol, int ARow) const override;
+    bool IsFixedCell(int ACol, int ARow) const override { return ARow < FixedRows() || ACol < FixedCols(); }
+    void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
     std::vector<TZQMerge> FMerges;
+    TZQQuery* FQuery = nullptr;
+    int FFixedCols = 0;
+    mutable std::vector<TZQGridColumn> FColumns;
 };
 
 // Display settings and body-field bindings of one row-list grid column; a field index
@@ -98,6 +190,8 @@ struct TZQCheColInfo {
     std::string Format;
     int FieldValue = -1, FieldBase = -1, RealValue = -1, RealBase = -1;
     int DefCol = -1, DefRow = -1;
+    // The column's font in the dialogs' font text (FontText); empty: the grid's font.
+    std::string Font;
     bool operator==(const TZQCheColInfo&) const = default;
 };
 
@@ -118,6 +212,11 @@ public:
     void SetZQQuery(TZQQuery* v);
     TZQReal* ZQReal() const { return FReal; }
     void SetZQReal(TZQReal* v);
+    // The most rows the grid keeps (1-1000).
+    int MaxRowCount() const { return FMaxRowCount; }
+    void SetMaxRowCount(int v);
+    // An empty row before row ARow (at the end past the last).
+    void InsertRow(int ARow);
     void Assign(TPersistent* Source) override;
     // Replaces the text shown in a cell (the editor shows the bindings there).
     std::function<std::string(int ACol, int ARow)> OnCellText;
@@ -130,22 +229,11 @@ private:
     mutable std::vector<TZQCheColInfo> FColumns;
     TZQQuery* FQuery = nullptr;
     TZQReal* FReal = nullptr;
+    int FMaxRowCount = 100;
 };
 
-class TZQLabelGrid : public TZQCustomGridBase {
-public:
-    explicit TZQLabelGrid(TComponent* AOwner) : TZQCustomGridBase(AOwner) {}
-    std::string ClassName() const override { return "TZQLabelGrid"; }
-};
-
-// The order grid: 2n + 1 columns around the pivot column.
-class TZQOrderGrid : public TZQCustomGridBase {
-public:
-    explicit TZQOrderGrid(TComponent* AOwner);
-    std::string ClassName() const override { return "TZQOrderGrid"; }
-    int ColPairCount() const { return (ColCount() - 1) / 2; }
-    void SetColPairCount(int n);
-};
+// The order grid and its layout model: Zqordergrid.h.
+class TZQOrderGrid;
 
 // The panels: flat, showing their name.
 class TZQNamedPanel : public TCustomControl {
@@ -167,3 +255,6 @@ public:
     using TZQNamedPanel::TZQNamedPanel;
     std::string ClassName() const override { return "TZQDLLPanel"; }
 };
+
+// The label grid and its cells.
+#include "outside/ZQBrevan2Data/Zqlabelgrid.h"

@@ -11,6 +11,17 @@ TControl* GetCaptureControl() { return gCaptureControl; }
 
 void ReleaseCapture() { gCaptureControl = nullptr; }
 
+TCustomForm* FindActiveForm()
+{
+    QWidget* active = QApplication::activeWindow();
+    if (!active)
+        return nullptr;
+    for (const auto& [handle, control] : HandleTable())
+        if (WidgetOf(control) == active)
+            return GetParentForm(control);
+    return nullptr;
+}
+
 TWinControl* FindFocusedControl()
 {
     for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())

@@ -265,9 +265,32 @@ void TControlPeer::WheelEvent(QWheelEvent* e, std::function<void()> native)
         e->accept();
 }
 
+namespace {
+TShortCutEvent& ApplicationShortCut()
+{
+    static TShortCutEvent event;
+    return event;
+}
+} // namespace
+
+void SetApplicationShortCut(TShortCutEvent Event) { ApplicationShortCut() = std::move(Event); }
+
 void TControlPeer::KeyEvent(QKeyEvent* e, bool press, std::function<void(QKeyEvent*)> native)
 {
     uint16_t vk = VirtualKeyOf(e);
+    // The shortcut event sees a press once: at the focused control (or the window when
+    // nothing has the focus), not again while the press travels up to the parents.
+    TWinControl* focused = press && ApplicationShortCut() ? FindFocusedControl() : nullptr;
+    if (press && ApplicationShortCut() && FControl &&
+        (focused ? WidgetOf(focused) == FWidget : FWidget->isWindow())) {
+        bool handled = false;
+        TShortCutEvent event = ApplicationShortCut(); // a handler may replace the event
+        CallProtected(FControl, [&] { event(vk, ShiftFromModifiers(e->modifiers()), handled); });
+        if (handled) {
+            e->accept();
+            return;
+        }
+    }
     bool alt = e->modifiers() & Qt::AltModifier;
     QString text = e->text();
     TMessage m{};

@@ -36,9 +36,17 @@ public:
         for (std::string& a : Args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
+        // The given settings replace inherited ones of the same name.
+        auto nameOf = [](const std::string& e) { return e.substr(0, e.find('=')); };
         std::vector<std::string> env;
-        for (char** e = environ; *e; ++e)
-            env.push_back(*e);
+        for (char** e = environ; *e; ++e) {
+            std::string inherited = *e;
+            bool replaced = false;
+            for (const std::string& g : Env)
+                replaced = replaced || nameOf(g) == nameOf(inherited);
+            if (!replaced)
+                env.push_back(inherited);
+        }
         env.insert(env.end(), Env.begin(), Env.end());
         std::vector<char*> envp;
         for (std::string& e : env)

@@ -177,6 +177,55 @@ TEST_F(ControlTest, KeysPassTheKeyPressFilterAndTheFormPreview)
     EXPECT_EQ(e->Text(), "ay한");
 }
 
+TEST_F(ControlTest, TheApplicationShortCutSeesEachPressOnceAndCanTakeIt)
+{
+    auto* e = new TEdit(form.get());
+    e->SetParent(form.get());
+    form->SetKeyPreview(true);
+    e->SetFocus();
+    if (FindFocusedControl() != e)
+        GTEST_SKIP() << "no keyboard focus on this platform";
+    std::vector<uint16_t> seen;
+    int downs = 0, previews = 0;
+    e->OnKeyDown = [&](TObject*, uint16_t&, TShiftState) { ++downs; };
+    form->OnKeyDown = [&](TObject*, uint16_t&, TShiftState) { ++previews; };
+    SetApplicationShortCut([&](uint16_t key, TShiftState shift, bool& handled) {
+        seen.push_back(key);
+        handled = key == 'Q' && shift.Contains(ssCtrl);
+    });
+    SimulateKey(e, 'A', U'a');
+    SimulateKey(e, 'Q', 0, TShiftState() << ssCtrl);
+    SetApplicationShortCut(nullptr);
+    SimulateKey(e, 'B', U'b');
+    EXPECT_EQ(seen, (std::vector<uint16_t>{'A', 'Q'}));
+    EXPECT_EQ(downs, 2);    // the taken Ctrl+Q reached neither the edit nor the form
+    EXPECT_EQ(previews, 2);
+    EXPECT_EQ(e->Text(), "ab");
+}
+
+TEST(Dialogs, TheColourDialogIsAnsweredThroughTheDialogService)
+{
+    std::vector<std::string> opened;
+    std::vector<bool> full;
+    TDialogService::SetAnswer([&](const TDialogRequest& r) {
+        opened.push_back(r.Value ? *r.Value : "");
+        full.push_back(r.FullOpen);
+        if (r.Kind != "ColorDialog" || !r.Value || *r.Value != std::to_string(0x112233))
+            return int(mrCancel);
+        *r.Value = std::to_string(0x445566);
+        return int(mrOk);
+    });
+    int32_t color = 0x112233;
+    EXPECT_TRUE(SelectColor(color, true));
+    EXPECT_EQ(color, 0x445566);
+    EXPECT_FALSE(SelectColor(color)); // cancelled: unchanged
+    EXPECT_EQ(color, 0x445566);
+    EXPECT_EQ(opened, (std::vector<std::string>{std::to_string(0x112233), std::to_string(0x445566)}));
+    EXPECT_EQ(full, (std::vector<bool>{true, false}));
+    TDialogService::ClearAnswer();
+    TDialogService::ClearRequests();
+}
+
 TEST_F(ControlTest, EditTextAndChangeEvent)
 {
     auto* e = new TEdit(form.get());
@@ -291,6 +340,20 @@ TEST(Dialogs, AnswersAreScriptedAndRecorded)
     ASSERT_EQ(TDialogService::Requests().size(), 2u);
     EXPECT_EQ(TDialogService::Requests()[1].Caption, "알림");
     EXPECT_TRUE(TDialogService::Requests()[0].Buttons.Contains(mbNo));
+    // The folder dialog: the answer's reply is the choice; cancelled, the folder stays.
+    TDialogService::SetAnswer([](const TDialogRequest& r) {
+        const bool ok = r.Text == "/start" && r.Value && *r.Value == "/start";
+        if (r.Value)
+            *r.Value = "/data/older";
+        return ok ? mrOk : mrCancel;
+    });
+    std::string folder = "/start";
+    EXPECT_TRUE(SelectDirectory("폴더를 선택하세요.", folder));
+    EXPECT_EQ(folder, "/data/older");
+    EXPECT_EQ(TDialogService::Requests().back().Kind, "SelectDirectory");
+    EXPECT_EQ(TDialogService::Requests().back().Caption, "폴더를 선택하세요.");
+    EXPECT_FALSE(SelectDirectory("폴더를 선택하세요.", folder));
+    EXPECT_EQ(folder, "/data/older");
     TDialogService::ClearAnswer();
 }
 

@@ -40,3 +40,27 @@ TEST(PopupMenuAlignment, IsLeftUnlessSet)
     menu.SetAlignment(paCenter);
     EXPECT_EQ(menu.Alignment(), paCenter);
 }
+
+TEST(ImageList, ReplacePutsACopyInPlaceOfOnePicture)
+{
+    TImageList list(nullptr);
+    list.SetWidth(2);
+    list.SetHeight(2);
+    TBitmap red(2, 2), blue(2, 2);
+    FillRect(red.Canvas(), Rect(0, 0, 2, 2), clRed);
+    FillRect(blue.Canvas(), Rect(0, 0, 2, 2), clBlue);
+    list.Add(&red);
+    list.Add(&red);
+    int changes = 0;
+    list.OnChange = [&](TObject*) { ++changes; };
+    list.Replace(1, &blue);
+    list.Replace(2, &blue); // out of range: nothing
+    FillRect(blue.Canvas(), Rect(0, 0, 2, 2), clGreen);
+    TBitmap out;
+    ASSERT_TRUE(list.GetBitmap(1, &out));
+    EXPECT_EQ(out.Canvas()->Pixel(0, 0), clBlue);
+    ASSERT_TRUE(list.GetBitmap(0, &out));
+    EXPECT_EQ(out.Canvas()->Pixel(0, 0), clRed);
+    EXPECT_EQ(list.Count(), 2);
+    EXPECT_EQ(changes, 1);
+}

@@ -1,6 +1,7 @@
 #include "platform/qt/StdCtrls/Shared.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 
 using namespace stdctrls;
 
@@ -186,6 +187,18 @@ void TCustomComboBox::SetDroppedDown(bool v)
         cb->showPopup();
     else
         cb->hidePopup();
+}
+
+void TCustomComboBox::SelectAll()
+{
+    if (auto* cb = WidgetAs<QComboBox>(this); cb && cb->lineEdit())
+        cb->lineEdit()->selectAll();
+}
+
+std::string TCustomComboBox::SelText() const
+{
+    auto* cb = WidgetAs<QComboBox>(this);
+    return cb && cb->lineEdit() ? FromQString(cb->lineEdit()->selectedText()) : std::string();
 }
 
 void TCustomComboBox::Clear()
