@@ -24,7 +24,7 @@ TEST_F(DesignTest, MergeGridEditorSetsTheSelectedColumnsAndKeepsThemInTheForm)
         auto* f = static_cast<TfmZQGridEditor*>(fmZQGridEditor);
         EXPECT_FALSE(f->ZQCbGroup->Enabled());
         // Columns 4 back to 2, from a data row: the titles go to the last fixed row.
-        f->SelectCells(4, 2, 2, 2);
+        f->SelectCells(4, 1, 2, 1);
         EXPECT_EQ(f->SelectedColumn(), 4);
         EXPECT_EQ(f->PnSelect->Caption(), "선택 열 번호: 4");
         EXPECT_EQ(f->TitleRow(), 0);
@@ -134,8 +134,9 @@ TEST_F(DesignTest, MergeGridEditorBindsColumnsToTheBodyFieldsOfItsQuery)
         EXPECT_EQ(f->ZQLvField->Items()->Strings(2).rfind("PRICE", 0), 0u);
         EXPECT_EQ(f->ZQLvFieldInfoTip(0), "");
         EXPECT_EQ(f->ZQLvFieldInfoTip(1), query->BodySet()->FieldInfos()->GetFieldInfos(0)->Title());
+        EXPECT_EQ(f->WorkCopy->RowCount(), 2) << "the fixed row and the query's row";
         EXPECT_EQ(f->BindingText(1, 1), "(없음)");
-        EXPECT_EQ(f->BindingText(1, 2), "") << "only the query row shows the binding";
+        EXPECT_EQ(f->BindingText(1, 0), "") << "the fixed rows are left to the grid";
         f->SelectCells(1, 1, 2, 1);
         f->ZQLvField->SetItemIndex(2);
         f->BtnFieldClick(nullptr);
