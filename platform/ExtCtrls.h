@@ -1,5 +1,6 @@
 #pragma once
-// The extra-controls unit: the timer component. Visual controls of this unit add their
-// own headers here.
+// The extra-controls unit: the timer component and the splitter bar. Visual controls
+// of this unit add their own headers here.
 
+#include "platform/ExtCtrls/Splitter.h"
 #include "platform/ExtCtrls/Timer.h"
