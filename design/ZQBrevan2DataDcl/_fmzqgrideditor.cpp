@@ -282,7 +282,7 @@ void TfmZQGridEditor::ZQTabDataSetChange(int Index)
     ZQTabDataSet[1]->SetCaption(Index == 1 ? "[TZQReal]" : "TZQReal");
     LvZQReal->SetVisible(Index == 1);
     if (Index == 1) {
-        if (LvZQReal->Items()->Count() > 0 && LvZQReal->ItemIndex() < 0)
+        if (LvZQReal->Items()->Count() > 0)
             LvZQReal->SetItemIndex(0);
         LvZQRealChange(LvZQReal);
     } else

@@ -188,6 +188,7 @@ TEST_F(DesignTest, MergeGridEditorLinksColumnsToTheFieldsOfEachRealTimeComponent
     grid->ZQRealList()->Add();   // an entry without a component
     grid->ZQRealList()->Add(real2);
     grid->SetRowCount(8);        // one fixed row and seven data rows
+    grid->SetRowHeights(6, 33);  // on a row the editor does not show
     const int modified = Designer->ModifiedCount();
 
     // Cancel: the link set while editing never reaches the component.
@@ -293,6 +294,7 @@ TEST_F(DesignTest, MergeGridEditorLinksColumnsToTheFieldsOfEachRealTimeComponent
     Designer->EditorOf(grid)->Edit();
     EXPECT_EQ(Designer->ModifiedCount(), modified + 2);
     EXPECT_EQ(grid->RowCount(), 9);
+    EXPECT_EQ(grid->RowHeights(6), 33) << "the editor sets no row heights";
     const TZQFieldLinks& links1 = grid->Column(1).Links;
     ASSERT_TRUE(links1.HasItem(1, 0, ZQCommon::REAL_S1));
     EXPECT_EQ(*links1.Find(1, 0, ZQCommon::REAL_S1), (TZQFieldLink{1, 2}));
