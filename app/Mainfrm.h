@@ -224,6 +224,51 @@ public:
     // "종목변경시 돌려보기 적용": the arrow keys step the rotation window.
     bool CodeLink = false;
 
+    // --- chart windows, screens by command and the screens' inter-data ------------------
+    // (Charts.cpp, InterData.cpp)
+    // One line of the data folder's Master/Modify.dat: five integers that the chart
+    // screens read; the frame only passes them on (inter-data 30046, P a TList of these).
+    struct TModifyRecord {
+        int32_t Values[5] = {};
+    };
+    std::vector<TModifyRecord> ModifyRecords; // newest line first, as the list holds them
+    TList ModifyList;                         // pointers into ModifyRecords
+    // Reads "<data>/Master/Modify.dat"; lines of fewer than five fields are left out.
+    void LoadModifyList();
+    // The records of the file's text (raw bytes), in file order.
+    static std::vector<TModifyRecord> ParseModifyList(std::string_view Bytes);
+    // Replaces the list with the records of the text; the number of records.
+    int LoadModifyListFrom(const std::string& Bytes);
+    // Reads "<user>/History.dat" into the runtime's history; codes no master holds go.
+    void LoadHistory();
+    // The chart windows' area, its top left corner at 0, 0.
+    TRect ChartClientRect() const;
+    // 0 cascade, 1 rows, 2 columns, 3 one row.
+    void ArrangeCharts(int Mode);
+    void CloseAllChildren();
+    // One chart per code of the list (up to the chart limit), then arranged by the mode.
+    void OpenChartList(int Mode, TStrings* List);
+    void CopyCodeListToCharts();
+    // Keeps the rotation window in step with the top chart.
+    void SyncRotationCode(TZQNode* List, int Code, int Term, int TimeUnit, const char* Text, bool Flag);
+    void ManagerCodeChange(TObject* Sender, int Code);
+    // The screens' inter-data that is not about the code box; false for codes it leaves.
+    bool ScreenInterData(TObject* Sender, int Code, int A, int B, void* P, void* Q);
+    // Opens the screen of a command with a code (0: none, or the last chart code), shown
+    // when Show is set; none when it does not open or is a dialog that has closed.
+    TScene* OpenScreen(int Command, int Code, bool Show);
+    // Insert: the top chart's symbol to the interest screen, or to the temporary group.
+    void FormKeyUp(TObject* Sender, uint16_t& Key, TShiftState Shift);
+    // The chart window that last told the frame of its code (30050), cleared when freed.
+    TScene* RememberedScene = nullptr;
+    TCustomForm* RememberedForm = nullptr;
+    // A new chart window joins the frame: a child window in the chart area with the
+    // adjustment list (also for charts restored from a saved screen set).
+    void AdoptChart(TScene* Scene);
+    // True, after telling the user, when that many open charts are the limit already.
+    bool ChartLimitReached(int Open);
+    void BindChartWindows();
+
     // --- menus and the screen toolbar (Menus.cpp) ---------------------------------------
     // One row of the main-menu list file.
     struct TMenuRow {

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -250,4 +251,17 @@ bool SelectFont(TFont* Font)
     if (ok)
         SetFontText(Font, v);
     return ok;
+}
+
+bool SelectDirectory(const std::string& Caption, std::string& Directory)
+{
+    std::string v = Directory;
+    const bool ok = AskValue("SelectDirectory", Caption, Directory, v, false, [&](std::string& t) {
+        t = QFileDialog::getExistingDirectory(nullptr, ToQString(Caption), ToQString(t)).toStdString();
+        return !t.empty();
+    });
+    if (!ok || v.empty())
+        return false;
+    Directory = v;
+    return true;
 }

@@ -22,14 +22,15 @@ enum : unsigned {
 enum { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
 
 struct TDialogRequest {
-    std::string Kind; // "MessageDlg", "MessageBox", "InputQuery", "ColorDialog", "FontDialog"
+    std::string Kind; // "MessageDlg", "MessageBox", "InputQuery", "ColorDialog", "FontDialog", "SelectDirectory"
     std::string Text;
     std::string Caption;
     TMsgDlgType Type = mtInformation;
     TMsgDlgButtons Buttons;
     int HelpContext = 0;
     // The value a query or a choice dialog edits, as text: the input text, the colour
-    // in decimal, the font as "name;height;colour;style bits". An answer may change it.
+    // in decimal, the font as "name;height;colour;style bits", the folder. An answer may
+    // change it.
     std::string* Value = nullptr;
     bool FullOpen = false; // "ColorDialog": open with the custom colours shown
 };
@@ -57,6 +58,9 @@ bool InputQuery(const std::string& ACaption, const std::string& APrompt, std::st
 // The colour and font dialogs: true on OK, with the choice stored.
 bool SelectColor(int32_t& Color, bool FullOpen = false);
 bool SelectFont(TFont* Font);
+// The folder dialog, opened at Directory: true on OK with the folder picked (an empty
+// choice counts as cancelled).
+bool SelectDirectory(const std::string& Caption, std::string& Directory);
 // The font in the dialogs' text form and back.
 std::string FontText(const TFont* Font);
 void SetFontText(TFont* Font, const std::string& Text);

@@ -77,6 +77,11 @@ int GetSystemMetrics(int Index)
     case SM_CYSMCAPTION: return 15;
     case SM_CXSMSIZE: return 12;
     case SM_CYSMSIZE: return 15;
+    case SM_CXHTHUMB: return 16;
+    case SM_CXFRAME: return 4;
+    case SM_CXEDGE: return 2;
+    case SM_CYEDGE: return 2;
+    case SM_CXMINIMIZED: return 160;
     default: return 0;
     }
 }

@@ -21,7 +21,7 @@ constexpr uint32_t WS_DLGFRAME = 0x00400000, WS_CAPTION = WS_BORDER | WS_DLGFRAM
 
 enum {
     SM_CYCAPTION = 4, SM_CXSIZE = 30, SM_CYSIZE = 31, SM_CYFRAME = 33, SM_CYSMCAPTION = 51, SM_CXSMSIZE = 52,
-    SM_CYSMSIZE = 53
+    SM_CYSMSIZE = 53, SM_CXHTHUMB = 10, SM_CXFRAME = 32, SM_CXEDGE = 45, SM_CYEDGE = 46, SM_CXMINIMIZED = 57
 };
 // Fixed metrics, the same on every machine so that caption layouts can be tested.
 int GetSystemMetrics(int Index);

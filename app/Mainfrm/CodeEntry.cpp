@@ -3,11 +3,9 @@
 // recently used codes are kept in the user folder's history file.
 #include "app/Mainfrm.h"
 
-#include <cstdio>
-
+#include "app/Rotationunit.h"
 #include "core/Zqhtsctrls.h"
 #include "core/Zqutils.h"
-#include "app/Rotationunit.h"
 #include "platform/Dialogs.h"
 
 namespace {
@@ -48,7 +46,7 @@ void TfrmAMain::BuildCodeBox()
     // The screens' inter-data about codes and charts; the rest to the handler before.
     TZQInterDataEvent previous = Manager->OnInterData;
     Manager->OnInterData = [this, previous](TObject* S, int C, int A, int B, void* P, void* Q) {
-        if (!ChartInterData(C, A, B, P, Q) && previous)
+        if (!ChartInterData(C, A, B, P, Q) && !ScreenInterData(S, C, A, B, P, Q) && previous)
             previous(S, C, A, B, P, Q);
     };
 }
@@ -121,12 +119,8 @@ TScene* TfrmAMain::OpenChart(const std::string& CodeText, int Index, int Term, i
 {
     if (!Global)
         return nullptr;
-    if (CountCharts() >= Global->MaxChartCount) {
-        char text[128];
-        std::snprintf(text, sizeof text, "복수차트는 %d개까지 사용하실 수 있습니다.", Global->MaxChartCount);
-        MessageBox(text, "정보", MB_OK | MB_ICONINFORMATION);
+    if (ChartLimitReached(CountCharts()))
         return nullptr;
-    }
     if (ScreenToolbarFlag)
         ShowAnalysisTools();
     if (TimeUnit == 0) {
@@ -136,17 +130,8 @@ TScene* TfrmAMain::OpenChart(const std::string& CodeText, int Index, int Term, i
     TScene* scene = Global->CreateScene(ChartCommand, CodeText.c_str(), Index, Term, TimeUnit);
     if (!scene)
         return nullptr;
-    // A chart window of the frame, filling the client area.
-    if (TCustomForm* form = scene->ParentForm()) {
-        if (form->Owner() != this) {
-            if (form->Owner())
-                form->Owner()->RemoveComponent(form);
-            InsertComponent(form);
-        }
-        form->SetFormStyle(fsMDIChild);
-        form->SetBounds(0, 0, ClientWidth(), ClientHeight());
-        form->Show();
-    }
+    // A chart window of the frame, filling the chart area, with the adjustment list.
+    AdoptChart(scene);
     if (Flag)
         Manager->InterData(scene, 15017, scene->BCode, 0, nullptr, nullptr);
     return scene;

@@ -152,15 +152,7 @@ void TfrmAMain::OpenAutoCaptureMonitor()
         PostToAnalyzer(pmSetBCode2, 350, 0);
 }
 
-TScene* TfrmAMain::OpenScreen(int Command)
-{
-    // A new chart window of the last chart code, within the chart limit.
-    if (Command == 101001) {
-        ShowAnalysisTools();
-        return OpenChartByCode(0, true);
-    }
-    return Global ? Global->CreateScene(Command) : nullptr;
-}
+TScene* TfrmAMain::OpenScreen(int Command) { return OpenScreen(Command, 0, true); }
 
 std::string TfrmAMain::TopChartCaption() const
 {

@@ -60,6 +60,7 @@ TfrmAMain::TfrmAMain(TComponent* AOwner, const std::string& ProgramFile, const s
     BuildComponents();
     EndLoading();
     BindUserScreens();
+    BindChartWindows();
 
     // 1. State; the code box echoes its changes to the companion, the side bar is on.
     RestartFlag = Ready = DebugMode = LinkLost = false;
@@ -234,8 +235,8 @@ void TfrmAMain::ChartColor(TControl* Control)
 
 void TfrmAMain::OpenTickerChart(int Code, int ControlCode)
 {
-    std::string code = std::to_string(Code);
-    TScene* scene = Global->CreateScene(101001, code.c_str());
+    // A chart window like any other, within the chart limit.
+    TScene* scene = OpenChartByCode(Code, true);
     if (scene)
         scene->ControlCode(ControlCode, 1, nullptr);
 }
@@ -256,6 +257,12 @@ void TfrmAMain::DoClose(TCloseAction& Action)
 void TfrmAMain::Notification(TComponent* AComponent, TOperation Operation)
 {
     TForm::Notification(AComponent, Operation);
+    // The chart remembered by its code notice (30050) is gone.
+    if (Operation == opRemove && AComponent &&
+        (AComponent == RememberedForm || AComponent == static_cast<TComponent*>(RememberedScene))) {
+        RememberedForm = nullptr;
+        RememberedScene = nullptr;
+    }
 }
 
 void TfrmAMain::FormResize(TObject*)

@@ -12,6 +12,7 @@ void TfrmAMain::FormClose(TObject*, TCloseAction& Action)
         return;
     FClosing = true;
     Action = caHide;
+    SaveHistory();
     // 2. The settings go back only once the last screens were reloaded.
     if (OnSaveSettings && Ready)
         OnSaveSettings(this);

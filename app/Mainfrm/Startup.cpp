@@ -70,6 +70,8 @@ void TfrmAMain::FormCreate(TObject*)
     if (OnBuildMenus)
         OnBuildMenus(this);
     LoadSettings();
+    LoadModifyList();
+    LoadHistory();
     // 18.-19. The tool pictures, the remembered tool entries, periods and boxes.
     ApplyToolSettings();
     // The ticker bar's layout as the settings keep it.

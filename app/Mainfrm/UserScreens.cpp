@@ -15,6 +15,8 @@ UserScreen::TUserScreenHost TfrmAMain::UserScreenHost()
     host.ReportException = [this](const std::string& source, const std::string& message) {
         ReportException(this, Exception(message), source);
     };
+    // A restored chart joins the frame as a new one does, with the adjustment list.
+    host.ChartRestored = [this](TScene* scene) { AdoptChart(scene); };
     // The rotation window follows the top chart's code list after a load.
     host.Loaded = [this] {
         TScene* top = Global->SceneList->TopChart();

@@ -225,6 +225,9 @@ std::string TStrings::GetDelimited(char Delim) const
 void TStrings::SetDelimited(std::string_view Value, char Delim, bool Strict)
 {
     auto blank = [](char c) { auto u = static_cast<unsigned char>(c); return u >= 1 && u <= ' '; };
+    // The text ends at its first zero byte, as the zero-terminated original read it (past
+    // it the split would find neither a field nor a separator and never move on).
+    Value = Value.substr(0, Value.find('\0'));
     BeginUpdate();
     try {
         Clear();

@@ -340,6 +340,20 @@ TEST(Dialogs, AnswersAreScriptedAndRecorded)
     ASSERT_EQ(TDialogService::Requests().size(), 2u);
     EXPECT_EQ(TDialogService::Requests()[1].Caption, "알림");
     EXPECT_TRUE(TDialogService::Requests()[0].Buttons.Contains(mbNo));
+    // The folder dialog: the answer's reply is the choice; cancelled, the folder stays.
+    TDialogService::SetAnswer([](const TDialogRequest& r) {
+        const bool ok = r.Text == "/start" && r.Value && *r.Value == "/start";
+        if (r.Value)
+            *r.Value = "/data/older";
+        return ok ? mrOk : mrCancel;
+    });
+    std::string folder = "/start";
+    EXPECT_TRUE(SelectDirectory("폴더를 선택하세요.", folder));
+    EXPECT_EQ(folder, "/data/older");
+    EXPECT_EQ(TDialogService::Requests().back().Kind, "SelectDirectory");
+    EXPECT_EQ(TDialogService::Requests().back().Caption, "폴더를 선택하세요.");
+    EXPECT_FALSE(SelectDirectory("폴더를 선택하세요.", folder));
+    EXPECT_EQ(folder, "/data/older");
     TDialogService::ClearAnswer();
 }
 

@@ -93,6 +93,11 @@ TEST(StringList, CommaTextQuotesAndParsesLikeTheLibrary)
             got.push_back(back[i]);
         EXPECT_EQ(got, c.items) << c.text;
     }
+    // The text ends at a zero byte, as the library's zero-terminated text did.
+    back.SetDelimiter('|');
+    back.SetDelimitedText(std::string_view("1|2 3\0|4", 8));
+    EXPECT_EQ(back.Count(), 3);
+    EXPECT_EQ(back[2], "3");
     TStringList single;
     single.Add("");
     EXPECT_EQ(single.CommaText(), "\"\"");

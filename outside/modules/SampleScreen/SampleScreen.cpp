@@ -63,6 +63,21 @@ public:
                 Note("조회 불가: " + e.Message); // not logged in yet
             }
         };
+        // Inter-data from the frame: the adjustment list's length, the chart's symbol
+        // record for the interest screen (its code in the first four bytes), the
+        // interest screen's record, an import folder, any other code with its integers.
+        Manager->OnInterData = [this](TObject*, int c, int a, int b, void* p, void*) {
+            if (c == 30046 && p)
+                Note("조정 " + std::to_string(static_cast<TList*>(p)->Count()));
+            else if (c == 30040 && p && Manager->Scene())
+                LE::PutI32(static_cast<uint8_t*>(p), Manager->Scene()->BCode);
+            else if (c == 15015 && p)
+                Note("관심 " + std::to_string(b) + " " + std::to_string(LE::GetI32(static_cast<uint8_t*>(p))));
+            else if ((c == 15014 || c == 30022) && p)
+                Note("자료 " + std::to_string(c) + " " + static_cast<const char*>(p));
+            else
+                Note("자료 " + std::to_string(c) + " " + std::to_string(a) + " " + std::to_string(b));
+        };
         Manager->OnControlCode = [this](int c, int id, const char*) {
             Note("제어 " + std::to_string(c) + " " + std::to_string(id));
         };
