@@ -1,6 +1,7 @@
 #include "outside/ZQBrevan2Data/Zqbrevan2data.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 #include "core/Zqdataset/Query.h"
@@ -280,10 +281,16 @@ void TZQGrid::SetFieldLinkText(const std::string& Text)
     std::vector<std::pair<std::tuple<int, int, int>, TZQFieldLink>> links;
     if (!Text.empty())
         for (const auto& item : Split(Text, ';')) {
-            int c = 0, r = 0, tr = 0, v = 0, b = 0;
-            char end = 0;
-            if (std::sscanf(item.c_str(), "%d,%d,%d,%d,%d%c", &c, &r, &tr, &v, &b, &end) != 5 || c < 0 ||
-                c >= ColCount() || r < 0 || tr < 0 || v < -1 || b < -1)
+            const auto f = Split(item, ',');
+            int n[5] = {};
+            bool ok = f.size() == 5;
+            for (std::size_t k = 0; ok && k < 5; ++k) {
+                const char* end = f[k].data() + f[k].size();
+                const auto [at, ec] = std::from_chars(f[k].data(), end, n[k]);
+                ok = ec == std::errc() && at == end && !f[k].empty();
+            }
+            const auto [c, r, tr, v, b] = n;
+            if (!ok || c < 0 || c >= ColCount() || r < 0 || tr < 0 || v < -1 || b < -1)
                 throw EInvalidOperation("Field link \"" + item + "\" is not valid");
             links.push_back({{c, r, tr}, {v, b}});
         }
