@@ -116,6 +116,15 @@ void TTabSheet::SetPageControl(TPageControl* v)
         v->InsertPage(this);
 }
 
+void TTabSheet::SetTabVisible(bool v)
+{
+    if (FTabVisible == v)
+        return;
+    FTabVisible = v;
+    if (FPageControl)
+        FPageControl->TabsChanged();
+}
+
 int TTabSheet::PageIndex() const
 {
     if (!FPageControl)
@@ -126,7 +135,11 @@ int TTabSheet::PageIndex() const
 
 // ---------------------------------------------------------------- TPageControl
 
-TPageControl::TPageControl(TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 289, 193); }
+TPageControl::TPageControl(TComponent* AOwner) : TCustomControl(AOwner)
+{
+    SetBounds(0, 0, 289, 193);
+    SetColor(clBtnFace);
+}
 
 TPageControl::~TPageControl()
 {
@@ -161,6 +174,104 @@ void TPageControl::SetActivePage(TTabSheet* Page)
         FActive->SetVisible(true);
         FActive->BringToFront();
     }
+    if (HasTabs())
+        Invalidate();
+}
+
+bool TPageControl::ChangePage(int Index)
+{
+    TTabSheet* page = Pages(Index);
+    if (!page || page == FActive)
+        return false;
+    auto life = LifeToken();
+    bool allow = true;
+    if (OnChanging)
+        OnChanging(this, allow);
+    if (life.expired() || !allow || page->FPageControl != this)
+        return false;
+    SetActivePage(page);
+    if (OnChange)
+        OnChange(this);
+    return true;
+}
+
+bool TPageControl::HasTabs() const
+{
+    return std::any_of(FPages.begin(), FPages.end(), [](const TTabSheet* p) { return p->TabVisible(); });
+}
+
+TRect TPageControl::ClientRect() const
+{
+    return {4, HasTabs() ? TabHeight + 4 : 6, Width() - 4, Height() - 4};
+}
+
+void TPageControl::TabsChanged()
+{
+    Realign();
+    Invalidate();
+}
+
+TRect TPageControl::TabRect(int Index) const
+{
+    TTabSheet* page = Pages(Index);
+    if (!page || !page->TabVisible())
+        return {};
+    TCanvas* c = Canvas();
+    c->Font()->Assign(Font());
+    auto width = [c](const TTabSheet* p) { return c->TextWidth(p->Caption()) + 16; };
+    int x = 2;
+    for (int i = 0; i < Index; ++i)
+        if (FPages[size_t(i)]->TabVisible())
+            x += width(FPages[size_t(i)]);
+    return {x, 2, x + width(page), TabHeight + 2};
+}
+
+int TPageControl::IndexOfTabAt(int X, int Y) const
+{
+    for (int i = 0; i < PageCount(); ++i) {
+        const TRect r = TabRect(i);
+        if (r.Width() > 0 && X >= r.Left && X < r.Right && Y >= r.Top && Y < r.Bottom)
+            return i;
+    }
+    return -1;
+}
+
+void TPageControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    TCustomControl::MouseDown(Button, Shift, X, Y);
+    if (Button == mbLeft) {
+        const int i = IndexOfTabAt(X, Y);
+        if (i >= 0)
+            ChangePage(i);
+    }
+}
+
+void TPageControl::Paint()
+{
+    TCanvas* c = Canvas();
+    FillRect(c, Rect(0, 0, Width(), Height()), Color());
+    if (!HasTabs())
+        return;
+    // The page frame below the tabs, then each tab; the active one joins its page.
+    const TRect frame = Rect(0, TabHeight + 1, Width(), Height());
+    c->Pen()->SetColor(clBtnShadow);
+    c->Brush()->SetStyle(bsClear);
+    c->Rectangle(frame.Left, frame.Top, frame.Right, frame.Bottom);
+    for (int i = 0; i < PageCount(); ++i) {
+        TRect r = TabRect(i);
+        if (r.Width() == 0)
+            continue;
+        const bool active = FPages[size_t(i)] == FActive;
+        if (!active)
+            r.Top += 2;
+        c->Brush()->SetStyle(bsSolid);
+        c->Brush()->SetColor(active ? clWindow : clBtnFace);
+        c->Pen()->SetColor(clBtnShadow);
+        c->Rectangle(r.Left, r.Top, r.Right, r.Bottom + (active ? 1 : 0));
+        c->Brush()->SetStyle(bsClear);
+        c->TextOut(r.Left + 8, r.Top + (r.Height() - c->TextHeight("Ag")) / 2, FPages[size_t(i)]->Caption());
+    }
+    c->Brush()->SetStyle(bsSolid);
 }
 
 void TPageControl::InsertPage(TTabSheet* Page)
@@ -170,6 +281,7 @@ void TPageControl::InsertPage(TTabSheet* Page)
     Page->SetParent(this);
     Page->SetAlign(alClient);
     Page->SetVisible(false);
+    TabsChanged();
 }
 
 void TPageControl::RemovePage(TTabSheet* Page)
@@ -181,4 +293,5 @@ void TPageControl::RemovePage(TTabSheet* Page)
     Page->FPageControl = nullptr;
     if (FActive == Page)
         FActive = nullptr;
+    TabsChanged();
 }

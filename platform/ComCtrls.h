@@ -1,6 +1,7 @@
 // The class library's up-down control and page control, as far as the library's tab
 // controls use them: an up-down of two arrow halves that steps its position, and a page
-// control whose pages fill it and of which only the active one shows.
+// control whose pages fill it and of which only the active one shows, with tabs for
+// the pages whose tab is visible.
 #pragma once
 
 #include "platform/Controls.h"
@@ -59,7 +60,7 @@ public:
     void SetPageControl(TPageControl* v);
     int PageIndex() const;
     bool TabVisible() const { return FTabVisible; }
-    void SetTabVisible(bool v) { FTabVisible = v; }
+    void SetTabVisible(bool v);
 
 private:
     friend class TPageControl;
@@ -67,7 +68,11 @@ private:
     bool FTabVisible = true;
 };
 
-class TPageControl : public TWinControl {
+using TTabChangingEvent = std::function<void(TObject* Sender, bool& AllowChange)>;
+
+// Pages with a visible tab get a row of tabs along the top; a click on a tab changes the
+// page as ChangePage does.
+class TPageControl : public TCustomControl {
 public:
     explicit TPageControl(TComponent* AOwner);
     ~TPageControl() override;
@@ -81,12 +86,29 @@ public:
     void SetActivePageIndex(int Index);
     TTabSheet* ActivePage() const { return FActive; }
     void SetActivePage(TTabSheet* Page);
+    // The user's change of page (a click on its tab): OnChanging may refuse it; once
+    // the page is active OnChange follows. Setting the active page in code raises
+    // neither. Returns whether the page changed.
+    bool ChangePage(int Index);
     // Pages sit inside the frame that the native control draws around them when all
-    // its tabs are hidden.
-    TRect ClientRect() const override { return {4, 6, Width() - 4, Height() - 4}; }
+    // its tabs are hidden, and below the tabs when some show.
+    TRect ClientRect() const override;
+    static constexpr int TabHeight = 20;
+    // The tab of a page on the strip, empty when its tab is hidden.
+    TRect TabRect(int Index) const;
+    int IndexOfTabAt(int X, int Y) const;
+
+    TTabChangingEvent OnChanging;
+    TNotifyEvent OnChange;
+
+protected:
+    void Paint() override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
 private:
     friend class TTabSheet;
+    bool HasTabs() const;
+    void TabsChanged();
     void InsertPage(TTabSheet* Page);
     void RemovePage(TTabSheet* Page);
     std::vector<TTabSheet*> FPages;

@@ -265,3 +265,7 @@ bool SelectDirectory(const std::string& Caption, std::string& Directory)
     Directory = v;
     return true;
 }
+
+TFontDialog::TFontDialog(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_unique<TFont>()) {}
+TFontDialog::~TFontDialog() = default;
+void TFontDialog::SetFont(TFont* v) { FFont->Assign(v); }

@@ -64,3 +64,31 @@ bool SelectDirectory(const std::string& Caption, std::string& Directory);
 // The font in the dialogs' text form and back.
 std::string FontText(const TFont* Font);
 void SetFontText(TFont* Font, const std::string& Text);
+
+// The colour and font dialogs as components of a form, on SelectColor and SelectFont.
+class TColorDialog : public TComponent {
+public:
+    explicit TColorDialog(TComponent* AOwner) : TComponent(AOwner) {}
+    std::string ClassName() const override { return "TColorDialog"; }
+    int32_t Color() const { return FColor; }
+    void SetColor(int32_t v) { FColor = v; }
+    // Opens on Color; true with the chosen colour in Color on OK.
+    bool Execute() { return SelectColor(FColor); }
+private:
+    int32_t FColor = 0;
+};
+
+class TFontDialog : public TComponent {
+public:
+    explicit TFontDialog(TComponent* AOwner);
+    ~TFontDialog() override;
+    std::string ClassName() const override { return "TFontDialog"; }
+    TFont* Font() const { return FFont.get(); }
+    void SetFont(TFont* v);
+    // Opens on Font; true with the chosen font in Font on OK.
+    bool Execute() { return SelectFont(FFont.get()); }
+    // The dialog's Apply button: raised with Font holding the font shown.
+    std::function<void(TObject* Sender)> OnApply;
+private:
+    std::unique_ptr<TFont> FFont;
+};

@@ -2,6 +2,7 @@
 #include "platform/qt/Graphics.h"
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QImage>
 #include <QImageReader>
@@ -9,6 +10,7 @@
 #include <QString>
 
 #include <array>
+#include <set>
 #include <cstdio>
 #include <cctype>
 #include <cerrno>
@@ -300,7 +302,9 @@ int TFont::Size() const
 
 void TFont::SetSize(int points) { SetHeight(-((points * PixelsPerInch + 36) / 72)); }
 
-std::string MapFontFamily(const std::string& name)
+namespace {
+
+const std::map<std::string, std::string>& FontFaces()
 {
     static const std::map<std::string, std::string> kFaces = {
         {"굴림", "NanumGothic"},        {"Gulim", "NanumGothic"},   {"돋움", "NanumGothic"},
@@ -310,8 +314,25 @@ std::string MapFontFamily(const std::string& name)
         {"맑은 고딕", "NanumBarunGothic"}, {"Tahoma", "DejaVu Sans"},
         {"MS Sans Serif", "DejaVu Sans"}, {"Arial", "DejaVu Sans"}, {"Courier New", "DejaVu Sans Mono"},
     };
-    auto it = kFaces.find(name);
-    return it == kFaces.end() ? name : it->second;
+    return kFaces;
+}
+
+} // namespace
+
+std::string MapFontFamily(const std::string& name)
+{
+    auto it = FontFaces().find(name);
+    return it == FontFaces().end() ? name : it->second;
+}
+
+std::vector<std::string> ScreenFontNames()
+{
+    std::set<std::string> names;
+    for (const auto& [name, face] : FontFaces())
+        names.insert(name);
+    for (const QString& family : QFontDatabase::families())
+        names.insert(family.toStdString());
+    return {names.begin(), names.end()};
 }
 
 struct TFont::Cache {

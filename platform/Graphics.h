@@ -126,6 +126,8 @@ private:
 
 // The installed face that stands in for a font name ("굴림" -> a NanumGothic face).
 std::string MapFontFamily(const std::string& name);
+// The font names a font list offers: the names forms use and the installed faces, sorted.
+std::vector<std::string> ScreenFontNames();
 
 class TPen : public TGraphicsObject {
 public:

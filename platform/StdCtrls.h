@@ -1,4 +1,4 @@
-// The native controls: edit, push button, check box, radio button, list box and combo
+// The native controls: edit, memo, push button, check box, radio button, list box and combo
 // box, each on its Qt widget with the class library's properties and events.
 #pragma once
 
@@ -89,6 +89,75 @@ class TEdit : public TCustomEdit {
 public:
     explicit TEdit(TComponent* AOwner) : TCustomEdit(AOwner) {}
     std::string ClassName() const override { return "TEdit"; }
+};
+
+// ---------------------------------------------------------------- memo
+
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+
+// A multi-line edit whose lines are a string list: changing the list shows it, typing
+// changes the list. Text is the lines joined with CR LF.
+class TCustomMemo : public TWinControl {
+public:
+    explicit TCustomMemo(TComponent* AOwner);
+    ~TCustomMemo() override;
+    std::string ClassName() const override { return "TCustomMemo"; }
+
+    TStrings* Lines() const;
+    void SetLines(TStrings* v);
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool v);
+    TScrollStyle ScrollBars() const { return FScrollBars; }
+    void SetScrollBars(TScrollStyle v);
+    bool WordWrap() const { return FWordWrap; }
+    void SetWordWrap(bool v);
+    // Enter types a line break instead of pressing the form's default button.
+    bool WantReturns() const { return FWantReturns; }
+    void SetWantReturns(bool v) { FWantReturns = v; }
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment v);
+    TBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TBorderStyle v);
+    bool Modified() const { return FModified; }
+    void SetModified(bool v) { FModified = v; }
+    // Caret position in characters from the start of the text (line breaks count one).
+    int SelStart() const;
+    void SetSelStart(int v);
+    void SelectAll();
+    void Clear() { SetText(""); }
+
+    TNotifyEvent OnChange;
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    TControlPeer* CreatePeer(TControlPeer* parentPeer, const TCreateParams& params) override;
+    void InitializePeer() override;
+    std::string GetText() const override;
+    void TextStored() override;
+    void WndProc(TMessage& Message) override;
+    void DestroyWnd() override;
+    virtual void Change();
+
+private:
+    friend class TMemoPeer;
+    void LinesChanged();
+    void ApplyScrollBars();
+    std::unique_ptr<TStringList> FLines;
+    bool FReadOnly = false;
+    TScrollStyle FScrollBars = ssNone;
+    bool FWordWrap = true;
+    bool FWantReturns = true;
+    TAlignment FAlignment = taLeftJustify;
+    TBorderStyle FBorderStyle = bsSingle;
+    bool FModified = false;
+    bool FSyncing = false;   // the list is being set from the widget, or the widget from the list
+    int FSelStart = 0;
+};
+
+class TMemo : public TCustomMemo {
+public:
+    explicit TMemo(TComponent* AOwner) : TCustomMemo(AOwner) {}
+    std::string ClassName() const override { return "TMemo"; }
 };
 
 // ---------------------------------------------------------------- buttons

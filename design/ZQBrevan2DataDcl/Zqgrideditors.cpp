@@ -1,16 +1,21 @@
 // The grid editor frame and the row-list, merge and label grid editors.
 #include "design/ZQBrevan2DataDcl/Zqgrideditors.h"
 
+#include "design/ZQBrevan2DataDcl/Aboutbox.h"
 #include "design/ZQBrevan2DataDcl/_fmzqgrideditor.h"
 #include "design/ZQBrevan2DataDcl/_fmzqlabelgrideditor.h"
 
 #include <algorithm>
 
+#include "controls/Zqcolorbutton.h"
 #include "controls/Zqcommonvcl.h"
+#include "controls/Zqtools.h"
 #include "controls/Zqvcltype.h"
 #include "core/Zqclasses/RecordSet.h"
 #include "core/Zqdataset/Query.h"
 #include "core/Zqdataset/Real.h"
+#include "platform/Application.h"
+#include "platform/ComCtrls.h"
 #include "platform/Dialogs.h"
 #include "platform/Graphics.h"
 #include "platform/Registry.h"
@@ -49,8 +54,12 @@ void TZQLabelGridComponentEditor::Launch(TComponent* c, const std::string& key) 
 
 void ShowAboutBox()
 {
-    ShowMessage(ZQBrevan2::ZQProductName + "\n" + ZQBrevan2::ZQVersion + "\n" + ZQBrevan2::ZQCopyright + "\n" +
-                ZQBrevan2::ZQComments);
+    TAboutBox* box = GetAboutBox();
+    auto life = box->LifeToken();
+    box->ShowModal();
+    // A modal loop ends without freeing its form: the box's close asked for it to go.
+    if (!life.expired() && AboutBox != box)
+        box->Release();
 }
 
 namespace {
@@ -257,6 +266,7 @@ void TfmZQGridEditorBase::ApplyCount(TEdit* Edit)
     StartCol = StartRow = EndCol = EndRow = -1;
     ShowGridSettings();
     SelectionChanged();
+    CountApplied(Edit);
 }
 
 void TfmZQGridEditorBase::ApplyToComponent()
@@ -340,8 +350,8 @@ void TfmZQGridEditorBase::SaveGeometry()
 bool TfmZQGridEditorBase::IsSelectionValid() const
 {
     auto in = [](int v, int n) { return v >= 0 && v < n; };
-    return in(StartCol, WorkCopy->ColCount()) && in(EndCol, WorkCopy->ColCount()) && in(StartRow, WorkCopy->RowCount()) &&
-           in(EndRow, WorkCopy->RowCount());
+    return in(StartCol, WorkCopy->ColCount()) && in(EndCol, WorkCopy->ColCount()) && in(StartRow, RowLimit()) &&
+           in(EndRow, RowLimit());
 }
 
 void TfmZQGridEditorBase::SelectCells(int Col1, int Row1, int Col2, int Row2)
@@ -476,13 +486,69 @@ TfmZQCheGridEditor::TfmZQCheGridEditor(IDesigner* D) : TfmZQGridEditorBase("TZQC
     row("표시색 기준", ZQEdtDefValue);
     ZQEdtDefValue->SetReadOnly(true);
 
-    for (int i = 0; i < 2; ++i) {
-        auto* b = new TButton(this);
-        b->SetParent(this);
-        b->SetBounds(300 + i * 86, 0, 84, 22);
-        b->OnClick = [this, i](TObject*) { ZQTabDataSetChange(i); };
-        ZQTabDataSet[i] = b;
+    ZQTabDataSet = new TPageControl(this);
+    ZQTabDataSet->SetParent(this);
+    ZQTabDataSet->SetBounds(0, 22, 470, TPageControl::TabHeight + 8);
+    for (const char* tab : {"TZQQuery", "TZQReal"}) {
+        auto* page = new TTabSheet(this);
+        page->SetCaption(tab);
+        page->SetPageControl(ZQTabDataSet);
     }
+    ZQTabDataSet->SetActivePageIndex(0);
+    ZQTabDataSet->OnChange = [this](TObject*) { ZQTabDataSetChange(ZQTabDataSet->ActivePageIndex()); };
+    EditBox->SetBounds(0, 22 + TPageControl::TabHeight + 8, 470, 400 - 30 - TPageControl::TabHeight);
+
+    // The font row sits after the layout row, as the property list has it.
+    ZQClBtnFont = new TButton(this);
+    FRows.insert(FRows.begin() + 3, {nullptr, ZQClBtnFont});
+    FD = new TFontDialog(this);
+    ZQClBtnFont->SetCaption("&Font 변경");
+    ZQClBtnFont->OnClick = [this](TObject* s) { ZQClBtnFontClick(s); };
+    FD->OnApply = [this](TObject* s) { FDApply(s); };
+    {
+        auto* t = new TCaptionText(this);
+        t->SetParent(PnProperty);
+        t->SetCaption("글꼴");
+        FRows[3].first = t;
+        ZQClBtnFont->SetParent(PnProperty);
+        for (std::size_t i = 0; i < FRows.size(); ++i) {
+            const int y = int(i) * 24;
+            FRows[i].first->SetBounds(0, y + 3, 92, 16);
+            FRows[i].second->SetBounds(94, y, 156, 22);
+        }
+    }
+    PnProperty->SetHeight(int(FRows.size()) * 24 + 4);
+
+    // The grid panel: column count, maximum row count, background colour. The frame's row
+    // and fixed-row counts are no part of this grid's panel.
+    for (TControl* gone : std::vector<TControl*>{ZQEdtRowCount, ZQEdtFixedRows})
+        gone->SetVisible(false);
+    for (int i = 0; i < ControlCount(); ++i)
+        if (auto* t = dynamic_cast<TCaptionText*>(Controls(i)); t && (t->Caption() == "세로줄 수" || t->Caption() == "고정 세로줄"))
+            t->SetVisible(false);
+    auto gridRow = [this](const char* title, TControl* c, int x, int w) {
+        auto* t = new TCaptionText(this);
+        t->SetParent(this);
+        t->SetBounds(x, 406, w, 16);
+        t->SetCaption(title);
+        c->SetParent(this);
+        c->SetBounds(x, 426, w, 22);
+    };
+    ZQEdtMaxRowCount = new TEdit(this);
+    gridRow("세로줄 제한", ZQEdtMaxRowCount, 76, 72);
+    ZQEdtMaxRowCount->SetText("1");
+    ZQEdtMaxRowCount->OnKeyPress = [this](TObject* s, char32_t& k) { ZQEdtMaxRowCountKeyPress(s, k); };
+    ZQEdtMaxRowCount->OnExit = [this](TObject* s) {
+        char32_t k = U'\r';
+        ZQEdtMaxRowCountKeyPress(s, k);
+    };
+    ZQClBtnColor = new TZQColorButton(this);
+    gridRow("배경색", ZQClBtnColor, 156, 110);
+    ZQClBtnColor->SetCaptionView(true);
+    ZQClBtnColor->OnClick = [this](TObject* s) { ZQClBtnColorClick(s); };
+    ZQClBtnColor->OnColorChange = [this](TObject* s) { ZQClBtnColorColorChange(s); };
+    CD = new TColorDialog(this);
+    ZQEdtDefValue->OnDblClick = [this](TObject* s) { ZQEdtDefValueDblClick(s); };
     auto button = [this](const char* text, int y, void (TfmZQCheGridEditor::*click)(TObject*)) {
         auto* b = new TButton(this);
         b->SetParent(this);
@@ -491,13 +557,13 @@ TfmZQCheGridEditor::TfmZQCheGridEditor(IDesigner* D) : TfmZQGridEditorBase("TZQC
         b->OnClick = [this, click](TObject* s) { (this->*click)(s); };
         return b;
     };
-    BtnField = button("<<", 320, &TfmZQCheGridEditor::BtnFieldClick);
-    BtnFieldCancel = button(">>", 348, &TfmZQCheGridEditor::BtnFieldCancelClick);
-    BtnBase = button("<<", 408, &TfmZQCheGridEditor::BtnBaseClick);
-    BtnBaseCancel = button(">>", 436, &TfmZQCheGridEditor::BtnBaseCancelClick);
+    BtnField = button("<<", 344, &TfmZQCheGridEditor::BtnFieldClick);
+    BtnFieldCancel = button(">>", 372, &TfmZQCheGridEditor::BtnFieldCancelClick);
+    BtnBase = button("<<", 420, &TfmZQCheGridEditor::BtnBaseClick);
+    BtnBaseCancel = button(">>", 448, &TfmZQCheGridEditor::BtnBaseCancelClick);
     ZQLvField = new TListBox(this);
     ZQLvField->SetParent(this);
-    ZQLvField->SetBounds(516, 304, 214, 186);
+    ZQLvField->SetBounds(516, 330, 214, 162);
     ZQLvField->OnDblClick = [this](TObject* s) { ZQLvFieldDblClick(s); };
     // The working copy shows what each column is bound to: row 0 the real-time field,
     // row 1 the query field.
@@ -529,14 +595,131 @@ std::string TfmZQCheGridEditor::FieldNameAt(TZQRecordSet* Body, int Index) const
 
 void TfmZQCheGridEditor::Arranged()
 {
+    InsertEmptyRows();
+    ZQTabDataSet->SetActivePageIndex(0);
     ZQTabDataSetChange(0);
+}
+
+void TfmZQCheGridEditor::CopyGrid(TZQCustomGridBase* Dest, TZQCustomGridBase* Source)
+{
+    const int rows = Dest->RowCount();
+    Dest->Assign(Source);
+    Dest->SetRowCount(rows);
+    if (Dest == WorkCopy)
+        Grid()->SetFixedRows(std::min(Source->FixedRows(), rows));
+}
+
+void TfmZQCheGridEditor::InsertEmptyRows()
+{
+    // Two empty rows on top show what each column is bound to.
+    Grid()->InsertRow(0);
+    Grid()->InsertRow(0);
+    WorkCopy->SetBounds(8, 8, WorkCopy->ColCount() * (WorkCopy->DefaultColWidth() + 1) + 1,
+                        WorkCopy->RowCount() * (WorkCopy->DefaultRowHeight() + 1) + 1);
+}
+
+void TfmZQCheGridEditor::CountApplied(TEdit* Edit)
+{
+    if (Edit == ZQEdtColCount)
+        InsertEmptyRows();
+}
+
+void TfmZQCheGridEditor::ShowGridSettings()
+{
+    TfmZQGridEditorBase::ShowGridSettings();
+    ZQEdtMaxRowCount->SetText(std::to_string(Grid()->MaxRowCount()));
+    auto change = ZQClBtnColor->OnColorChange;
+    ZQClBtnColor->OnColorChange = nullptr;
+    ZQClBtnColor->SetColor(WorkCopy->Color());
+    ZQClBtnColor->OnColorChange = change;
+}
+
+void TfmZQCheGridEditor::ZQEdtMaxRowCountKeyPress(TObject*, char32_t& Key)
+{
+    if (Key == U'.') {
+        Key = 0;
+        return;
+    }
+    if (Key != U'\r')
+        return;
+    Key = 0;
+    const std::string t = ZQEdtMaxRowCount->Text();
+    if (t.empty())
+        return;
+    int n = 0;
+    try {
+        std::size_t used = 0;
+        n = std::stoi(t, &used);
+        if (used != t.size())
+            throw std::invalid_argument("trailing text");
+    } catch (const std::exception&) {
+        Fail("'" + t + "' is not a valid integer value");
+        return ShowGridSettings();
+    }
+    if (n < 1 || n > 1000) {
+        Fail("값의 범위가 올바르지 않습니다: " + t);
+        return ShowGridSettings();
+    }
+    Grid()->SetMaxRowCount(n);
+    SelectionChanged();
+}
+
+void TfmZQCheGridEditor::ZQClBtnColorClick(TObject*)
+{
+    CD->SetColor(ZQClBtnColor->GetColor());
+    if (CD->Execute())
+        ZQClBtnColor->SetColor(CD->Color());   // its change event gives the grid the colour
+}
+
+void TfmZQCheGridEditor::ZQClBtnColorColorChange(TObject*)
+{
+    WorkCopy->SetColor(ZQClBtnColor->GetColor());
+    WorkCopy->Invalidate();
+}
+
+void TfmZQCheGridEditor::ZQClBtnFontClick(TObject*)
+{
+    FD->SetFont(ZQClBtnFont->Font());
+    if (FD->Execute())
+        FDApply(FD);
+}
+
+void TfmZQCheGridEditor::FDApply(TObject*)
+{
+    FD->Font()->SetCharset(1);   // the default character set
+    const std::string font = FontText(FD->Font());
+    ApplyToSelection([&](TZQCheColInfo& c) { c.Font = font; });
+    WorkCopy->Invalidate();
+}
+
+void TfmZQCheGridEditor::ZQEdtDefValueDblClick(TObject*)
+{
+    if (FSelected < 0 || !IsSelectionValid() || Grid()->Column(FSelected).ColorType != ZQBrevan2::cctBaseCell)
+        return;
+    if (!InputQuery(Application ? Application->Title() : "", "기준 열을 입력하세요. [Col]          ", FBaseCellText))
+        return;
+    const std::string t = ZQBrevan2::TrimInternal(FBaseCellText);
+    int col = 0;
+    try {
+        std::size_t used = 0;
+        col = std::stoi(t, &used);
+        if (used != t.size() || t.empty())
+            return;
+    } catch (const std::exception&) {
+        return;   // no integer: nothing changes
+    }
+    // The kept text is the column and row 0, as the cell is stored.
+    FBaseCellText += ",0";
+    if (col < 0 || col >= WorkCopy->ColCount())
+        return;
+    ApplyToSelection([&](TZQCheColInfo& c) { c.DefCol = col, c.DefRow = 0; });
 }
 
 void TfmZQCheGridEditor::ZQTabDataSetChange(int Index)
 {
     FTab = Index;
-    ZQTabDataSet[0]->SetCaption(Index == 0 ? "[TZQQuery]" : "TZQQuery");
-    ZQTabDataSet[1]->SetCaption(Index == 1 ? "[TZQReal]" : "TZQReal");
+    if (ZQTabDataSet->ActivePageIndex() != Index)
+        ZQTabDataSet->SetActivePageIndex(Index);
     ZQLvField->Items()->BeginUpdate();
     ZQLvField->Items()->Clear();
     ZQLvField->Items()->Add("(없음)");
@@ -635,6 +818,16 @@ void TfmZQCheGridEditor::RefreshProperties()
     ZQEdtCaption->SetText(c.Text);
     ZQCbAlignment->SetItemIndex(c.Alignment);
     ZQCbLayout->SetItemIndex(c.Layout);
+    {
+        // The button shows the column's font at its own size.
+        const int size = ZQClBtnFont->Font()->Size();
+        TFont f;
+        f.Assign(Font());
+        if (!c.Font.empty())
+            SetFontText(&f, c.Font);
+        f.SetSize(size);
+        ZQClBtnFont->Font()->Assign(&f);
+    }
     ZQEdtWidth->SetText(std::to_string(c.Width));
     ZQCbGroup->SetItemIndex(c.CellType);
     ZQEdtFormat->SetText(c.Format);

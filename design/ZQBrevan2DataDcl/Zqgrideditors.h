@@ -15,6 +15,10 @@
 #include "platform/StdCtrls.h"
 
 class TZQRecordSet;
+class TPageControl;
+class TZQColorButton;
+class TColorDialog;
+class TFontDialog;
 class TRegistry;
 
 class TZQGridComponentBase : public DesignIntf::TDefaultEditor {
@@ -105,6 +109,8 @@ public:
     // Start and end cells of the mouse selection (-1 when none).
     int StartCol = -1, StartRow = -1, EndCol = -1, EndRow = -1;
     bool IsSelectionValid() const;
+    // The rows a selection may reach: the grid's rows here.
+    virtual int RowLimit() const { return WorkCopy->RowCount(); }
     void SelectCells(int Col1, int Row1, int Col2, int Row2);
     // Enter in a count edit: the value goes to the working copy; a bad one is refused
     // with a message and the working copy keeps its state.
@@ -127,7 +133,9 @@ protected:
     virtual void Arranged() {}
     virtual void CopyGrid(TZQCustomGridBase* Dest, TZQCustomGridBase* Source) { Dest->Assign(Source); }
     void DrawSelection(TCanvas* Canvas);
-    void ShowGridSettings();
+    virtual void ShowGridSettings();
+    // A count edit's value went to the working copy.
+    virtual void CountApplied(TEdit*) {}
     void Fail(const std::string& Text);
     void Construct();
     // The largest column or row count the grid takes.
@@ -171,10 +179,26 @@ public:
     TComboBox* ZQCbColorType;
     TEdit* ZQEdtDefValue;
     // The tab chooses whose body fields the list shows: 0 the query's, 1 the real-time
-    // component's. Two buttons serve as the tab strip: the platform's page control tells
-    // no one when its page changes.
-    TButton* ZQTabDataSet[2];
+    // component's; a click on a tab raises ZQTabDataSetChange.
+    TPageControl* ZQTabDataSet;
     int TabIndex() const { return FTab; }
+    // The selected columns' font, shown in the button's own font.
+    TButton* ZQClBtnFont;
+    TFontDialog* FD;
+    // The grid panel: the maximum row count and the grid's background colour.
+    TEdit* ZQEdtMaxRowCount;
+    TZQColorButton* ZQClBtnColor;
+    TColorDialog* CD;
+    void ZQClBtnFontClick(TObject*);
+    // The font dialog's font goes to every selected column (its OK and its Apply button).
+    void FDApply(TObject*);
+    void ZQClBtnColorClick(TObject*);
+    void ZQClBtnColorColorChange(TObject*);
+    // Enter in the maximum row count: an integer of 1-1000 goes to the working copy.
+    void ZQEdtMaxRowCountKeyPress(TObject*, char32_t& Key);
+    // Asks for a base column ("기준셀" colour kind) and gives it to the selected columns.
+    void ZQEdtDefValueDblClick(TObject*);
+    std::string BaseCellText() const { return FBaseCellText; }
     // "(없음)", then one row per body field: name, type, size.
     TListBox* ZQLvField;
     TButton* BtnField;
@@ -202,6 +226,11 @@ protected:
     TZQCustomGridBase* CreateWorkCopy() override { return new TZQCheGrid(this); }
     void SelectionChanged() override;
     void Arranged() override;
+    // Everything but the row count; the working copy gets its two empty rows.
+    void CopyGrid(TZQCustomGridBase* Dest, TZQCustomGridBase* Source) override;
+    int RowLimit() const override { return Grid()->MaxRowCount(); }
+    void ShowGridSettings() override;
+    void CountApplied(TEdit* Edit) override;
 
 private:
     void BeginUpdate() { ++FUpdate; }
@@ -215,6 +244,8 @@ private:
     int FSelected = -1;
     int FTab = 0;
     int FUpdate = 0;
+    void InsertEmptyRows();
+    std::string FBaseCellText;
     bool FFilling = false;   // change handlers are quiet while the panel is filled
     std::vector<std::pair<TControl*, TControl*>> FRows;   // caption, control per panel row
 };

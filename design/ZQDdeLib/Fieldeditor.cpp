@@ -50,18 +50,7 @@ TfrmFieldEditor* GActive = nullptr;
 
 } // namespace
 
-// ---------------------------------------------------------------- text views
-
-TLinesView::TLinesView(TComponent* AOwner) : TCustomControl(AOwner) { SetColor(clWindow); }
-
-void TLinesView::Paint()
-{
-    TCanvas* c = Canvas();
-    FillRect(c, Rect(0, 0, Width(), Height()), clWindow);
-    c->Brush()->SetStyle(bsClear);
-    for (int i = 0; i < FLines.Count(); ++i)
-        c->TextOut(4, 2 + i * 16, FLines.Strings(i));
-}
+// ---------------------------------------------------------------- the note
 
 void TNoteLabel::Paint()
 {
@@ -150,9 +139,11 @@ TfrmFieldEditor::TfrmFieldEditor(TComponent* AOwner) : TForm(AOwner)
     btnDelete->OnClick = [this](TObject* s) { btnDeleteClick(s); };
     btnReplace->OnClick = [this](TObject* s) { btnReplaceClick(s); };
 
-    memFields = new TLinesView(this);
+    memFields = new TMemo(this);
     memFields->SetParent(TabSheet2);
     memFields->SetAlign(alClient);
+    memFields->SetScrollBars(ssBoth);
+    memFields->SetWordWrap(false);
 
     btnOK = button(this, "OK", 494, 460);
     btnOK->OnClick = [this](TObject* s) { btnOKClick(s); };
@@ -161,6 +152,7 @@ TfrmFieldEditor::TfrmFieldEditor(TComponent* AOwner) : TForm(AOwner)
     btnCancel->SetCancel(true);
 
     pcMain->SetActivePage(TabSheet1);
+    pcMain->OnChange = [this](TObject* s) { pcMainChange(s); };
     edtSize->SetText("1");
     edtSize->SetEnabled(false);
     cbVisible->SetState(cbChecked);
@@ -169,10 +161,7 @@ TfrmFieldEditor::TfrmFieldEditor(TComponent* AOwner) : TForm(AOwner)
 
 void TfrmFieldEditor::SelectPage(int Index)
 {
-    if (Index == pcMain->ActivePageIndex())
-        return;
-    pcMain->SetActivePageIndex(Index);
-    pcMainChange(pcMain);
+    pcMain->ChangePage(Index);
 }
 
 std::string TfrmFieldEditor::BuildLine() const
@@ -211,7 +200,6 @@ void TfrmFieldEditor::AddMeta(const std::string& Line)
     sgFields->SetCells(1, i + 1, UpperCase(p[0]));
     for (int c = 1; c < 5; ++c)
         sgFields->SetCells(c + 1, i + 1, p[std::size_t(c)]);
-    memFields->Invalidate();
 }
 
 void TfrmFieldEditor::DeleteMeta(int Index)
@@ -222,7 +210,6 @@ void TfrmFieldEditor::DeleteMeta(int Index)
     lines->Delete(Index);
     // Rows below move up (their numbers with them), the freed last row empties.
     ShowGrid();
-    memFields->Invalidate();
 }
 
 void TfrmFieldEditor::ModifyMeta(int Index, const std::string& Line)
@@ -235,7 +222,6 @@ void TfrmFieldEditor::ModifyMeta(int Index, const std::string& Line)
     sgFields->SetCells(1, Index + 1, UpperCase(p[0]));
     for (int c = 1; c < 5; ++c)
         sgFields->SetCells(c + 1, Index + 1, p[std::size_t(c)]);
-    memFields->Invalidate();
 }
 
 void TfrmFieldEditor::ShowMeta(const std::string& Line)
@@ -368,7 +354,6 @@ void TfrmFieldEditor::CheckLines(bool FinalStop)
     TStrings* lines = memFields->Lines();
     for (int i = 0; i < lines->Count(); ++i)
         lines->Put(i, Trim(lines->Strings(i)));
-    memFields->Invalidate();
     for (int i = 0; i < lines->Count(); ++i) {
         const std::string line = lines->Strings(i);
         if (ZQCommon::CheckMeta(line) > 0) {

@@ -12,20 +12,6 @@
 #include "platform/FormsCtl.h"
 #include "platform/StdCtrls.h"
 
-// The text page: the schema lines, one a line.
-class TLinesView : public TCustomControl {
-public:
-    explicit TLinesView(TComponent* AOwner);
-    std::string ClassName() const override { return "TLinesView"; }
-    TStringList* Lines() { return &FLines; }
-
-protected:
-    void Paint() override;
-
-private:
-    TStringList FLines;
-};
-
 class TNoteLabel : public TGraphicControl {
 public:
     using TGraphicControl::TGraphicControl;
@@ -52,11 +38,13 @@ public:
     TButton* btnAdd;
     TButton* btnDelete;
     TButton* btnReplace;
-    TLinesView* memFields;
+    // The text page: the schema lines, one a line, typed freely.
+    TMemo* memFields;
     TButton* btnOK;
     TButton* btnCancel;
 
-    // Switches pages the way a click on a tab does, running the page change.
+    // Switches pages the way a click on a tab does, running the page change (which may
+    // raise and go back to the text page).
     void SelectPage(int Index);
 
     void ShowGrid();

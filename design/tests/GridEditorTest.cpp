@@ -132,14 +132,16 @@ TEST_F(DesignTest, RowListAndLabelGridEditorsEditTheirCopies)
     User.At(30, [&] {
         ASSERT_NE(fmZQCheGridEditor, nullptr);
         EXPECT_EQ(fmZQCheGridEditor->RegistryKey, "Software\\Dovantrix\\DesignHost\\Property Editors\\ZQLabelCheGrid Editor");
-        Enter(fmZQCheGridEditor->ZQEdtColCount, "3");
-        Enter(fmZQCheGridEditor->ZQEdtFixedRows, "2");
+        auto* f = static_cast<TfmZQCheGridEditor*>(fmZQCheGridEditor);
+        Enter(f->ZQEdtColCount, "3");
+        Enter(f->ZQEdtMaxRowCount, "20");
         fmZQCheGridEditor->SelectCells(1, 0, 1, 4);
         fmZQCheGridEditor->BtnOkClick(nullptr);
     });
     Designer->EditorOf(che)->Edit();
     EXPECT_EQ(che->ColCount(), 3);
-    EXPECT_EQ(che->FixedRows(), 2);
+    EXPECT_EQ(che->MaxRowCount(), 20);
+    EXPECT_EQ(che->RowCount(), 5) << "the editor's two binding rows went to the grid";
 
     User.At(30, [&] {
         ASSERT_NE(fmZQLabelGridEditor, nullptr);
@@ -154,50 +156,6 @@ TEST_F(DesignTest, RowListAndLabelGridEditorsEditTheirCopies)
     Designer->EditorOf(label)->ExecuteVerb(0);
     EXPECT_EQ(label->RowCount(), 2);
     EXPECT_EQ(Designer->ModifiedCount(), modified + 2);
-    EXPECT_EQ(RoundTrip(), WriteFormText(Designer->Form()));
-}
-
-TEST_F(DesignTest, OrderEditorSetsTheColumnPairsOnOkAndHoldsTheFieldToItsRange)
-{
-    auto* grid = static_cast<TZQOrderGrid*>(Designer->PlaceComponent("TZQOrderGrid"));
-    EXPECT_EQ(grid->ColPairCount(), 1);
-    const int modified = Designer->ModifiedCount();
-    auto ed = Designer->EditorOf(grid);
-    User.At(30, [&] {
-        ASSERT_NE(frmOrderEditor, nullptr);
-        frmOrderEditor->edtColPairCount->SetText("3");
-        frmOrderEditor->btnApplyGridClick(nullptr);
-        EXPECT_EQ(frmOrderEditor->ColPairCount(), 3);
-        frmOrderEditor->btnCancel->Click();
-    });
-    ed->Edit();
-    EXPECT_EQ(grid->ColCount(), 3) << "cancel after apply changed the grid";
-    EXPECT_EQ(Designer->ModifiedCount(), modified);
-
-    User.At(30, [&] {
-        // The field holds its range: 1 to 5 pairs; a text that is no number keeps the count.
-        for (auto [typed, held] : {std::pair{"0", "1"}, {"9", "5"}, {"x", "5"}}) {
-            frmOrderEditor->edtColPairCount->SetText(typed);
-            frmOrderEditor->btnApplyGridClick(nullptr);
-            EXPECT_EQ(frmOrderEditor->edtColPairCount->Text(), held) << typed;
-        }
-        // The profit-taking bar reaches the top of row 0 and the stop-loss bar the bottom
-        // of row 4 (not half of those heights).
-        TBitmap bmp;
-        frmOrderEditor->Preview->PaintTo(&bmp);
-        const TOrderPreview* p = frmOrderEditor->Preview;
-        const int x0 = p->PivotCell(2).Left + p->MarkerDiameter / 2 + 1;
-        EXPECT_EQ(bmp.Canvas()->Pixel(x0, p->PivotCell(0).Top + 3), clRed);
-        EXPECT_EQ(bmp.Canvas()->Pixel(x0, p->PivotCell(4).Bottom - 4), clBlue);
-        frmOrderEditor->edtColPairCount->SetText("5");
-        frmOrderEditor->btnApplyGridClick(nullptr);
-        frmOrderEditor->SaveScreenshot(Shot("TfrmOrderEditor"));
-        frmOrderEditor->btnOKClick(nullptr);
-    });
-    ed->ExecuteVerb(0);
-    EXPECT_EQ(grid->ColCount(), 11);
-    EXPECT_EQ(grid->ColPairCount(), 5);
-    EXPECT_EQ(Designer->ModifiedCount(), modified + 1);
     EXPECT_EQ(RoundTrip(), WriteFormText(Designer->Form()));
 }
 

@@ -1,6 +1,11 @@
 // Loading the design packages: their palette pages and editors, and the loads refused.
 #include "design/tests/DesignFixture.h"
 
+#include "controls/Zqcommonvcl.h"
+#include "design/ZQBrevan2DataDcl/Aboutbox.h"
+#include "design/ZQBrevan2DataDcl/Zqgrideditors.h"
+#include "platform/Application.h"
+
 using namespace DesignIntf;
 using namespace designtest;
 
@@ -64,4 +69,32 @@ TEST_F(DesignTest, ASecondLoadAPackageWithoutAnEntryAndAMissingFileAreRefused)
     // Registration is for package entries only, and a class off the palette is not placed.
     EXPECT_THROW(RegisterComponents("Mine", {"TZQGrid"}), EDesignPackageError);
     EXPECT_THROW(Designer->PlaceComponent("TDesignForm"), EDesignPackageError);
+}
+
+TEST_F(DesignTest, TheAboutVerbShowsTheAboutBoxWithThePackageTextsAndFreesItOnClose)
+{
+    auto* grid = Designer->PlaceComponent("TZQGrid");
+    auto ed = Designer->EditorOf(grid);
+    const auto asked = Messages.size();
+    std::weak_ptr<void> life;
+    User.At(30, [&] {
+        ASSERT_NE(AboutBox, nullptr);
+        EXPECT_EQ(GetAboutBox(), AboutBox) << "one at a time";
+        EXPECT_EQ(AboutBox->Caption(), "About");
+        EXPECT_EQ(AboutBox->ClientWidth(), 331);
+        EXPECT_EQ(AboutBox->ClientHeight(), 201);
+        EXPECT_EQ(AboutBox->ProductName->Caption(), "ZQBrevan2 component library package");
+        EXPECT_EQ(AboutBox->Version->Caption(), "Version 0.0.0.1");
+        EXPECT_EQ(AboutBox->Copyright->Caption(), ZQBrevan2::ZQCopyright);
+        EXPECT_EQ(AboutBox->Comments->Caption(), ZQBrevan2::ZQComments);
+        EXPECT_TRUE(AboutBox->OKButton->Default());
+        life = AboutBox->LifeToken();
+        AboutBox->SaveScreenshot(Shot("TAboutBox"));
+        AboutBox->OKButton->Click();
+    });
+    ed->ExecuteVerb(1);
+    EXPECT_EQ(AboutBox, nullptr);
+    EXPECT_EQ(Messages.size(), asked) << "a message box instead of the about box";
+    Application->ProcessMessages();
+    EXPECT_TRUE(life.expired()) << "the closed about box was not freed";
 }

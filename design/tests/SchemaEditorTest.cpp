@@ -6,6 +6,7 @@
 #include "core/Zqdataset/Query.h"
 #include "core/Zqdataset/Real.h"
 #include "design/ZQDdeLib/Fieldeditor.h"
+#include "platform/testing/InputSim.h"
 
 using namespace DesignIntf;
 using namespace designtest;
@@ -88,13 +89,32 @@ TEST_F(DesignTest, FieldEditorAddsReplacesAndDeletesFieldsAndWritesThemBackOnOk)
         EXPECT_EQ(f->Note(), "필드를 삭제 하였습니다.");
         EXPECT_EQ(f->sgFields->Cells(0, 1), "0");
         EXPECT_EQ(f->sgFields->Cells(1, 1), "NAME");
+
+        // The text page by its tab; a field typed at the end of the lines shows in the
+        // grid once the field list's tab is clicked.
+        const TRect textTab = f->pcMain->TabRect(1);
+        SimulateClick(f->pcMain, {textTab.Left + 4, textTab.Top + 6});
+        ASSERT_EQ(f->pcMain->ActivePage(), f->TabSheet2);
+        f->memFields->SetFocus();
+        f->memFields->SetSelStart(1000);
+        SimulateKey(f->memFields, VK_RETURN, U'\r');
+        SimulateCommit(f->memFields, "QTY;INT;4;True;수량;");
+        EXPECT_EQ(f->memFields->Lines()->Count(), 3);
+        EXPECT_EQ(f->ModalResult(), mrNone) << "Enter in the text pressed OK";
         f->SaveScreenshot(Shot("TfrmFieldEditor"));
+        const TRect listTab = f->pcMain->TabRect(0);
+        SimulateClick(f->pcMain, {listTab.Left + 4, listTab.Top + 6});
+        ASSERT_EQ(f->pcMain->ActivePage(), f->TabSheet1);
+        EXPECT_EQ(f->sgFields->Cells(1, 3), "QTY");
+        EXPECT_EQ(f->sgFields->Cells(5, 3), "수량");
+        f->SaveScreenshot(Shot("TfrmFieldEditor-FieldList"));
         f->btnOKClick(f->btnOK);
     });
     ed->Edit();
 
-    EXPECT_EQ(LinesOf(set->Schema()), (std::vector<std::string>{"NAME;STRING;30;True;;", "PRICE;DOUBLE;8;True;;"}));
-    ASSERT_EQ(set->FieldInfos()->GetCount(), 2);
+    EXPECT_EQ(LinesOf(set->Schema()),
+              (std::vector<std::string>{"NAME;STRING;30;True;;", "PRICE;DOUBLE;8;True;;", "QTY;INT;4;True;수량;"}));
+    ASSERT_EQ(set->FieldInfos()->GetCount(), 3);
     EXPECT_EQ(set->FieldInfos()->GetFieldInfos(0)->Size, 30);
     EXPECT_EQ(Designer->ModifiedCount(), modified + 1) << "the designer was not told";
     EXPECT_EQ(TSchemaEditorBase::ActiveForm(), nullptr);

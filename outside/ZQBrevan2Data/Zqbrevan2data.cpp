@@ -1,4 +1,5 @@
 #include "outside/ZQBrevan2Data/Zqbrevan2data.h"
+#include "outside/ZQBrevan2Data/Zqordergrid.h"
 
 #include <algorithm>
 #include <charconv>
@@ -568,6 +569,8 @@ std::string TZQCheGrid::ColumnText() const
         line += "|" + Escape(c.Format);
         for (int v : {c.FieldValue, c.FieldBase, c.RealValue, c.RealBase, c.DefCol, c.DefRow})
             line += "|" + std::to_string(v);
+        if (!c.Font.empty())
+            line += "|" + Escape(c.Font);
         out += (i ? ";" : "") + line;
     }
     return any ? out : "";
@@ -579,7 +582,8 @@ void TZQCheGrid::SetColumnText(const std::string& Text)
     if (!Text.empty())
         for (const auto& line : Split(Text, ';')) {
             const auto f = Split(line, '|');
-            if (f.size() != 15)
+            // A sixteenth field holds a font of the column's own.
+            if (f.size() != 15 && f.size() != 16)
                 throw EInvalidOperation("Column settings '" + line + "' are not valid");
             TZQCheColInfo c;
             c.Text = Unescape(f[0]);
@@ -590,16 +594,33 @@ void TZQCheGrid::SetColumnText(const std::string& Text)
             int* binds[] = {&c.FieldValue, &c.FieldBase, &c.RealValue, &c.RealBase, &c.DefCol, &c.DefRow};
             for (int k = 0; k < 6; ++k)
                 *binds[k] = FieldInt(f[9 + k], line);
+            if (f.size() == 16)
+                c.Font = Unescape(f[15]);
             cols.push_back(c);
         }
     FColumns = cols;
     Changed();
 }
 
+void TZQCheGrid::SetMaxRowCount(int v)
+{
+    if (v < 1 || v > 1000)
+        throw EInvalidOperation("Maximum row count " + std::to_string(v) + " is out of range");
+    FMaxRowCount = v;
+    Changed();
+}
+
+void TZQCheGrid::InsertRow(int)
+{
+    // Rows hold no data of their own here: an inserted row is one more empty row.
+    SetRowCount(RowCount() + 1);
+}
+
 void TZQCheGrid::Assign(TPersistent* Source)
 {
     TZQCustomGridBase::Assign(Source);
     if (auto* s = dynamic_cast<TZQCheGrid*>(Source)) {
+        FMaxRowCount = s->FMaxRowCount;
         FColumns = s->FColumns;
         SetZQQuery(s->FQuery);
         SetZQReal(s->FReal);
@@ -664,18 +685,6 @@ void TZQGrid::Paint()
         OnAfterPaint(this, c, Rect(0, 0, Width(), Height()));
 }
 
-TZQOrderGrid::TZQOrderGrid(TComponent* AOwner) : TZQCustomGridBase(AOwner)
-{
-    SetColCount(3);
-}
-
-void TZQOrderGrid::SetColPairCount(int n)
-{
-    if (n < 1)
-        throw EInvalidOperation("Column pair count " + std::to_string(n) + " is out of range");
-    SetColCount(2 * n + 1);
-}
-
 // ---------------------------------------------------------------- panels
 
 TZQNamedPanel::TZQNamedPanel(TComponent* AOwner) : TCustomControl(AOwner) { SetBounds(0, 0, 185, 41); }
@@ -719,10 +728,11 @@ bool Registered = [] {
         .Str("Columns", [](TZQCheGrid& g) { return g.ColumnText(); },
              [](TZQCheGrid& g, const std::string& t) { g.SetColumnText(t); })
         .Default("")
+        .Int("MaxRowCount", &TZQCheGrid::MaxRowCount, &TZQCheGrid::SetMaxRowCount).Default(100)
         .Component<TZQQuery>("ZQQuery", "TZQQuery", &TZQCheGrid::ZQQuery, &TZQCheGrid::SetZQQuery)
         .Component<TZQReal>("ZQReal", "TZQReal", &TZQCheGrid::ZQReal, &TZQCheGrid::SetZQReal);
     PublishLabelGrid();
-    PublishGrid<TZQOrderGrid>("TZQOrderGrid");
+    RegisterOrderGrid();
     RegisterComponentClass<TZQGrid>("TZQGrid");
     // Merges after the counts: each is checked against the grid as read so far.
     Publish<TZQRealItem>("TZQRealItem", "TPersistent")

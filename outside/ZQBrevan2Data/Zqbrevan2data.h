@@ -263,6 +263,8 @@ struct TZQCheColInfo {
     std::string Format;
     int FieldValue = -1, FieldBase = -1, RealValue = -1, RealBase = -1;
     int DefCol = -1, DefRow = -1;
+    // The column's font in the dialogs' font text (FontText); empty: the grid's font.
+    std::string Font;
     bool operator==(const TZQCheColInfo&) const = default;
 };
 
@@ -283,6 +285,11 @@ public:
     void SetZQQuery(TZQQuery* v);
     TZQReal* ZQReal() const { return FReal; }
     void SetZQReal(TZQReal* v);
+    // The most rows the grid keeps (1-1000).
+    int MaxRowCount() const { return FMaxRowCount; }
+    void SetMaxRowCount(int v);
+    // An empty row before row ARow (at the end past the last).
+    void InsertRow(int ARow);
     void Assign(TPersistent* Source) override;
     // Replaces the text shown in a cell (the editor shows the bindings there).
     std::function<std::string(int ACol, int ARow)> OnCellText;
@@ -295,16 +302,11 @@ private:
     mutable std::vector<TZQCheColInfo> FColumns;
     TZQQuery* FQuery = nullptr;
     TZQReal* FReal = nullptr;
+    int FMaxRowCount = 100;
 };
 
-// The order grid: 2n + 1 columns around the pivot column.
-class TZQOrderGrid : public TZQCustomGridBase {
-public:
-    explicit TZQOrderGrid(TComponent* AOwner);
-    std::string ClassName() const override { return "TZQOrderGrid"; }
-    int ColPairCount() const { return (ColCount() - 1) / 2; }
-    void SetColPairCount(int n);
-};
+// The order grid and its layout model: Zqordergrid.h.
+class TZQOrderGrid;
 
 // The panels: flat, showing their name.
 class TZQNamedPanel : public TCustomControl {

@@ -205,6 +205,9 @@ void Station::TakeBlock()
             std::int64_t last = n > 0 ? std::strtoll(text, nullptr, 10) : 0;
             if (last < 0)
                 last = 0;
+            // A counter behind the blocks this process holds (another settings folder,
+            // a reset file) must not hand out a live handle twice.
+            last = std::max<std::int64_t>(last, std::int64_t(FEnd) - 1);
             last = (last + kBlockSize - 1) / kBlockSize * kBlockSize;
             if (last + kBlockSize > kLastHandle) {
                 ::close(fd);
@@ -224,6 +227,7 @@ void Station::TakeBlock()
         // Unique inside this process only.
         if (FLocalCounter == 0)
             Warn(error + "; window handles are unique inside this process only");
+        FLocalCounter = std::max<std::int64_t>(FLocalCounter, std::int64_t(FEnd) - 1);
         first = FLocalCounter + 1;
         FLocalCounter += kBlockSize;
         if (FLocalCounter > kLastHandle)

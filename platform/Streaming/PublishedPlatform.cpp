@@ -22,6 +22,7 @@ const std::vector<std::string> LeftRightNames = {"taLeftJustify", "taRightJustif
 const std::vector<std::string> BorderStyleNames = {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"};
 const std::vector<std::string> FontStyleNames = {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"};
 const std::vector<std::string> FontPitchNames = {"fpDefault", "fpVariable", "fpFixed"};
+const std::vector<std::string> ScrollStyleNames = {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"};
 const std::vector<std::string> EditCharCaseNames = {"ecNormal", "ecUpperCase", "ecLowerCase"};
 const std::vector<std::string> CheckBoxStateNames = {"cbUnchecked", "cbChecked", "cbGrayed"};
 const std::vector<std::string> ListBoxStyleNames = {"lbStandard", "lbOwnerDrawFixed", "lbOwnerDrawVariable", "lbVirtual"};
@@ -229,6 +230,18 @@ void RegisterPlatform()
         .Bool("HideSelection", &TCustomEdit::HideSelection, &TCustomEdit::SetHideSelection).Default(true)
         .Event("OnChange", &TCustomEdit::OnChange);
     Publish<TEdit>("TEdit", "TCustomEdit");
+    // The lines carry the text: Text itself is not stored.
+    Publish<TCustomMemo>("TCustomMemo", "TWinControl")
+        .Bool("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(true)
+        .Enum("Alignment", "TAlignment", AlignmentNames, &TCustomMemo::Alignment, &TCustomMemo::SetAlignment).Default(taLeftJustify)
+        .Enum("BorderStyle", "TBorderStyle", BorderStyleNames, &TCustomMemo::BorderStyle, &TCustomMemo::SetBorderStyle).Default(bsSingle)
+        .Strings("Lines", &TCustomMemo::Lines, &TCustomMemo::SetLines)
+        .Bool("ReadOnly", &TCustomMemo::ReadOnly, &TCustomMemo::SetReadOnly).Default(false)
+        .Enum("ScrollBars", "TScrollStyle", ScrollStyleNames, &TCustomMemo::ScrollBars, &TCustomMemo::SetScrollBars).Default(ssNone)
+        .Bool("WantReturns", &TCustomMemo::WantReturns, &TCustomMemo::SetWantReturns).Default(true)
+        .Bool("WordWrap", &TCustomMemo::WordWrap, &TCustomMemo::SetWordWrap).Default(true)
+        .Event("OnChange", &TCustomMemo::OnChange);
+    Publish<TMemo>("TMemo", "TCustomMemo");
 
     Publish<TButtonControl>("TButtonControl", "TWinControl")
         .Bool("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(true)
@@ -339,6 +352,7 @@ void RegisterPlatform()
     RegisterComponentClass<TZipBuilder>("TZipBuilder");
     RegisterComponentClass<TImageList>("TImageList");
     RegisterComponentClass<TEdit>("TEdit");
+    RegisterComponentClass<TMemo>("TMemo");
     RegisterComponentClass<TButton>("TButton");
     RegisterComponentClass<TCheckBox>("TCheckBox");
     RegisterComponentClass<TRadioButton>("TRadioButton");

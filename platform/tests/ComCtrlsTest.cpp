@@ -73,3 +73,59 @@ TEST(FixedBorderForm, CodeCanStillResizeIt)
     form->PaintTo(&shot);
     EXPECT_EQ(shot.Height(), 240);
 }
+
+TEST(PageControl, ATabClickAsksOnChangingAndTellsOnChangeOnceThePageShows)
+{
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(0, 0, 300, 200);
+    auto* pc = new TPageControl(form.get());
+    pc->SetParent(form.get());
+    pc->SetBounds(0, 0, 300, 200);
+    auto* a = new TTabSheet(form.get());
+    a->SetCaption("Field List");
+    a->SetPageControl(pc);
+    auto* b = new TTabSheet(form.get());
+    b->SetCaption("Text");
+    b->SetPageControl(pc);
+    pc->SetActivePage(a);
+    form->Show();
+    // Pages sit below the tabs now that some show.
+    EXPECT_EQ(a->Top(), TPageControl::TabHeight + 4);
+
+    std::vector<std::string> seen;
+    bool allow = true;
+    pc->OnChanging = [&](TObject*, bool& ok) {
+        seen.push_back("changing " + pc->ActivePage()->Caption());
+        ok = allow;
+    };
+    pc->OnChange = [&](TObject*) { seen.push_back("change " + pc->ActivePage()->Caption()); };
+    pc->SetActivePage(b);   // in code: no events
+    pc->SetActivePage(a);
+    EXPECT_TRUE(seen.empty());
+
+    const TRect tab = pc->TabRect(1);
+    ASSERT_GT(tab.Width(), 0);
+    SimulateClick(pc, {tab.Left + 3, tab.Top + 5});
+    EXPECT_EQ(pc->ActivePage(), b);
+    SimulateClick(pc, {tab.Left + 3, tab.Top + 5});   // the active tab: nothing
+    allow = false;
+    const TRect first = pc->TabRect(0);
+    SimulateClick(pc, {first.Left + 3, first.Top + 5});
+    EXPECT_EQ(pc->ActivePage(), b);
+    EXPECT_EQ(seen, (std::vector<std::string>{"changing Field List", "change Text", "changing Text"}));
+
+    // A handler that frees the page control ends the change there.
+    allow = true;
+    pc->OnChanging = [&](TObject*, bool&) { delete pc; };
+    EXPECT_FALSE(pc->ChangePage(0));
+
+    // With every tab hidden the strip goes and the pages take the whole frame.
+    auto* hidden = new TPageControl(form.get());
+    hidden->SetParent(form.get());
+    auto* p = new TTabSheet(form.get());
+    p->SetPageControl(hidden);
+    p->SetTabVisible(false);
+    hidden->SetActivePage(p);
+    EXPECT_EQ(p->Top(), 6);
+    EXPECT_EQ(hidden->TabRect(0).Width(), 0);
+}
