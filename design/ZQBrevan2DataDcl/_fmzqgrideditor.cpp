@@ -21,10 +21,18 @@ TfmZQGridEditor::TfmZQGridEditor(IDesigner* D) : TfmZQGridEditorBase("TZQGrid íŽ
     SetColor(RGB(205, 217, 233));
     SetBounds(Left(), Top(), 916, 585);
     const int rowH = TPropertyRows::RowHeight;
-    EditBox->SetBounds(0, 24, 908, 258);
-    for (int i = 0; i < 2; ++i)
-        ZQTabDataSet[i] = NewButton(this, this, Rect(8 + i * 86, 0, 92 + i * 86, 22), "",
-                                    [this, i](TObject*) { ZQTabDataSetChange(i); });
+    // The tab strip over the grid's box.
+    ZQTabDataSet = new TPageControl(this);
+    ZQTabDataSet->SetParent(this);
+    ZQTabDataSet->SetBounds(0, 0, 908, TPageControl::TabHeight + 8);
+    for (const char* tab : {"TZQQuery", "TZQReal"}) {
+        auto* page = new TTabSheet(this);
+        page->SetCaption(tab);
+        page->SetPageControl(ZQTabDataSet);
+    }
+    ZQTabDataSet->SetActivePageIndex(0);
+    ZQTabDataSet->OnChange = [this](TObject*) { ZQTabDataSetChange(ZQTabDataSet->ActivePageIndex()); };
+    EditBox->SetBounds(0, TPageControl::TabHeight + 8, 908, 282 - TPageControl::TabHeight - 8);
     PnSelect = new TCaptionText(this);
     PnSelect->SetParent(this);
     PnSelect->SetBounds(8, 286, 200, 16);
@@ -278,8 +286,8 @@ void TfmZQGridEditor::Arranged()
 void TfmZQGridEditor::ZQTabDataSetChange(int Index)
 {
     FTab = Index;
-    ZQTabDataSet[0]->SetCaption(Index == 0 ? "[TZQQuery]" : "TZQQuery");
-    ZQTabDataSet[1]->SetCaption(Index == 1 ? "[TZQReal]" : "TZQReal");
+    if (ZQTabDataSet->ActivePageIndex() != Index)
+        ZQTabDataSet->SetActivePageIndex(Index);
     LvZQReal->SetVisible(Index == 1);
     if (Index == 1) {
         if (LvZQReal->Items()->Count() > 0)

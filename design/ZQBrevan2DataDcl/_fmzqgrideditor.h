@@ -9,6 +9,7 @@
 
 #include "design/ZQBrevan2DataDcl/Zqcellpanel.h"
 #include "design/ZQBrevan2DataDcl/Zqgrideditors.h"
+#include "platform/ComCtrls.h"
 
 class TZQColorButton;
 class TZQReal;
@@ -38,9 +39,9 @@ public:
     TEdit* ZQEdtFixedCols;
     TZQColorButton* ZQClBtnColor;
     // The tab chooses whose body fields the list shows and the buttons bind: 0 the
-    // query's, 1 those of the real-time component chosen in LvZQReal. Two buttons serve
-    // as the tab strip.
-    TButton* ZQTabDataSet[2];
+    // query's, 1 those of the real-time component chosen in LvZQReal; a click on a tab
+    // raises ZQTabDataSetChange.
+    TPageControl* ZQTabDataSet;
     int TabIndex() const { return FTab; }
     void ZQTabDataSetChange(int Index);
     // The grid's real-time components, one row each: name and TR kind, the component as

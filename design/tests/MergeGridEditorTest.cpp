@@ -216,7 +216,8 @@ TEST_F(DesignTest, MergeGridEditorLinksColumnsToTheFieldsOfEachRealTimeComponent
         EXPECT_EQ(f->LvZQReal->Items()->Strings(1), "(NULL)");
         EXPECT_EQ(f->LvZQReal->Items()->Objects(2), real2);
         EXPECT_FALSE(f->LvZQReal->Visible());
-        f->ZQTabDataSetChange(1);
+        EXPECT_TRUE(f->ZQTabDataSet->ChangePage(1)) << "a click on the tab";
+        EXPECT_EQ(f->TabIndex(), 1);
         EXPECT_TRUE(f->LvZQReal->Visible());
         EXPECT_EQ(f->LvZQReal->ItemIndex(), 0) << "the first component is chosen";
         ASSERT_EQ(f->ZQLvField->Items()->Count(), 4);
