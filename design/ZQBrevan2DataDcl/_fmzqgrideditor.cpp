@@ -22,16 +22,7 @@ TfmZQGridEditor::TfmZQGridEditor(IDesigner* D) : TfmZQGridEditorBase("TZQGrid íŽ
     SetBounds(Left(), Top(), 916, 585);
     const int rowH = TPropertyRows::RowHeight;
     // The tab strip over the grid's box.
-    ZQTabDataSet = new TPageControl(this);
-    ZQTabDataSet->SetParent(this);
-    ZQTabDataSet->SetBounds(0, 0, 908, TPageControl::TabHeight + 8);
-    for (const char* tab : {"TZQQuery", "TZQReal"}) {
-        auto* page = new TTabSheet(this);
-        page->SetCaption(tab);
-        page->SetPageControl(ZQTabDataSet);
-    }
-    ZQTabDataSet->SetActivePageIndex(0);
-    ZQTabDataSet->OnChange = [this](TObject*) { ZQTabDataSetChange(ZQTabDataSet->ActivePageIndex()); };
+    ZQTabDataSet = NewDataSetTabs(this, this, Rect(0, 0, 908, TPageControl::TabHeight + 8), [this](int i) { ZQTabDataSetChange(i); });
     EditBox->SetBounds(0, TPageControl::TabHeight + 8, 908, 282 - TPageControl::TabHeight - 8);
     PnSelect = new TCaptionText(this);
     PnSelect->SetParent(this);
