@@ -170,6 +170,7 @@ TEST_F(DesignTest, MergeGridEditorBindsColumnsToTheBodyFieldsOfItsQuery)
     EXPECT_EQ(grid->Column(2).Info.FieldValue, -1);
     const std::string text = WriteFormText(Designer->Form());
     EXPECT_NE(text.find("ZQQuery = ZQQuery1"), std::string::npos) << text;
+    EXPECT_EQ(text.find("ZQRealList"), std::string::npos) << "an empty list is not written";
     EXPECT_EQ(RoundTrip(), text);
     delete query;
     EXPECT_EQ(grid->ZQQuery(), nullptr);

@@ -743,6 +743,7 @@ bool Registered = [] {
         .Collection("ZQRealList", "TZQRealItem", [](TZQGrid& g) { return g.ZQRealList()->Count(); },
                     [](TZQGrid& g, int n) { g.ZQRealList()->SetCount(n); },
                     [](TZQGrid& g, int i) -> TPersistent* { return g.ZQRealList()->Items(i); })
+        .StoredIf([](TZQGrid& g) { return g.ZQRealList()->Count() > 0; })
         .Str("ColumnList", [](TZQGrid& g) { return g.ColumnText(); },
              [](TZQGrid& g, const std::string& t) { g.SetColumnText(t); })
         .Default("")
