@@ -56,6 +56,10 @@ class TZQSpeed;
 class TToolPopupMenu;
 class TComboBox;
 class TToolWindow;
+class TPaintBox;
+class TBitmap;
+class TCustomControl;
+class TGraphicControl;
 class TImageList;
 namespace UserScreen { struct TUserScreenHost; }
 
@@ -92,6 +96,16 @@ const std::string& MainSettingsFile();
 // Sender description of the exception reports: "Form(TForm)-Edit(TEdit)", or
 // "Unknown(Class)" for what is not a control.
 std::string DescribeSender(TObject* Sender);
+
+// The prices under a chart's cursor, as a chart screen reports them (inter-data 30038,
+// pointer P): each string of the list is a name, a comma and a value.
+struct TPriceBarReport {
+    TStrings* Strings = nullptr;
+    int32_t Kind = 0;   // period kind; kinds above 2 are intraday
+    double Cursor = 0;  // the value under the cursor
+    double Volume = 0;
+    int32_t Flags = 0;  // bit 20: the cursor value is a whole number
+};
 
 class TfrmAMain : public TForm {
 public:
@@ -304,6 +318,123 @@ public:
     std::vector<TZQImgButton*> SceneButtons;
     std::unique_ptr<TLinkFace> LinkFace;
 
+    // --- window chrome, menu panels, price bar, short charts, memos -------------------
+    // (Chrome.cpp, PriceBar.cpp) The frame is borderless: it draws its border, moves by
+    // its title panel and logo, resizes by its edges, and has its own window buttons.
+    TCustomControl* pnlTopMenu = nullptr;    // the title panel
+    TCustomControl* pnlCenterMenu = nullptr; // the menu panel's buttons and the news line
+    TCustomControl* tbTicker = nullptr;      // the ticker bar (the four tickers)
+    TToolDock* TBDockR = nullptr;            // the 5-pixel dock at the right edge
+    TToolDock* TBDockBottom = nullptr;       // above the ticker bar: the price bar
+    TToolWindow* tbSideBar = nullptr;        // the side bar (screen 999999 inside)
+    TPaintBox* FrameBorder = nullptr;        // the frame's own surface: border and margins
+    TGraphicControl* imgLogo = nullptr;
+    TZQImgButton *btn_minimize = nullptr, *btn_maximize = nullptr, *btn_restore = nullptr, *btn_close = nullptr;
+    TZQImgButton *btnOpenChart = nullptr, *btnM_Jongmok = nullptr, *btnM_TukJing = nullptr,
+                 *btnM_JongHab = nullptr, *btnM_MiNi = nullptr, *btnM_Chart = nullptr, *btnM_Siwhang = nullptr,
+                 *btnM_CurVal = nullptr, *btnM_Gansim = nullptr, *btnM_DayChart = nullptr, *btnLock = nullptr,
+                 *btnUnLock = nullptr;
+    void BuildChrome();
+    // Places the panels, docks and bars (also the left dock of the analysis toolbar).
+    void LayoutChrome();
+    bool ChromeLayingOut = false;
+    // Where a mouse press on a chrome control resizes the frame: a WMSZ_ direction, 0 for
+    // none; and the cursor shown there. X, Y in the control, W, H its size.
+    enum TChromeArea { caFrame, caTicker, caRightDock, caTitle };
+    static int ChromeSizeDirection(TChromeArea Area, int X, int Y, int W, int H);
+    static TCursor ChromeCursor(TChromeArea Area, int X, int Y, int W, int H);
+    void FormPaint(TObject* Sender);
+    void FormMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void FormMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    void pnlTopMenuMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void pnlTopMenuMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    void imgLogoMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void imgLogoMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    void tbTickerMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void tbTickerMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    void TBDockRMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void TBDockRMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    void btn_minimizeClick(TObject* Sender);
+    // Also btn_maximize's click and a double click on the title panel or the logo.
+    void btn_restoreClick(TObject* Sender);
+    // The frame's height changes by one pixel, down and up in turn, after a move.
+    void NudgeHeight();
+    bool NudgeDown = true;
+    TRect NormalBounds{};
+    // The frame's bounds from the settings ("Left", "Top", "Width", "Height"), and back
+    // (its normal bounds while maximised).
+    void ApplyFrameBounds();
+    void TakeFrameBounds();
+
+    // The menu panel's companion requests (300-306) and screens.
+    void RequestFromAnalyzer(int Request, int Code);
+    void btnM_JongHabClick(TObject* Sender);
+    void btnM_JongmokClick(TObject* Sender);
+    void btnM_ChartClick(TObject* Sender);
+    void btnM_MiNiClick(TObject* Sender);
+    void btnM_DayChartClick(TObject* Sender);
+    void btnM_TukJingClick(TObject* Sender);
+    void btnM_CurValClick(TObject* Sender);
+    void btnM_GansimClick(TObject* Sender);
+    void btnOpenChartClick(TObject* Sender);
+    void btnLockClick(TObject* Sender);
+    bool Locked = false;
+    // The interface timer (100 ms): the lower tool panel's and the analysis toolbar's
+    // visibility, and the top-menu buttons when the frame's foreground state changed.
+    struct TInterfaceVisibility {
+        bool BottomMenu, Anal;
+    };
+    static TInterfaceVisibility InterfaceVisibility(bool Charts, bool Locked, bool ScreenToolbar, bool AnalTool);
+    void Timer1Timer(TObject* Sender);
+    // Applies the visibility to the lower tool panel and the analysis toolbar (their
+    // unit binds it; unset: nothing to show yet).
+    std::function<void(TfrmAMain*, const TInterfaceVisibility&)> OnInterfaceVisibility;
+    bool WasForeground = true;
+    // "월" ... "일" for the days 1 (Monday) to 7; Text unchanged for another number.
+    static void DayOfWeekText(int Day, std::string& Text);
+    void ShowClockLabels(bool Large);
+
+    // The price bar: the prices under the top chart's cursor (inter-data 30038).
+    struct TPriceBarData {
+        int Kind = 0;
+        std::string Date, Time, Open, High, Low, Close, Change, Rate, Volume;
+        double Cursor = 0;
+        int Flags = 0;
+    };
+    TPriceBarData PriceBar;
+    TDockToolbar* tbPrices = nullptr;
+    TPaintBox* pbPrice = nullptr;
+    TPaintBox* pbCursor = nullptr;
+    std::unique_ptr<TBitmap> PriceBuffer, CursorBuffer;
+    void BuildPriceBar();
+    // False for a report that is not sound (nothing changes then).
+    bool ReadPriceBarData(const void* Report);
+    void pbPricePaint(TObject* Sender);
+    void pbCursorPaint(TObject* Sender);
+    // Each text drawn by the last paint of the price bar, with its x and colour.
+    struct TPriceText {
+        int X;
+        TColor Color;
+        std::string Text;
+    };
+    std::vector<TPriceText> PriceTexts;
+
+    // Short charts and chart windows.
+    void ShortCutMenu1Click(TObject* Sender);
+    // Shift+F1 to Shift+F10: short charts 1 to 10 on the top chart; true when taken.
+    bool FormShortCut(uint16_t Key, TShiftState Shift);
+    // The ten captions of the short-chart entries.
+    std::vector<std::string> tiShortChartListPopup();
+    void ChartReturnMenuClick(TObject* Sender);
+    void tiHighLowClick(TObject* Sender);
+    bool HighLowChecked = false;
+
+    // The runtime's memo provider: the stock's memo file, as plain text.
+    void GlobalGetMemo(TObject* Sender, std::string& Text, int Code);
+    // The side bar shown or hidden (its screen opened or closed), and inter-data 15002.
+    void tbSideBarVisibleChanged(TObject* Sender);
+    // Inter-data 15002 (the side bar) and 30038 (the price bar); false for other codes.
+    bool ChromeInterData(int Code, int A, int B, void* P, void* Q);
     // --- analysis toolbar, period panel, view switches, shortcuts -----------------------
     // (AnalTools.cpp, Periods.cpp, Shortcuts.cpp). None of them draws: each sends a code
     // to the charts and, where the choice is a setting, records it in the runtime's option

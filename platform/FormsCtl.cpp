@@ -3,6 +3,7 @@
 
 #include "platform/qt/ControlPeer.h"
 #include "platform/Application.h"
+#include "platform/WindowMoveSize.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -118,7 +119,7 @@ void TCustomForm::ApplyWindowFlags()
     bool shown = w->isVisible();
     w->setWindowFlags(f);
     if (FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin || FBorderStyle == bsNone)
-        w->setMinimumSize(0, 0), w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        w->setMinimumSize(FMinWidth, FMinHeight), w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     else
         w->setFixedSize(std::max(1, Width()), std::max(1, Height()));
     if (shown)
@@ -129,9 +130,22 @@ void TCustomForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
     // A fixed border fixes the window's size: code that resizes the form moves it along.
     QWidget* w = WidgetOf(this);
+    AWidth = std::max(AWidth, FMinWidth);
+    AHeight = std::max(AHeight, FMinHeight);
     if (w && FBorderStyle != bsSizeable && FBorderStyle != bsSizeToolWin && FBorderStyle != bsNone)
         w->setFixedSize(std::max(1, AWidth), std::max(1, AHeight));
     TWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+}
+
+void TCustomForm::SetMinimumSize(int AWidth, int AHeight)
+{
+    FMinWidth = std::max(0, AWidth);
+    FMinHeight = std::max(0, AHeight);
+    if (QWidget* w = WidgetOf(this); w && !Parent() &&
+        (FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin || FBorderStyle == bsNone))
+        w->setMinimumSize(FMinWidth, FMinHeight);
+    if (Width() < FMinWidth || Height() < FMinHeight)
+        SetBounds(Left(), Top(), Width(), Height());
 }
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle v)
@@ -228,6 +242,10 @@ void TCustomForm::WndProc(TMessage& m)
 {
     if (m.Msg == CM_DIALOGKEY) {
         BroadcastDialogKey(this, m);
+        return;
+    }
+    if (m.Msg == WM_SYSCOMMAND) {
+        PerformSystemCommand(this, m.WParam);
         return;
     }
     if (m.Msg == WM_SETTEXT) {

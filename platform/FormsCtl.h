@@ -62,6 +62,11 @@ public:
 
     void SetVisible(bool v) override;
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+    // The smallest size the window takes, from code, the user or the window manager
+    // (0: no limit).
+    void SetMinimumSize(int AWidth, int AHeight);
+    int MinWidth() const { return FMinWidth; }
+    int MinHeight() const { return FMinHeight; }
     void BringToFront();
 
     // The chart windows of a frame: the fsMDIChild forms it owns, in creation order.
@@ -107,6 +112,7 @@ private:
     bool FDestroyingHandle = false;
     bool FReleasing = false;
     bool FShowing = false;
+    int FMinWidth = 0, FMinHeight = 0;
     TCustomForm* FActiveMDIChild = nullptr;
     std::weak_ptr<void> FActiveMDIChildLife;
     void MarkActiveMDIChild();

@@ -280,6 +280,11 @@ void TfrmAMain::PlaceAnalDock()
 {
     if (!TBDockLeft)
         return;
+    // With the frame's chrome built, its layout places the dock with the other bars.
+    if (pnlTopMenu) {
+        LayoutChrome();
+        return;
+    }
     // Below the bars aligned at the top and the hand-placed title band (down to the news
     // line), above the bars aligned at the bottom; counted from their heights, as the
     // frame may not have aligned them yet while it resizes.

@@ -9,12 +9,6 @@
 #include "platform/Dialogs.h"
 #include "platform/WindowStation.h"
 
-namespace {
-
-// Sunday first; day 0 of the date count (1899-12-30) was a Saturday.
-const char* const DayLetters[7] = {"일", "월", "화", "수", "목", "금", "토"};
-
-} // namespace
 
 void TfrmAMain::OnLoginFinished()
 {
@@ -32,7 +26,10 @@ void TfrmAMain::tmClockTimer(TObject* Sender)
     TDateTime now = Now();
     lblClock->SetCaption(FormatDateTime("mm-dd hh:nn", now));
     lblClock2->SetCaption(FormatDateTime("hh:nn:ss", now));
-    lblClock3->SetCaption(FormatDateTime("mm-dd", now) + " (" + DayLetters[(static_cast<long long>(now) % 7 + 6) % 7] + ")");
+    // Monday is day 1; day 0 of the date count (1899-12-30) was a Saturday.
+    std::string day;
+    DayOfWeekText(static_cast<int>((static_cast<long long>(now) % 7 + 12) % 7) + 1, day);
+    lblClock3->SetCaption(FormatDateTime("mm-dd", now) + " (" + day + ")");
     if (FirstTick) {
         FirstTick = false;
         Times.FirstTick = Clock().Milliseconds();

@@ -59,7 +59,14 @@ void TfrmAMain::DispatchCommand(int Command, const std::string& Title)
         fmMenuPan->Close();
     // Commands answered at once, without a log line.
     if (Command >= 300 && Command <= 599) {
-        if (Command >= 306 && Command <= 308) {
+        if (Command >= 300 && Command <= 305) {
+            // The menu panel's companion requests.
+            void (TfrmAMain::*buttons[6])(TObject*) = {&TfrmAMain::btnM_JongHabClick, &TfrmAMain::btnM_JongmokClick,
+                                                       &TfrmAMain::btnM_ChartClick,   &TfrmAMain::btnM_MiNiClick,
+                                                       nullptr,                       &TfrmAMain::btnM_DayChartClick};
+            if (auto click = buttons[Command - 300])
+                (this->*click)(this);
+        } else if (Command >= 306 && Command <= 308) {
             PostToAnalyzer(pmPosition, WPARAM(Left()), LPARAM(Top()));
             PostToAnalyzer(pmSetBCode2, WPARAM(Command), 0);
         } else if (Command == 350) {
@@ -67,8 +74,7 @@ void TfrmAMain::DispatchCommand(int Command, const std::string& Title)
         } else if (Command >= 500) {
             OpenWebPage(Command);
         }
-        // The menu panel's buttons (300-305) and the chart arrangements (401-404) come
-        // with their own units.
+        // The chart arrangements (401-404) come with their own unit.
         return;
     }
     if (Global)

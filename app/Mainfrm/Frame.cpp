@@ -154,7 +154,7 @@ void TfrmAMain::BuildComponents()
     tmClock = timer("tmClock", 1000, &TfrmAMain::tmClockTimer);
     tmLoadScene = timer("tmLoadScene", 500, &TfrmAMain::tmLoadSceneTimer);
     TmBegin = timer("TmBegin", 500, &TfrmAMain::TmBeginTimer);
-    Timer1 = new TTimer(this); // the chrome's 100 ms timer; its handler comes with the chrome
+    Timer1 = new TTimer(this); // the chrome's 100 ms interface timer (Chrome.cpp)
     Timer1->SetName("Timer1");
     Timer1->SetEnabled(false);
     Timer1->SetInterval(100);
@@ -193,6 +193,8 @@ void TfrmAMain::BuildComponents()
     Market->BindNewsLine(cbNewsList);
     // The analysis toolbar and the lower tool panel, placed below the news line.
     BuildAnalTools();
+    // The borderless chrome: panels, window buttons, docks, price bar, ticker bar.
+    BuildChrome();
 
     OnShow = [this](TObject* S) { FormShow(S); };
     OnClose = [this](TObject* S, TCloseAction& A) { FormClose(S, A); };

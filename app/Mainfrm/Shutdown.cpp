@@ -33,6 +33,7 @@ bool TfrmAMain::SaveSettings()
     if (!Ready || SettingsFile.empty())
         return false;
     TakeMainSettings(*Global, Settings);
+    TakeFrameBounds();
     Settings.DebugMode = DebugMode ? 1 : 0;
     return SaveMainSettings(SettingsFile, Settings, Ready);
 }

@@ -9,6 +9,7 @@
 #include "core/Zqcommon.h"
 #include "platform/FileOps.h"
 #include "platform/IniFiles.h"
+#include "platform/WindowMoveSize.h"
 
 #include <cstdlib>
 
@@ -170,7 +171,10 @@ void TfrmAMain::LoadMasters()
 void TfrmAMain::LoadSettings()
 {
     SettingsFile = ChangeFileExt(FProgramFile, ".ini");
-    // The frame's size defaults to the work area the frame was built for.
-    Settings = LoadMainSettings(SettingsFile, 1024, 768);
+    // The frame's size defaults to its monitor's work area.
+    TRect area = MonitorWorkArea(this);
+    Settings = LoadMainSettings(SettingsFile, area.Width() > 0 ? area.Width() : 1024,
+                                area.Height() > 0 ? area.Height() : 768);
     ApplyMainSettings(Settings, *Global);
+    ApplyFrameBounds();
 }

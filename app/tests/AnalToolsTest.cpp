@@ -581,10 +581,10 @@ TEST(AnalTools, ShortcutsWheelAndViewSwitches)
     f.tiViewToolbar->Click();
     EXPECT_TRUE(f.pnlBottomMenu->Visible());
     f.tiTicker->Click();
-    EXPECT_FALSE(f.Market->Tickers[0]->Visible());
+    EXPECT_FALSE(f.Market->Tickers[0]->Showing());
     EXPECT_EQ(f.Settings.Ticker, 0);
     f.tiTicker->Click();
-    EXPECT_TRUE(f.Market->Tickers[0]->Visible());
+    EXPECT_TRUE(f.Market->Tickers[0]->Showing());
     bool pricesShown = f.tiSignal->Checked();
     f.tiSignal->Click();
     EXPECT_NE(f.tiSignal->Checked(), pricesShown);

@@ -411,7 +411,8 @@ TEST(MainFrame, Screenshot)
 {
     Started run;
     ASSERT_TRUE(run.Start());
-    run.frame->SetBounds(0, 0, 1024, 120);
+    // Tall enough for the title and menu panels, the menu bar and the ticker bar.
+    run.frame->SetBounds(0, 0, 1024, 260);
     // The news line and the tickers with their minute lines and live values.
     TFrameMarket& m = *run.frame->Market;
     EXPECT_TRUE(PumpUntil([&] {

@@ -136,6 +136,9 @@ TEST(MenuDispatch, MenusAndToolbarAreBuiltAndBadListRowsAreLeftOut)
     // A top-menu button opens its row's pop-up below itself; its screen entry opens.
     f.Global->SceneList->SceneOfCommand(900001)->ParentForm()->Close();
     PumpFor(100);
+    // The buttons open their pop-ups while the program is in the foreground.
+    f.BringToFront();
+    ASSERT_TRUE(PumpUntil([&] { return !f.TopMenuButtons.empty() && f.TopMenuButtons[0]->OnClick; }, 3000));
     ASSERT_EQ(f.TopMenuButtons.size(), 2u);
     TMenuItem* shown = nullptr;
     SetToolPopupHook([&](TMenuItem* root, int, int) { shown = root; });
