@@ -330,11 +330,7 @@ TZQGridColumn& TZQGrid::Column(int I)
 
 void TZQGrid::SetZQQuery(TZQQuery* v)
 {
-    if (FQuery)
-        FQuery->RemoveFreeNotification(this);
-    FQuery = v;
-    if (v)
-        v->FreeNotification(this);
+    ReplaceReference(FQuery, v);
     Changed();
 }
 
@@ -629,21 +625,13 @@ void TZQCheGrid::Assign(TPersistent* Source)
 
 void TZQCheGrid::SetZQQuery(TZQQuery* v)
 {
-    if (FQuery)
-        FQuery->RemoveFreeNotification(this);
-    FQuery = v;
-    if (v)
-        v->FreeNotification(this);
+    ReplaceReference(FQuery, v);
     Changed();
 }
 
 void TZQCheGrid::SetZQReal(TZQReal* v)
 {
-    if (FReal)
-        FReal->RemoveFreeNotification(this);
-    FReal = v;
-    if (v)
-        v->FreeNotification(this);
+    ReplaceReference(FReal, v);
     Changed();
 }
 
