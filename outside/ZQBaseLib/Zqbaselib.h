@@ -163,10 +163,13 @@ public:
 
     // Append; the index of the new item, or -1 when the list holds another kind.
     // The common case inline (the update forms append one value a tick): a list of
-    // doubles with room left.
-    int Add(double value)
+    // doubles with room left. Room is asked as the vector itself asks it (its end
+    // against the end of its storage), so that the compiler sees the growth inside
+    // push_back cannot happen here and leaves no call or saved registers on this path.
+    [[gnu::always_inline]] int Add(double value)
     {
-        if (kind_ == ikDouble && doubles_.size() < doubles_.capacity()) [[likely]] {
+        const double* begin = doubles_.data();
+        if (kind_ == ikDouble && begin + doubles_.size() != begin + doubles_.capacity()) [[likely]] {
             doubles_.push_back(value);
             return count_++;
         }
@@ -219,7 +222,7 @@ public:
 
 private:
     bool Accept(TItemKind kind);
-    int AddGrowing(double value);
+    [[gnu::cold, gnu::noinline]] int AddGrowing(double value);
 
     TItemKind kind_ = ikNone;
     int count_ = 0;

@@ -235,7 +235,7 @@ struct Values {
 // The value of the window before the newest one, when the output holds exactly one value
 // per earlier window (as the whole-series form and bar-by-bar updates leave it); false
 // when it cannot be trusted to stand for that window.
-inline bool PreviousWindowValue(const TZQList* out, int count, int n, bool append, double& prev)
+[[gnu::always_inline]] inline bool PreviousWindowValue(const TZQList* out, int count, int n, bool append, double& prev)
 {
     if (!out || out->Kind() != TZQList::ikDouble || count <= n) return false;
     const int outs = out->GetCount();
@@ -248,7 +248,7 @@ inline bool PreviousWindowValue(const TZQList* out, int count, int n, bool appen
 // The simple average's update of the newest window: the running sum of the whole-series
 // form (the newest price `in` enters, `gone`, the price n bars before it, leaves) when
 // the output holds the window before, else the sum of the newest n prices afresh.
-inline void SmaStep(TZQList* out, const Bars& bars, int type, int n, bool append, double in, double gone)
+[[gnu::always_inline]] inline void SmaStep(TZQList* out, const Bars& bars, int type, int n, bool append, double in, double gone)
 {
     double prev;
     if (PreviousWindowValue(out, bars.count, n, append, prev)) {
