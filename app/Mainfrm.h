@@ -386,9 +386,9 @@ public:
     };
     static TInterfaceVisibility InterfaceVisibility(bool Charts, bool Locked, bool ScreenToolbar, bool AnalTool);
     void Timer1Timer(TObject* Sender);
-    // Applies the visibility to the lower tool panel and the analysis toolbar (their
-    // unit binds it; unset: nothing to show yet).
-    std::function<void(TfrmAMain*, const TInterfaceVisibility&)> OnInterfaceVisibility;
+    // Shows or hides the lower tool panel and the analysis toolbar and lays the chrome
+    // out again when either changed.
+    void ApplyInterfaceVisibility(const TInterfaceVisibility& Shown);
     bool WasForeground = true;
     // "월" ... "일" for the days 1 (Monday) to 7; Text unchanged for another number.
     static void DayOfWeekText(int Day, std::string& Text);

@@ -703,8 +703,7 @@ void TfrmAMain::Timer1Timer(TObject*)
 {
     if (Application->Terminated())
         return;
-    if (OnInterfaceVisibility)
-        OnInterfaceVisibility(this, InterfaceVisibility(MDIChildCount() > 0, Locked, ScreenToolbarFlag, AnalToolFlag));
+    ApplyInterfaceVisibility(InterfaceVisibility(MDIChildCount() > 0, Locked, ScreenToolbarFlag, AnalToolFlag));
     // The top-menu buttons are white and open their pop-ups while the program is in the
     // foreground (its screens are windows of their own here, and a top-menu pop-up keeps
     // it there), silver and inert otherwise.
@@ -713,15 +712,17 @@ void TfrmAMain::Timer1Timer(TObject*)
         WasForeground = foreground;
         BuildTopMenuButtons(foreground);
     }
-    // They stand on the title panel.
-    for (TZQImgButton* b : TopMenuButtons) {
-        if (b->Parent() != pnlTopMenu) {
-            b->SetParent(pnlTopMenu);
-            b->SetTop(9);
-            b->SetColor(TitleColor);
-            b->Font()->SetColor(foreground ? RGB(255, 255, 255) : RGB(192, 192, 192));
-        }
-    }
+}
+
+void TfrmAMain::ApplyInterfaceVisibility(const TInterfaceVisibility& Shown)
+{
+    if (!pnlBottomMenu || !tbAnal)
+        return;
+    if (pnlBottomMenu->Visible() == Shown.BottomMenu && tbAnal->Visible() == Shown.Anal)
+        return;
+    pnlBottomMenu->SetVisible(Shown.BottomMenu);
+    tbAnal->SetVisible(Shown.Anal);
+    LayoutChrome();
 }
 
 void TfrmAMain::DayOfWeekText(int Day, std::string& Text)

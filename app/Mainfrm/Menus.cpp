@@ -296,13 +296,19 @@ void TfrmAMain::BuildTopMenuButtons(bool Active)
     for (TZQImgButton* b : TopMenuButtons)
         delete b;
     TopMenuButtons.clear();
-    int x = 390;
+    // They stand on the title panel, right of the logo: white while the program is in
+    // the foreground, silver and inert otherwise.
+    TWinControl* panel = pnlTopMenu ? static_cast<TWinControl*>(pnlTopMenu) : this;
+    int x = imgLogo ? imgLogo->Left() + imgLogo->Width() + 30 : 390;
     for (size_t i = 0; i < TopMenuEntries.size() && i < 100; ++i) {
         auto* button = new TZQImgButton(this);
-        button->SetParent(this);
+        button->SetParent(panel);
         button->SetCaption(TopMenuEntries[i]);
+        if (pnlTopMenu)
+            button->SetColor(pnlTopMenu->Color());
+        button->Font()->SetColor(Active ? RGB(255, 255, 255) : RGB(192, 192, 192));
         int width = 12 * int(TopMenuEntries[i].size() / 3 + 1) + 10;
-        button->SetBounds(x, 5, width, 22);
+        button->SetBounds(x, 9, width, 22);
         x += width + 16;
         if (Active) {
             button->SetTag(NativeInt(i));
