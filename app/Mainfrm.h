@@ -428,6 +428,14 @@ public:
     void ChartReturnMenuClick(TObject* Sender);
     void tiHighLowClick(TObject* Sender);
     bool HighLowChecked = false;
+    // Where the price bar is: 2 hidden, 1 docked at the bottom dock, 0 elsewhere.
+    int PricesPlace();
+    // Shows the chart settings dialog; on OK the menu checks, the price bar and the charts
+    // follow what it changed.
+    void RunChartSettings(TCustomForm* Form);
+    // The ticker bar stands at the bottom of the frame or below the menu bar.
+    bool TickerAtBottom = true;
+    void PlaceTickerBar(bool AtBottom);
 
     // The runtime's memo provider: the stock's memo file, as plain text.
     void GlobalGetMemo(TObject* Sender, std::string& Text, int Code);

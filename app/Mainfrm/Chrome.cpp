@@ -419,8 +419,16 @@ void TfrmAMain::LayoutChrome()
         dkTop->SetBounds(Margin, y, inner - Margin, dkTop->Height());
         y += dkTop->Height();
     }
-    const int tickerTop = std::max(y, h - Margin - (tbTicker->Visible() ? TickerHeight : 0));
-    tbTicker->SetBounds(Margin, tickerTop, inner - Margin, TickerHeight);
+    const bool tickerShown = tbTicker->Visible();
+    int tickerTop = std::max(y, h - Margin - (tickerShown && TickerAtBottom ? TickerHeight : 0));
+    if (TickerAtBottom) {
+        tbTicker->SetBounds(Margin, tickerTop, inner - Margin, TickerHeight);
+    } else {
+        tbTicker->SetBounds(Margin, y, inner - Margin, TickerHeight);
+        if (tickerShown)
+            y += TickerHeight;
+        tickerTop = std::max(y, tickerTop);
+    }
     int tw = (tbTicker->Width() >> 2) - 1;
     for (size_t i = 0; i < Market->Tickers.size(); ++i)
         Market->Tickers[i]->SetBounds(static_cast<int>(i) * (tw + 1), 2, tw, TickerHeight - 4);
@@ -436,6 +444,12 @@ void TfrmAMain::LayoutChrome()
     if (TBDockLeft)
         TBDockLeft->SetBounds(Margin, y, TBDockLeft->Width(), std::max(0, bottomTop - y));
     TBDockR->SetBounds(w - dockWidth, TitleHeight, dockWidth, std::max(0, h - TitleHeight));
+}
+
+void TfrmAMain::PlaceTickerBar(bool AtBottom)
+{
+    TickerAtBottom = AtBottom;
+    LayoutChrome();
 }
 
 // ------------------------------------------------------------------- border and edges

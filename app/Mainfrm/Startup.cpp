@@ -76,7 +76,9 @@ void TfrmAMain::FormCreate(TObject*)
     // 18.-19. The tool pictures, the remembered tool entries, periods and boxes.
     ApplyToolSettings();
     // The ticker bar's layout as the settings keep it.
-    Market->btnTicketTagClick(TFrameMarket::TickerOptionsOf(Global->ChartOptions).LayoutButtonDown, Global);
+    const TFrameMarket::TTickerOptions ticker = TFrameMarket::TickerOptionsOf(Global->ChartOptions);
+    PlaceTickerBar(ticker.AtBottom);
+    Market->btnTicketTagClick(ticker.LayoutButtonDown, Global);
     Times.Menus = Clock().Milliseconds();
     // 21. Debug mode: [Main] Debug of the settings file.
     DebugMode = TIniFile(ChangeFileExt(FProgramFile, ".ini")).ReadBool("Main", "Debug", false);
