@@ -9,6 +9,8 @@
 
 #include "app/_ulinkface.h"
 #include "controls/Zqimgbutton.h"
+#include "controls/Zqlabel.h"
+#include "core/Zqhtsctrls.h"
 #include "platform/Codec.h"
 #include "platform/FileOps.h"
 #include "platform/ToolPack.h"
@@ -299,7 +301,12 @@ void TfrmAMain::BuildTopMenuButtons(bool Active)
     // They stand on the title panel, right of the logo: white while the program is in
     // the foreground, silver and inert otherwise.
     TWinControl* panel = pnlTopMenu ? static_cast<TWinControl*>(pnlTopMenu) : this;
+    // They start past the title band's title, code box and market state (and the
+    // management boxes in debug mode), never over them.
     int x = imgLogo ? imgLogo->Left() + imgLogo->Width() + 30 : 390;
+    for (TControl* c : std::initializer_list<TControl*>{lblTitle, jcbJongmok, lblState, btnManageMenu, cbTR})
+        if (c && c->Parent() == panel && (c->Visible() || ((c == btnManageMenu || c == cbTR) && DebugMode)))
+            x = std::max(x, c->Left() + c->Width() + 30);
     for (size_t i = 0; i < TopMenuEntries.size() && i < 100; ++i) {
         auto* button = new TZQImgButton(this);
         button->SetParent(panel);

@@ -85,6 +85,8 @@ void TfrmAMain::FormCreate(TObject*)
     ManageMenu->SetVisible(DebugMode);
     btnManageMenu->SetVisible(DebugMode);
     cbTR->SetVisible(DebugMode);
+    if (DebugMode)
+        BuildTopMenuButtons(WasForeground); // past the management boxes
     // 22. Outside debug mode the menu files do not stay on disk once read.
     if (!DebugMode) {
         std::string menuFolder = ProgramFolder() + "../Data/Menu/";
