@@ -170,13 +170,7 @@ void TZQSpeed::SetGroup(int Value)
 
 void TZQSpeed::SetImageList(TCustomImageList* Value)
 {
-    if (FImageList == Value)
-        return;
-    if (FImageList)
-        FImageList->RemoveFreeNotification(this);
-    FImageList = Value;
-    if (Value)
-        Value->FreeNotification(this);
+    ReplaceReference(FImageList, Value);
 }
 
 void TZQSpeed::Notification(TComponent* AComponent, TOperation Operation)

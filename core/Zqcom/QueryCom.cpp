@@ -120,13 +120,7 @@ TZQQueryCom::~TZQQueryCom()
 
 void TZQQueryCom::SetLogManager(TZQLogManager* Value)
 {
-    if (Value == FLogManager)
-        return;
-    if (FLogManager)
-        FLogManager->RemoveFreeNotification(this);
-    FLogManager = Value;
-    if (FLogManager)
-        FLogManager->FreeNotification(this);
+    ReplaceReference(FLogManager, Value);
 }
 
 void TZQQueryCom::Notification(TComponent* AComponent, TOperation Operation)

@@ -3,6 +3,7 @@
 #include "controls/Zqcolorbutton.h"
 #include "controls/Zqvcltype.h"
 #include "core/Zqclasses/RecordSet.h"
+#include "platform/ComCtrls.h"
 #include "platform/Dialogs.h"
 
 void FillFieldList(TListBox* List, TZQRecordSet* Body)
@@ -214,4 +215,19 @@ bool ReadInteger(const std::string& Text, int& Value)
     } catch (const std::exception&) {
         return false;
     }
+}
+
+TPageControl* NewDataSetTabs(TComponent* AOwner, TWinControl* Parent, const TRect& Bounds, std::function<void(int)> Change)
+{
+    auto* tabs = new TPageControl(AOwner);
+    tabs->SetParent(Parent);
+    tabs->SetBounds(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height());
+    for (const char* tab : {"TZQQuery", "TZQReal"}) {
+        auto* page = new TTabSheet(AOwner);
+        page->SetCaption(tab);
+        page->SetPageControl(tabs);
+    }
+    tabs->SetActivePageIndex(0);
+    tabs->OnChange = [tabs, Change](TObject*) { Change(tabs->ActivePageIndex()); };
+    return tabs;
 }

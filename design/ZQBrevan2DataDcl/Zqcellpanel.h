@@ -69,6 +69,11 @@ std::string FieldNameOf(TZQRecordSet* Body, int Index);
 // The title of the field on list row Row; "(없음)" and rows past the fields have none.
 std::string FieldTitleOf(TZQRecordSet* Body, int Row);
 
+class TPageControl;
+// The tab strip of the grid editors over the grid's box: tabs "TZQQuery" and "TZQReal",
+// the first chosen; a click on a tab calls Change with its index.
+TPageControl* NewDataSetTabs(TComponent* AOwner, TWinControl* Parent, const TRect& Bounds, std::function<void(int)> Change);
+
 // A push button on Parent with its click.
 TButton* NewButton(TComponent* AOwner, TWinControl* Parent, const TRect& Bounds, const std::string& Caption,
                    TNotifyEvent Click);

@@ -486,16 +486,8 @@ TfmZQCheGridEditor::TfmZQCheGridEditor(IDesigner* D) : TfmZQGridEditorBase("TZQC
     row("표시색 기준", ZQEdtDefValue);
     ZQEdtDefValue->SetReadOnly(true);
 
-    ZQTabDataSet = new TPageControl(this);
-    ZQTabDataSet->SetParent(this);
-    ZQTabDataSet->SetBounds(0, 22, 470, TPageControl::TabHeight + 8);
-    for (const char* tab : {"TZQQuery", "TZQReal"}) {
-        auto* page = new TTabSheet(this);
-        page->SetCaption(tab);
-        page->SetPageControl(ZQTabDataSet);
-    }
-    ZQTabDataSet->SetActivePageIndex(0);
-    ZQTabDataSet->OnChange = [this](TObject*) { ZQTabDataSetChange(ZQTabDataSet->ActivePageIndex()); };
+    ZQTabDataSet = NewDataSetTabs(this, this, Rect(0, 22, 470, 22 + TPageControl::TabHeight + 8),
+                                  [this](int i) { ZQTabDataSetChange(i); });
     EditBox->SetBounds(0, 22 + TPageControl::TabHeight + 8, 470, 400 - 30 - TPageControl::TabHeight);
 
     // The font row sits after the layout row, as the property list has it.

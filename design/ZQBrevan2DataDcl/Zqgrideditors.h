@@ -102,7 +102,7 @@ public:
     // Copies the component into the working copy and shows the form modally.
     TModalResult EditComponent(TComponent* AComponent);
     // Writes the working copy to the component and tells the designer.
-    void ApplyToComponent();
+    virtual void ApplyToComponent();
     virtual void LoadGeometry();
     void SaveGeometry();
 
@@ -114,7 +114,7 @@ public:
     void SelectCells(int Col1, int Row1, int Col2, int Row2);
     // Enter in a count edit: the value goes to the working copy; a bad one is refused
     // with a message and the working copy keeps its state.
-    void ApplyCount(TEdit* Edit);
+    virtual void ApplyCount(TEdit* Edit);
     std::string LastError() const { return FLastError; }
 
     void BtnOkClick(TObject*);

@@ -5,7 +5,10 @@
 #include "controls/Zqcolorbutton.h"
 #include "controls/Zqtools.h"
 #include "controls/Zqvcltype.h"
+#include "core/Zqclasses/RecordSet.h"
+#include "core/Zqcommon/Packet.h"
 #include "core/Zqdataset/Query.h"
+#include "core/Zqdataset/Real.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 
@@ -18,7 +21,9 @@ TfmZQGridEditor::TfmZQGridEditor(IDesigner* D) : TfmZQGridEditorBase("TZQGrid �
     SetColor(RGB(205, 217, 233));
     SetBounds(Left(), Top(), 916, 585);
     const int rowH = TPropertyRows::RowHeight;
-    EditBox->SetBounds(0, 0, 908, 282);
+    // The tab strip over the grid's box.
+    ZQTabDataSet = NewDataSetTabs(this, this, Rect(0, 0, 908, TPageControl::TabHeight + 8), [this](int i) { ZQTabDataSetChange(i); });
+    EditBox->SetBounds(0, TPageControl::TabHeight + 8, 908, 282 - TPageControl::TabHeight - 8);
     PnSelect = new TCaptionText(this);
     PnSelect->SetParent(this);
     PnSelect->SetBounds(8, 286, 200, 16);
@@ -122,6 +127,12 @@ TfmZQGridEditor::TfmZQGridEditor(IDesigner* D) : TfmZQGridEditorBase("TZQGrid �
     ZQClBtnMerge->OnClick = [this](TObject* s) { ZQClBtnMergeClick(s); };
     ZQClBtnMergeClear = button("병합 초기화", "병합 초기화 (&C)", y += rowH);
     ZQClBtnMergeClear->OnClick = [this](TObject* s) { ZQClBtnMergeClearClick(s); };
+    // Below the grid panel: the real-time components, on tab 1.
+    LvZQReal = new TListBox(this);
+    LvZQReal->SetParent(PnProperty);
+    LvZQReal->SetBounds(260, 8 * rowH + 4, 250, 5 * rowH - 8);
+    LvZQReal->SetVisible(false);
+    LvZQReal->OnClick = [this](TObject* s) { LvZQRealChange(s); };
     // Right of the panel: the field buttons and the query's field list.
     auto gutter = [this](const char* text, int y, void (TfmZQGridEditor::*click)(TObject*)) {
         return NewButton(this, this, Rect(530, y, 566, y + 24), text, [this, click](TObject* s) { (this->*click)(s); });
@@ -161,22 +172,72 @@ TZQRecordSet* TfmZQGridEditor::QueryBody() const
     return Grid()->ZQQuery() ? Grid()->ZQQuery()->BodySet() : nullptr;
 }
 
+TZQReal* TfmZQGridEditor::ChosenReal() const
+{
+    const int k = LvZQReal->ItemIndex();
+    return k >= 0 && k < LvZQReal->Items()->Count() ? dynamic_cast<TZQReal*>(LvZQReal->Items()->Objects(k)) : nullptr;
+}
+
+TZQRecordSet* TfmZQGridEditor::ShownBody() const
+{
+    if (FTab == 0)
+        return QueryBody();
+    TZQReal* real = ChosenReal();
+    return real ? real->BodySet() : nullptr;
+}
+
 std::string TfmZQGridEditor::BindingText(int ACol, int ARow) const
 {
-    if (ARow != WorkCopy->FixedRows() || ACol < 0 || ACol >= WorkCopy->ColCount())
+    const int first = WorkCopy->FixedRows();
+    if (ARow < first || ACol < 0 || ACol >= WorkCopy->ColCount())
         return "";
-    const std::string name = FieldNameOf(QueryBody(), Grid()->Column(ACol).Info.FieldValue);
+    const TZQGridColumn& c = Grid()->Column(ACol);
+    std::string name;
+    if (ARow == first)
+        name = FieldNameOf(QueryBody(), c.Info.FieldValue);
+    else if (const int k = ARow - first - 1; k < LvZQReal->Items()->Count())
+        if (auto* real = dynamic_cast<TZQReal*>(LvZQReal->Items()->Objects(k)))
+            if (const TZQFieldLink* link = c.Links.Find(ACol, 0, real->TR()))
+                name = FieldNameOf(real->BodySet(), link->FieldValue);
     return name.empty() ? "(없음)" : name;
 }
 
-std::string TfmZQGridEditor::ZQLvFieldInfoTip(int Row) const { return FieldTitleOf(QueryBody(), Row); }
+std::string TfmZQGridEditor::ZQLvFieldInfoTip(int Row) const { return FieldTitleOf(ShownBody(), Row); }
 
 void TfmZQGridEditor::StoreField(bool Base)
 {
     int index = -1;
     if (!ChosenField(ZQLvField, index))
         return;
+    if (FTab != 0)
+        return StoreLink(Base, index);
     ApplyToSelection([&](TZQGridColumn& c, int) { (Base ? c.Info.FieldBase : c.Info.FieldValue) = index; });
+    WorkCopy->Invalidate();
+}
+
+void TfmZQGridEditor::StoreLink(bool Base, int Index)
+{
+    // The links of the chosen component's TR kind, on row 0 of each column.
+    TZQReal* real = ChosenReal();
+    if (!real)
+        return;
+    const int tr = real->TR();
+    ApplyToSelection([&](TZQGridColumn& c, int col) {
+        if (Index >= 0) {
+            TZQFieldLink& link = c.Links.GetItem(col, 0, tr);
+            (Base ? link.FieldBase : link.FieldValue) = Index;
+            return;
+        }
+        // "(없음)": a link with a value field loses that field (or its base field); a
+        // link without one goes.
+        if (!c.Links.HasItem(col, 0, tr))
+            return;
+        TZQFieldLink& link = c.Links.GetItem(col, 0, tr);
+        if (link.FieldValue >= 0)
+            (Base ? link.FieldBase : link.FieldValue) = -1;
+        else
+            c.Links.Del(col, 0, tr);
+    });
     WorkCopy->Invalidate();
 }
 
@@ -193,11 +254,130 @@ void TfmZQGridEditor::ZQLvFieldDblClick(TObject*)
 
 void TfmZQGridEditor::Arranged()
 {
-    ::FillFieldList(ZQLvField, QueryBody());
+    // The component's data rows are kept for writing back; while editing the grid shows
+    // its fixed rows, the query's row and a row per real-time component.
+    FDataRows = std::max(0, WorkCopy->RowCount() - WorkCopy->FixedRows());
+    LvZQReal->Items()->BeginUpdate();
+    LvZQReal->Items()->Clear();
+    const TZQRealList* reals = Grid()->ZQRealList();
+    for (int i = 0; i < reals->Count(); ++i) {
+        TZQReal* real = reals->Items(i)->ZQReal();
+        const std::string text = real ? real->Name() + "  " + ZQCommon::GetLocalRealTRStr(real->TR()) : "(NULL)";
+        LvZQReal->Items()->AddObject(text, real);
+    }
+    LvZQReal->Items()->EndUpdate();
+    WorkCopy->SetRowCount(EditingRows(WorkCopy->FixedRows()));
+    ZQTabDataSetChange(0);
     ZQEdtFixedCols->SetText(std::to_string(Grid()->FixedCols()));
     FFilling = true;
     ZQClBtnColor->SetColor(WorkCopy->Color());
     FFilling = false;
+}
+
+void TfmZQGridEditor::ZQTabDataSetChange(int Index)
+{
+    FTab = Index;
+    if (ZQTabDataSet->ActivePageIndex() != Index)
+        ZQTabDataSet->SetActivePageIndex(Index);
+    LvZQReal->SetVisible(Index == 1);
+    if (Index == 1) {
+        if (LvZQReal->Items()->Count() > 0)
+            LvZQReal->SetItemIndex(0);
+        LvZQRealChange(LvZQReal);
+    } else
+        ::FillFieldList(ZQLvField, QueryBody());
+    ZQEdtDefValue->SetText(FSelected >= 0 ? GetBaseText(StartCol, StartRow) : "");
+}
+
+void TfmZQGridEditor::LvZQRealChange(TObject*)
+{
+    if (FTab != 1)
+        return;
+    TZQReal* real = ChosenReal();
+    ::FillFieldList(ZQLvField, real ? real->BodySet() : nullptr);
+    // The base text follows the chosen component.
+    ZQEdtDefValue->SetText(FSelected >= 0 ? GetBaseText(StartCol, StartRow) : "");
+}
+
+void TfmZQGridEditor::CopyGrid(TZQCustomGridBase* Dest, TZQCustomGridBase* Source)
+{
+    if (Source != WorkCopy)
+        return Dest->Assign(Source);
+    // Writing back: the editor never sets row heights, so the component keeps its own,
+    // also on the rows the editor did not show; merges that leave its rows are dropped.
+    const bool heights = !Dest->RowHeightText().empty();
+    std::vector<int> kept;
+    for (int r = 0; heights && r < Dest->RowCount(); ++r)
+        kept.push_back(Dest->RowHeights(r));
+    Dest->Assign(Source);
+    for (int r = 0; r < std::min(Dest->RowCount(), int(kept.size())); ++r)
+        Dest->SetRowHeights(r, kept[r]);
+    auto* g = static_cast<TZQGrid*>(Dest);
+    std::vector<TZQMerge> merges;
+    for (const auto& m : g->Merges())
+        if (m.Right < g->ColCount() && m.Bottom < g->RowCount())
+            merges.push_back(m);
+    g->SetMerges(merges);
+}
+
+void TfmZQGridEditor::ApplyToComponent()
+{
+    if (!Component() || !WorkCopy)
+        return;
+    // The component gets its own data rows back, and the height that shows them when
+    // the working copy was fitted to its rows.
+    const int rows = WorkCopy->RowCount(), height = WorkCopy->Height();
+    const bool fitted = height == WorkCopy->ContentHeight();
+    const std::vector<TZQMerge> merges = Grid()->Merges();
+    WorkCopy->SetRowCount(WorkCopy->FixedRows() + FDataRows);
+    if (fitted)
+        WorkCopy->SetHeight(WorkCopy->ContentHeight());
+    TfmZQGridEditorBase::ApplyToComponent();
+    WorkCopy->SetRowCount(rows);
+    WorkCopy->SetHeight(height);
+    Grid()->SetMerges(merges);
+}
+
+void TfmZQGridEditor::ApplyCount(TEdit* Edit)
+{
+    // Merges on rows not shown now belong to the component's data rows: they stay.
+    const std::vector<TZQMerge> merges = Grid()->Merges();
+    auto keepMerges = [&] {
+        std::vector<TZQMerge> keep;
+        for (const auto& m : merges)
+            if (m.Right < WorkCopy->ColCount())
+                keep.push_back(m);
+        Grid()->SetMerges(keep);
+    };
+    if (Edit != ZQEdtFixedRows) {
+        TfmZQGridEditorBase::ApplyCount(Edit);
+        return keepMerges();
+    }
+    // The fixed rows: the rows while editing follow them, the data rows are kept for
+    // writing back.
+    int n = 0;
+    const std::string t = Edit->Text();
+    if (!ReadInteger(t, n)) {
+        Fail("'" + t + "' is not a valid integer value");
+        return ShowGridSettings();
+    }
+    if (n < 0 || EditingRows(n) > MaxCount() || n + FDataRows > MaxCount()) {
+        Fail("값의 범위가 올바르지 않습니다: " + t);
+        return ShowGridSettings();
+    }
+    WorkCopy->SetRowCount(std::max(WorkCopy->RowCount(), n));
+    WorkCopy->SetFixedRows(n);
+    WorkCopy->SetRowCount(EditingRows(n));
+    keepMerges();
+    CountsChanged();
+}
+
+void TfmZQGridEditor::CountsChanged()
+{
+    WorkCopy->SetBounds(8, 8, WorkCopy->ContentWidth(), WorkCopy->ContentHeight());
+    StartCol = StartRow = EndCol = EndRow = -1;
+    ShowGridSettings();
+    SelectionChanged();
 }
 
 void TfmZQGridEditor::ZQClBtnMergeClick(TObject*)
@@ -293,6 +473,22 @@ std::string TfmZQGridEditor::GetBaseText(int ACol, int ARow) const
     case ZQBrevan2::cctBaseValue:
         return "(기준 값 없음)";   // the grid holds no cell data of its own
     case ZQBrevan2::cctBaseField: {
+        if (FTab == 1) {
+            if (LvZQReal->ItemIndex() < 0)
+                return "(없음)";
+            TZQReal* real = ChosenReal();
+            if (!real)
+                return "(ZQReal 끊김)";
+            const TZQFieldLink* link = Grid()->Column(ACol).Links.Find(ACol, 0, real->TR());
+            if (!link)
+                return "(없음)";
+            if (link->FieldBase == -1)
+                return "(연결 끊김)";
+            const std::string name = FieldNameOf(real->BodySet(), link->FieldBase);
+            return name.empty() ? "(Idx range error)" : "[" + name + "]";
+        }
+        if (FTab != 0)
+            return "(잘못된 연결)";
         if (i.FieldBase < 0)
             return "(없음)";
         if (!Grid()->ZQQuery())

@@ -72,11 +72,40 @@ TfmZQLabelGridEditor::TfmZQLabelGridEditor(IDesigner* D) : TfmZQGridEditorBase("
         p->SetParent(parent);
         return p;
     };
-    PnProperty = panel(this);
-    PnProperty->SetBounds(0, 156, 500, 17 * kRowHeight + 4);
+    // The arrangement: a strip along the bottom for the buttons; right, the field list
+    // behind SplitField; left, the grid above SplitProp and the property panel.
+    auto aligned = [this](TControl* c, TWinControl* parent, TAlign side, int size) {
+        c->SetParent(parent);
+        c->SetAlign(side);
+        if (side == alTop || side == alBottom)
+            c->SetHeight(size);
+        else if (side != alClient)
+            c->SetWidth(size);
+    };
+    auto* strip = new TWinControl(this);
+    aligned(strip, this, alBottom, 40);
+    strip->SetColor(Color());
+    PnGutter = new TWinControl(this);
+    aligned(PnGutter, this, alRight, 186 + 46);
+    SplitField = new TSplitter(this);
+    aligned(SplitField, this, alRight, 4);
+    PnDesign = new TWinControl(this);
+    aligned(PnDesign, this, alClient, 0);
+    aligned(EditBox, PnDesign, alClient, 0);
+    PnProperty = new TWinControl(this);
+    aligned(PnProperty, PnDesign, alBottom, 17 * kRowHeight + 4);
+    SplitProp = new TSplitter(this);
+    aligned(SplitProp, PnDesign, alBottom, 4);
+    SplitProp->SetCursor(crVSplit);
     PnGrid = panel(PnProperty);
     PnGrid->SetBounds(250, 0, 250, 5 * kRowHeight);
-    PnGutter = panel(this);
+    // The buttons lie on the strip, at its right end.
+    strip->OnResize = [this, strip](TObject*) {
+        const int w = strip->Width(), y = strip->Top() + 6;
+        BtnOk->SetBounds(w - 252, y, 80, 26), BtnCancel->SetBounds(w - 168, y, 80, 26), BtnApply->SetBounds(w - 84, y, 80, 26);
+    };
+    for (TButton* b : {BtnOk, BtnCancel, BtnApply})
+        b->BringToFront();
 
     FRows = std::make_unique<TPropertyRows>(this, PnProperty);
     auto caption = [this](TWinControl* parent, const char* title, int y, int x = 0) { return FRows->Caption(parent, title, y, x); };
@@ -185,6 +214,8 @@ TfmZQLabelGridEditor::TfmZQLabelGridEditor(IDesigner* D) : TfmZQGridEditorBase("
     ZQLvField = new TListBox(this);
     ZQLvField->SetParent(PnGutter);
     ZQLvField->SetBounds(42, 0, 186, 440);
+    // The list fills the gutter beside its buttons; SplitField widens it.
+    PnGutter->OnResize = [this](TObject*) { ZQLvField->SetBounds(42, 0, std::max(1, PnGutter->Width() - 46), PnGutter->Height()); };
     ZQLvField->OnDblClick = [this](TObject* s) { ZQLvFieldDblClick(s); };
     EditBox->OnClick = [this](TObject* s) { EditBoxClick(s); };
 
@@ -220,36 +251,22 @@ void TfmZQLabelGridEditor::LoadGeometry()
     if (OpenGeometryKey(reg, false)) {
         auto read = [&](const char* name, int def) { return reg.ValueExists(name) ? reg.ReadInteger(name) : def; };
         PnProperty->SetHeight(std::max(40, read("PnProperty", PnProperty->Height())));
-        ZQLvField->SetWidth(std::max(40, read("ZQLvField", ZQLvField->Width())));
+        PnGutter->SetWidth(std::max(40, read("ZQLvField", ZQLvField->Width())) + 46);
     }
-    Relayout();
-}
-
-void TfmZQLabelGridEditor::Relayout()
-{
-    // The pieces take their places around the panel and the list.
-    const int w = Width(), h = Height(), gutter = ZQLvField->Width() + 46;
-    const int buttons = h - 34, prop = std::max(0, buttons - 6 - PnProperty->Height());
-    PnProperty->SetBounds(0, prop, std::max(500, w - gutter - 4), PnProperty->Height());
-    EditBox->SetBounds(0, 0, w - gutter - 4, std::max(20, prop - 4));
-    PnGutter->SetBounds(w - gutter, 0, gutter, std::max(40, buttons - 6));
-    ZQLvField->SetBounds(42, 0, ZQLvField->Width(), std::max(40, buttons - 6));
-    BtnOk->SetLeft(w - 252), BtnCancel->SetLeft(w - 168), BtnApply->SetLeft(w - 84);
-    for (TButton* b : {BtnOk, BtnCancel, BtnApply})
-        b->SetTop(buttons);
 }
 
 void TfmZQLabelGridEditor::Arranged()
 {
-    // The form fits the grid, the panel below it and the field list beside it.
-    const int gutter = ZQLvField->Width() + 46;
-    SetWidth(std::max(738, WorkCopy->Width() + gutter + 24));
-    SetHeight(std::max(536, WorkCopy->Height() + PnProperty->Height() + 56 + 16));
+    // The form fits the grid, the panel below it and the field list beside it, as far as
+    // the screen holds it.
+    const int gutter = PnGutter->Width() + SplitField->Width();
+    const TSize screen = ScreenSize();
+    SetWidth(std::min(screen.cx, std::max(738, WorkCopy->Width() + gutter + 24)));
+    SetHeight(std::min(screen.cy, std::max(536, WorkCopy->Height() + PnProperty->Height() + SplitProp->Height() + 56 + 16)));
     ZQCbZQReal->Items()->Clear();
     ZQCbZQReal->Items()->Add("(없음)");
     ZQBrevan2::GetComponentNames(dynamic_cast<TControl*>(Component()), ZQCbZQReal->Items(), "TZQReal");
     ShowGridColours();
-    Relayout();
 }
 
 void TfmZQLabelGridEditor::ShowGridColours()

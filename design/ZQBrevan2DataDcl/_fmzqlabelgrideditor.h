@@ -11,6 +11,7 @@
 
 #include "design/ZQBrevan2DataDcl/Zqcellpanel.h"
 #include "design/ZQBrevan2DataDcl/Zqgrideditors.h"
+#include "platform/ExtCtrls.h"
 
 class TZQColorButton;
 class TZQRecordSet;
@@ -22,8 +23,13 @@ public:
     std::string ClassName() const override { return "TfmZQLabelGridEditor"; }
     TZQLabelGrid* Grid() const { return static_cast<TZQLabelGrid*>(WorkCopy); }
 
+    // Left the grid's box above SplitProp and the property panel; right, behind
+    // SplitField, the field buttons and list.
+    TWinControl* PnDesign;
+    TSplitter* SplitProp;
     TWinControl* PnProperty;
     TWinControl* PnGrid;
+    TSplitter* SplitField;
     TWinControl* PnGutter;
     // The property panel: enabled only while a cell is selected; each change acts on
     // every selected cell.
@@ -93,7 +99,6 @@ protected:
 private:
     void ResetProperties();
     void ShowGridColours();
-    void Relayout();
     void FillFieldList(TComponent* Real);
     TZQRecordSet* BodyOf(const TZQGridLabel* Label) const;
     void StoreField(bool Base);

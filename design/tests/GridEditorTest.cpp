@@ -39,7 +39,7 @@ TEST_F(DesignTest, MergeGridEditorEditsItsCopyAndWritesItBackOnOkOnly)
         EXPECT_EQ(f->Caption(), "TZQGrid 편집기 - ZQGrid1");
         EXPECT_EQ(f->RegistryKey, "Software\\Dovantrix\\DesignHost\\Property Editors\\ZQLabelGrid Editor");
         Enter(f->ZQEdtColCount, "8");
-        f->SelectCells(0, 1, 1, 2);
+        f->SelectCells(0, 0, 1, 1);
         f->ZQClBtnMergeClick(f->ZQClBtnMerge);
         EXPECT_EQ(f->Grid()->Merges().size(), 1u);
         f->BtnCancelClick(f->BtnCancel);
@@ -69,12 +69,14 @@ TEST_F(DesignTest, MergeGridEditorEditsItsCopyAndWritesItBackOnOkOnly)
         EXPECT_EQ(f->ZQEdtColCount->Text(), "7");
         Enter(f->ZQEdtRowCount, "x1");
         EXPECT_EQ(f->WorkCopy->RowCount(), 6);
-        // More fixed rows keep the data rows: the row count grows with them, and back.
+        // The fixed rows set the rows while editing (the fixed rows and the query's row,
+        // no real-time components here); a merge on the rows no longer shown stays.
         Enter(f->ZQEdtFixedRows, "2");
-        EXPECT_EQ(f->WorkCopy->RowCount(), 7);
+        EXPECT_EQ(f->WorkCopy->RowCount(), 3);
         Enter(f->ZQEdtFixedRows, "1");
-        EXPECT_EQ(f->WorkCopy->RowCount(), 6);
+        EXPECT_EQ(f->WorkCopy->RowCount(), 2);
         EXPECT_EQ(f->Grid()->Merges(), (std::vector<TZQMerge>{{2, 2, 3, 4}}));
+        EXPECT_EQ(f->DataRowCount(), 4);
         f->SelectCells(0, 0, 1, 0);
         f->SaveScreenshot(Shot("TfmZQGridEditor"));
         f->SetBounds(100, 90, 760, 560);
@@ -82,7 +84,7 @@ TEST_F(DesignTest, MergeGridEditorEditsItsCopyAndWritesItBackOnOkOnly)
     });
     ed->Edit();
     EXPECT_EQ(grid->ColCount(), 7);
-    EXPECT_EQ(grid->RowCount(), 6);
+    EXPECT_EQ(grid->RowCount(), 5) << "the typed row count lasts only while editing";
     EXPECT_EQ(grid->Merges(), (std::vector<TZQMerge>{{2, 2, 3, 4}}));
     EXPECT_EQ(Designer->ModifiedCount(), modified + 1);
     EXPECT_GE(Messages.size(), 3u);

@@ -6,6 +6,7 @@
 #include "core/Zqdataset/Real.h"
 #include "design/ZQBrevan2DataDcl/_fmzqlabelgrideditor.h"
 #include "platform/Registry.h"
+#include "platform/testing/InputSim.h"
 
 using namespace DesignIntf;
 using namespace designtest;
@@ -362,6 +363,51 @@ TEST_F(LabelGridTest, ReopensWithThePanelHeightAndFieldListWidthItWasClosedWith)
         EXPECT_EQ(f->PnProperty->Height(), 300);
         EXPECT_EQ(f->ZQLvField->Width(), 220);
         EXPECT_LE(f->PnProperty->Top() + 300, f->BtnOk->Top());
+        f->BtnCancelClick(nullptr);
+    });
+}
+
+TEST_F(LabelGridTest, TheSplittersSizeThePanelAndTheFieldListAndTheNextEditorFindsThem)
+{
+    int panel = 0, list = 0;
+    Edit([&](TfmZQLabelGridEditor* f) {
+        panel = f->PnProperty->Height(), list = f->ZQLvField->Width();
+        const int bottom = f->PnProperty->Top() + panel;
+        // SplitProp 50 pixels up, SplitField 30 pixels to the left.
+        SimulateMouse(f->SplitProp, smDown, mbLeft, {20, 1});
+        SimulateMouse(f->SplitProp, smMove, mbLeft, {20, -49}, TShiftState() << ssLeft);
+        SimulateMouse(f->SplitProp, smUp, mbLeft, {20, -49});
+        SimulateMouse(f->SplitField, smDown, mbLeft, {1, 20});
+        SimulateMouse(f->SplitField, smMove, mbLeft, {-29, 20}, TShiftState() << ssLeft);
+        SimulateMouse(f->SplitField, smUp, mbLeft, {-29, 20});
+        EXPECT_EQ(f->PnProperty->Height(), panel + 50);
+        EXPECT_EQ(f->PnProperty->Top() + f->PnProperty->Height(), bottom) << "the panel grows upwards";
+        EXPECT_EQ(f->SplitProp->Top() + f->SplitProp->Height(), f->PnProperty->Top());
+        EXPECT_EQ(f->EditBox->Height(), f->SplitProp->Top());
+        EXPECT_EQ(f->ZQLvField->Width(), list + 30);
+        EXPECT_LE(f->SplitField->Left() + f->SplitField->Width(), f->PnGutter->Left());
+        f->BtnCancelClick(nullptr);
+    });
+    Edit([&](TfmZQLabelGridEditor* f) {
+        EXPECT_EQ(f->PnProperty->Height(), panel + 50);
+        EXPECT_EQ(f->ZQLvField->Width(), list + 30);
+        f->BtnCancelClick(nullptr);
+    });
+}
+
+TEST_F(LabelGridTest, AGridWiderThanTheScreenGivesAWindowThatTheScreenHolds)
+{
+    Grid->SetColCount(40);
+    Grid->SetRowCount(60);
+    Grid->SetBounds(0, 0, Grid->ContentWidth(), Grid->ContentHeight());
+    const TSize screen = ScreenSize();
+    ASSERT_GT(Grid->Width(), screen.cx);
+    Edit([&](TfmZQLabelGridEditor* f) {
+        EXPECT_EQ(f->Width(), screen.cx);
+        EXPECT_EQ(f->Height(), screen.cy);
+        EXPECT_GT(f->PnProperty->Height(), 0);
+        EXPECT_GE(f->BtnApply->Left() + f->BtnApply->Width(), screen.cx - 8) << "the buttons stay in sight";
+        EXPECT_LE(f->BtnApply->Left() + f->BtnApply->Width(), screen.cx);
         f->BtnCancelClick(nullptr);
     });
 }

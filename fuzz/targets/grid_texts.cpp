@@ -1,5 +1,5 @@
-// The grid package's texts in a form file: label cells, merge-grid columns and merges,
-// row-list columns, column widths and row heights, each read into a fresh grid. A text
+// The grid package's texts in a form file: label cells, merge-grid columns, merges and
+// field links, row-list columns, column widths and row heights, each read into a fresh grid. A text
 // that is taken must write back to a text that reads again to itself; one that is
 // refused leaves the grid as it was.
 #include "fuzz/FuzzTarget.h"
@@ -37,7 +37,7 @@ FUZZ_TARGET(grid_texts)
 {
     fuzzing::StartApplication();
     fuzzing::Input in(Data, Size);
-    const int which = in.Byte() % 6;
+    const int which = in.Byte() % 7;
     const std::string text = in.Rest();
     switch (which) {
     case 0:
@@ -58,6 +58,10 @@ FUZZ_TARGET(grid_texts)
     case 4:
         Check<TZQLabelGrid>(text, [](TZQLabelGrid& g) { return g.RowHeightText(); },
                             [](TZQLabelGrid& g, const std::string& t) { g.SetRowHeightText(t); });
+        break;
+    case 6:
+        Check<TZQGrid>(text, [](TZQGrid& g) { return g.FieldLinkText(); },
+                       [](TZQGrid& g, const std::string& t) { g.SetFieldLinkText(t); });
         break;
     default: {
         std::vector<std::string> lines;

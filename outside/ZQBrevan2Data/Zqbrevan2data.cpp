@@ -2,6 +2,7 @@
 #include "outside/ZQBrevan2Data/Zqordergrid.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 #include "core/Zqdataset/Query.h"
@@ -230,7 +231,75 @@ void TZQGrid::Assign(TPersistent* Source)
         FFixedCols = s->FFixedCols;
         SetZQQuery(s->FQuery);
         SetMerges(s->FMerges);
+        FRealList.SetCount(s->FRealList.Count());
+        for (int i = 0; i < FRealList.Count(); ++i)
+            FRealList.Items(i)->SetZQReal(s->FRealList.Items(i)->ZQReal());
     }
+}
+
+void TZQRealItem::SetZQReal(TZQReal* v)
+{
+    FReal = v;
+    // The grid forgets the component when it goes (another entry may hold it too).
+    if (v)
+        v->FreeNotification(FGrid);
+    FGrid->Changed();
+}
+
+TZQRealItem* TZQRealList::Add(TZQReal* AReal)
+{
+    FItems.push_back(std::make_unique<TZQRealItem>(FGrid));
+    if (AReal)
+        FItems.back()->SetZQReal(AReal);
+    return FItems.back().get();
+}
+
+void TZQRealList::SetCount(int N)
+{
+    if (N < 0)
+        throw EInvalidOperation("Real-time list count " + std::to_string(N) + " is out of range");
+    while (int(FItems.size()) > N)
+        FItems.pop_back();
+    while (int(FItems.size()) < N)
+        Add();
+}
+
+std::string TZQGrid::FieldLinkText() const
+{
+    std::string out;
+    for (int c = 0; c < ColCount(); ++c)
+        for (const auto& [key, link] : Column(c).Links.Items()) {
+            const auto [col, row, tr] = key;
+            out += (out.empty() ? "" : ";") + std::to_string(col) + "," + std::to_string(row) + "," + std::to_string(tr) +
+                   "," + std::to_string(link.FieldValue) + "," + std::to_string(link.FieldBase);
+        }
+    return out;
+}
+
+void TZQGrid::SetFieldLinkText(const std::string& Text)
+{
+    // Read whole before anything changes: a bad link leaves the columns as they were.
+    std::vector<std::pair<std::tuple<int, int, int>, TZQFieldLink>> links;
+    if (!Text.empty())
+        for (const auto& item : Split(Text, ';')) {
+            const auto f = Split(item, ',');
+            int n[5] = {};
+            bool ok = f.size() == 5;
+            for (std::size_t k = 0; ok && k < 5; ++k) {
+                const char* end = f[k].data() + f[k].size();
+                const auto [at, ec] = std::from_chars(f[k].data(), end, n[k]);
+                ok = ec == std::errc() && at == end && !f[k].empty();
+            }
+            const auto [c, r, tr, v, b] = n;
+            if (!ok || c < 0 || c >= ColCount() || r < 0 || tr < 0 || v < -1 || b < -1)
+                throw EInvalidOperation("Field link \"" + item + "\" is not valid");
+            links.push_back({{c, r, tr}, {v, b}});
+        }
+    for (int c = 0; c < ColCount(); ++c)
+        Column(c).Links.Clear();
+    for (const auto& [key, link] : links)
+        Column(std::get<0>(key)).Links.GetItem(std::get<0>(key), std::get<1>(key), std::get<2>(key)) = link;
+    Changed();
 }
 
 void TZQGridColumn::SetTitle(int R, const std::string& Text)
@@ -261,19 +330,20 @@ TZQGridColumn& TZQGrid::Column(int I)
 
 void TZQGrid::SetZQQuery(TZQQuery* v)
 {
-    if (FQuery)
-        FQuery->RemoveFreeNotification(this);
-    FQuery = v;
-    if (v)
-        v->FreeNotification(this);
+    ReplaceReference(FQuery, v);
     Changed();
 }
 
 void TZQGrid::Notification(TComponent* AComponent, TOperation Operation)
 {
     TZQCustomGridBase::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FQuery)
+    if (Operation != opRemove)
+        return;
+    if (AComponent == FQuery)
         FQuery = nullptr;
+    for (auto& item : FRealList.FItems)
+        if (static_cast<TComponent*>(item->FReal) == AComponent)
+            item->FReal = nullptr;
 }
 
 std::string TZQGrid::CellText(int ACol, int ARow) const
@@ -555,21 +625,13 @@ void TZQCheGrid::Assign(TPersistent* Source)
 
 void TZQCheGrid::SetZQQuery(TZQQuery* v)
 {
-    if (FQuery)
-        FQuery->RemoveFreeNotification(this);
-    FQuery = v;
-    if (v)
-        v->FreeNotification(this);
+    ReplaceReference(FQuery, v);
     Changed();
 }
 
 void TZQCheGrid::SetZQReal(TZQReal* v)
 {
-    if (FReal)
-        FReal->RemoveFreeNotification(this);
-    FReal = v;
-    if (v)
-        v->FreeNotification(this);
+    ReplaceReference(FReal, v);
     Changed();
 }
 
@@ -598,7 +660,11 @@ void TZQGrid::Paint()
     TZQCustomGridBase::Paint();
     TCanvas* c = Canvas();
     for (const auto& m : FMerges) {
-        const TRect a = CellRect(m.Left, m.Top), b = CellRect(m.Right, m.Bottom);
+        // A merge on rows the grid does not show now is drawn as far as it is shown.
+        if (m.Left >= ColCount() || m.Top >= RowCount())
+            continue;
+        const TRect a = CellRect(m.Left, m.Top);
+        const TRect b = CellRect(std::min(m.Right, ColCount() - 1), std::min(m.Bottom, RowCount() - 1));
         const TRect r = Rect(a.Left, a.Top, b.Right, b.Bottom);
         FillRect(c, r, m.Top < FixedRows() ? FixedColor() : Color());
         c->TextOut(r.Left + 2, r.Top + 2, "merged");
@@ -657,11 +723,21 @@ bool Registered = [] {
     RegisterOrderGrid();
     RegisterComponentClass<TZQGrid>("TZQGrid");
     // Merges after the counts: each is checked against the grid as read so far.
+    Publish<TZQRealItem>("TZQRealItem", "TPersistent")
+        .Component<TZQReal>("ZQReal", "TZQReal", &TZQRealItem::ZQReal, &TZQRealItem::SetZQReal);
     Publish<TZQGrid>("TZQGrid", "TZQCustomGridBase")
         .Int("FixedCols", &TZQGrid::FixedCols, &TZQGrid::SetFixedCols).Default(0)
         .Component<TZQQuery>("ZQQuery", "TZQQuery", &TZQGrid::ZQQuery, &TZQGrid::SetZQQuery)
+        .Collection("ZQRealList", "TZQRealItem", [](TZQGrid& g) { return g.ZQRealList()->Count(); },
+                    [](TZQGrid& g, int n) { g.ZQRealList()->SetCount(n); },
+                    [](TZQGrid& g, int i) -> TPersistent* { return g.ZQRealList()->Items(i); })
+        .StoredIf([](TZQGrid& g) { return g.ZQRealList()->Count() > 0; })
         .Str("ColumnList", [](TZQGrid& g) { return g.ColumnText(); },
              [](TZQGrid& g, const std::string& t) { g.SetColumnText(t); })
+        .Default("")
+        // The links after the columns they belong to.
+        .Str("FieldLinkList", [](TZQGrid& g) { return g.FieldLinkText(); },
+             [](TZQGrid& g, const std::string& t) { g.SetFieldLinkText(t); })
         .Default("")
         .Str("MergeList", [](TZQGrid& g) {
                  std::string t;

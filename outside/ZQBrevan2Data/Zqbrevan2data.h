@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/Controls.h"
@@ -104,23 +106,53 @@ struct TZQCellValue {
     bool operator==(const TZQCellValue&) const = default;
 };
 
-// A merge grid column: its fixed flag, a title per fixed row, its display settings
-// and font.
+// The body fields of one real-time kind that a merge grid cell shows: a value field
+// and a base field (-1 none).
+struct TZQFieldLink {
+    int FieldValue = -1, FieldBase = -1;
+    bool operator==(const TZQFieldLink&) const = default;
+};
+
+// Field links keyed by column, row and real-time TR kind.
+class TZQFieldLinks {
+public:
+    bool HasItem(int ACol, int ARow, int ATR) const { return FItems.count({ACol, ARow, ATR}) > 0; }
+    // The link at the key, created (with no fields) when missing.
+    TZQFieldLink& GetItem(int ACol, int ARow, int ATR) { return FItems[{ACol, ARow, ATR}]; }
+    // The link at the key, or null.
+    const TZQFieldLink* Find(int ACol, int ARow, int ATR) const
+    {
+        auto it = FItems.find({ACol, ARow, ATR});
+        return it == FItems.end() ? nullptr : &it->second;
+    }
+    void Del(int ACol, int ARow, int ATR) { FItems.erase({ACol, ARow, ATR}); }
+    int Count() const { return int(FItems.size()); }
+    const std::map<std::tuple<int, int, int>, TZQFieldLink>& Items() const { return FItems; }
+    void Clear() { FItems.clear(); }
+    bool operator==(const TZQFieldLinks&) const = default;
+
+private:
+    std::map<std::tuple<int, int, int>, TZQFieldLink> FItems;
+};
+
+// A merge grid column: its fixed flag, a title per fixed row, its display settings,
+// font and real-time field links.
 struct TZQGridColumn {
     TZQGridColumn() : Font(std::make_unique<TFont>()) {}
-    TZQGridColumn(const TZQGridColumn& o) : Fixed(o.Fixed), Titles(o.Titles), Info(o.Info), Font(std::make_unique<TFont>())
+    TZQGridColumn(const TZQGridColumn& o)
+        : Fixed(o.Fixed), Titles(o.Titles), Info(o.Info), Links(o.Links), Font(std::make_unique<TFont>())
     {
         Font->Assign(o.Font.get());
     }
     TZQGridColumn& operator=(const TZQGridColumn& o)
     {
-        Fixed = o.Fixed, Titles = o.Titles, Info = o.Info;
+        Fixed = o.Fixed, Titles = o.Titles, Info = o.Info, Links = o.Links;
         Font->Assign(o.Font.get());
         return *this;
     }
     bool operator==(const TZQGridColumn& o) const
     {
-        return Fixed == o.Fixed && Titles == o.Titles && Info == o.Info && *Font == *o.Font;
+        return Fixed == o.Fixed && Titles == o.Titles && Info == o.Info && Links == o.Links && *Font == *o.Font;
     }
     // The title of fixed row R; empty for a row without one.
     std::string Title(int R) const { return R >= 0 && R < int(Titles.size()) ? Titles[R] : ""; }
@@ -128,14 +160,53 @@ struct TZQGridColumn {
     bool Fixed = false;
     std::vector<std::string> Titles;
     TZQCellInfo Info;
+    TZQFieldLinks Links;
     std::unique_ptr<TFont> Font;
+};
+
+class TZQGrid;
+
+// One entry of a merge grid's real-time list: a real-time component of the form, or none.
+class TZQRealItem : public TPersistent {
+public:
+    explicit TZQRealItem(TZQGrid* AGrid) : FGrid(AGrid) {}
+    std::string ClassName() const override { return "TZQRealItem"; }
+    TZQReal* ZQReal() const { return FReal; }
+    void SetZQReal(TZQReal* v);
+
+private:
+    friend class TZQGrid;
+    TZQGrid* FGrid;
+    TZQReal* FReal = nullptr;
+};
+
+// The real-time components whose packets fill a merge grid's rows, in row order.
+class TZQRealList {
+public:
+    explicit TZQRealList(TZQGrid* AGrid) : FGrid(AGrid) {}
+    int Count() const { return int(FItems.size()); }
+    TZQRealItem* Items(int I) const { return FItems.at(std::size_t(I)).get(); }
+    TZQRealItem* Add(TZQReal* AReal = nullptr);
+    // Items added with none or removed from the end.
+    void SetCount(int N);
+
+private:
+    friend class TZQGrid;
+    TZQGrid* FGrid;
+    std::vector<std::unique_ptr<TZQRealItem>> FItems;
 };
 
 // The merge grid: blocks of cells shown as one.
 class TZQGrid : public TZQCustomGridBase {
 public:
-    explicit TZQGrid(TComponent* AOwner) : TZQCustomGridBase(AOwner) {}
+    explicit TZQGrid(TComponent* AOwner) : TZQCustomGridBase(AOwner), FRealList(this) {}
     std::string ClassName() const override { return "TZQGrid"; }
+    // The real-time components, one data row each after the query's rows.
+    TZQRealList* ZQRealList() { return &FRealList; }
+    const TZQRealList* ZQRealList() const { return &FRealList; }
+    // "column,row,TR,value,base" per field link of every column, ";" between links.
+    std::string FieldLinkText() const;
+    void SetFieldLinkText(const std::string& Text);
     // Merges the block of the two corner cells, in either corner order. A block that
     // leaves the grid or overlaps a merge raises EInvalidOperation.
     void MergeCells(int Col1, int Row1, int Col2, int Row2);
@@ -170,10 +241,12 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
+    friend class TZQRealItem;
     std::vector<TZQMerge> FMerges;
     TZQQuery* FQuery = nullptr;
     int FFixedCols = 0;
     mutable std::vector<TZQGridColumn> FColumns;
+    TZQRealList FRealList;
 };
 
 // Display settings and body-field bindings of one row-list grid column; a field index

@@ -76,6 +76,19 @@ public:
     // Components of the same owner hear of each other through the owner anyway.
     void FreeNotification(TComponent* AComponent);
     void RemoveFreeNotification(TComponent* AComponent);
+    // A reference property's setter: Field takes Value, the old component no longer
+    // tells this one of its freeing and the new one does. False when nothing changed.
+    template <class T> bool ReplaceReference(T*& Field, T* Value)
+    {
+        if (Field == Value)
+            return false;
+        if (Field)
+            Field->RemoveFreeNotification(this);
+        Field = Value;
+        if (Value)
+            Value->FreeNotification(this);
+        return true;
+    }
 
     // Expires when the component is freed (see Lifetime above): once its destruction
     // reaches TComponent's destructor, before the owned components are freed.

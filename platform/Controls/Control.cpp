@@ -588,13 +588,7 @@ void TControl::SetShowHint(bool v) { FShowHint = v; }
 
 void TControl::SetPopupMenu(TPopupMenu* v)
 {
-    if (FPopupMenu == v)
-        return;
-    if (FPopupMenu)
-        FPopupMenu->RemoveFreeNotification(this);
-    FPopupMenu = v;
-    if (v)
-        v->FreeNotification(this);
+    ReplaceReference(FPopupMenu, v);
 }
 
 void TControl::SetCursor(TCursor v) { FCursor = v; }

@@ -111,23 +111,23 @@ struct Fit {
     }
 };
 
-template <class Emit>
-void FitWindows(const std::vector<double>& v, int n, Emit emit)
+// x(i) is the value at position i (oldest first), read once per window slide.
+template <class Value, class Emit>
+void FitWindows(int count, Value x, int n, Emit emit)
 {
-    const int count = static_cast<int>(v.size());
     if (n < 1 || count < n) return;
-    const double anchor = v[0];
+    const double anchor = x(0);
     Fit f{static_cast<double>(n), n * (n + 1) / 2.0, n * (n + 1) * (2.0 * n + 1) / 6.0, 0, 0, 0, anchor, false};
     EqualRun run;
     for (int i = 0; i < count; ++i) {
-        const double y = v[static_cast<size_t>(i)] - anchor;
-        run.Push(v[static_cast<size_t>(i)]);
+        const double v = x(i), y = v - anchor;
+        run.Push(v);
         if (i < n) {
             f.sy += y;
             f.sxy += (i + 1) * y;
             f.syy += y * y;
         } else {
-            const double out = v[static_cast<size_t>(i - n)] - anchor;
+            const double out = x(i - n) - anchor;
             f.sxy += n * y - f.sy;
             f.sy += y - out;
             f.syy += y * y - out * out;
@@ -167,6 +167,7 @@ void MeanAndDeviation(TZQList* dayData, int type, int n, Emit emit)
         Moments m;
         EqualRun run;
         for (int i = 0; i < bars.count; ++i) {
+            Prefetch(newest, i, bars.count);
             const double v = x(i), y = v - anchor;
             run.Push(v);
             if (i < n) {
@@ -189,7 +190,15 @@ void FitFromData(TZQList* out, TZQList* dayData, int type, int n, Value value)
     double* o = Grow(out, bars.count - n + 1);
     if (!o) return;
     int w = 0;
-    FitWindows(Prices(dayData, type), n, [&](const Fit& f) { o[w++] = value(f); });
+    // Straight from the bars, without a copy of the prices first.
+    WithPriceType(type, [&](auto t) {
+        const DAYDATA* oldest = bars.newest + (bars.count - 1);
+        auto x = [oldest, &bars](int p) {
+            Prefetch(oldest, p, bars.count);
+            return PriceOf<decltype(t)::value>(oldest[-p]);
+        };
+        FitWindows(bars.count, x, n, [&](const Fit& f) { o[w++] = value(f); });
+    });
 }
 
 template <class Value>

@@ -232,6 +232,32 @@ struct Values {
     else if (out->GetCount() > 0 && out->Kind() == TZQList::ikDouble) out->SetLast(value);
 }
 
+// The value of the window before the newest one, when the output holds exactly one value
+// per earlier window (as the whole-series form and bar-by-bar updates leave it); false
+// when it cannot be trusted to stand for that window.
+inline bool PreviousWindowValue(const TZQList* out, int count, int n, bool append, double& prev)
+{
+    if (!out || out->Kind() != TZQList::ikDouble || count <= n) return false;
+    const int outs = out->GetCount();
+    const int back = append ? 0 : 1;
+    if (outs != count - n + 1 - (append ? 1 : 0) || outs <= back) return false;
+    prev = out->DoubleAt(outs - 1 - back);
+    return true;
+}
+
+// The simple average's update of the newest window: the running sum of the whole-series
+// form (the newest price `in` enters, `gone`, the price n bars before it, leaves) when
+// the output holds the window before, else the sum of the newest n prices afresh.
+inline void SmaStep(TZQList* out, const Bars& bars, int type, int n, bool append, double in, double gone)
+{
+    double prev;
+    if (PreviousWindowValue(out, bars.count, n, append, prev)) {
+        Put(out, prev + (in - gone) / n, append);
+        return;
+    }
+    Put(out, SumOfNewest(bars, type, n) / n, append);
+}
+
 // Bulk append of count values; null when count < 1 or out is no series list.
 inline double* Grow(TZQList* out, int count)
 {
@@ -407,13 +433,17 @@ struct UpdateMemo {
     State before{};
 
     // The memory for this output list (a free or the oldest slot when there is none).
+    // One thread-local object, so one lookup of the thread's storage a call.
     static UpdateMemo& For(const TZQList* out)
     {
-        thread_local UpdateMemo slots[8];
-        thread_local unsigned next = 0;
-        for (UpdateMemo& m : slots)
+        struct Slots {
+            UpdateMemo slot[8];
+            unsigned next = 0;
+        };
+        thread_local Slots slots;
+        for (UpdateMemo& m : slots.slot)
             if (m.out == out) return m;
-        UpdateMemo& m = slots[next++ % 8];
+        UpdateMemo& m = slots.slot[slots.next++ % 8];
         m = UpdateMemo{};
         m.out = out;
         return m;
@@ -489,6 +519,7 @@ void WindowHighLow(const Bars& bars, int n, Emit emit)
         double ph = -HUGE_VAL, pl = HUGE_VAL;  // the next block's prefix
         const int last = std::min(n - 1, bars.count - n - start);
         for (int t = 1; t <= last; ++t) {
+            Prefetch(oldest, start + n + t - 1, bars.count);  // the first read of these bars
             const DAYDATA& b = oldest[-(start + n + t - 1)];
             double wh = 0.0, wl = 0.0;
             if constexpr (High) {

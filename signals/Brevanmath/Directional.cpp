@@ -127,7 +127,7 @@ void DiLists(TZQList* plusDI, TZQList* minusDI, TZQList* sTR, TZQList* sPlus, TZ
 }
 
 // The newest bar's movement into the work lists: appended on flag 1, else overwritten.
-bool DmiUpdateWork(TZQList* plusDM, TZQList* minusDM, TZQList* tr, const Bars& bars, int flag)
+[[gnu::always_inline]] inline bool DmiUpdateWork(TZQList* plusDM, TZQList* minusDM, TZQList* tr, const Bars& bars, int flag)
 {
     if (bars.count < 2) return false;
     const Move mv = DirectionalMove(bars[bars.count - 1], bars[bars.count - 2]);
@@ -282,9 +282,12 @@ namespace {
 // The three smoothed values (true range, +DM, -DM) at one index.
 struct Smoothed3 {
     double t = 0.0, p = 0.0, m = 0.0;
+    // The true range and +DM lanes divide as a pair: two divisions for three values.
     Smoothed3 Step(int n, double tr, double plus, double minus) const
     {
-        return {((n - 1) * t + tr) / n, ((n - 1) * p + plus) / n, ((n - 1) * m + minus) / n};
+        const Pair keep = {n - 1.0, n - 1.0}, per = {static_cast<double>(n), static_cast<double>(n)};
+        const Pair tp = (keep * Pair{t, p} + Pair{tr, plus}) / per;
+        return {tp[0], tp[1], ((n - 1) * m + minus) / n};
     }
 };
 }  // namespace
@@ -301,8 +304,10 @@ struct DmiState {
 // the newest value it computed, when the movement it was computed from is still the
 // one in the lists), else from a bounded tail of the series, as the whole-series value
 // within 1e-12 of it.
-void DMIUpdate(TZQList* plusDI, TZQList* minusDI, TZQList* plusDM, TZQList* minusDM,
-               TZQList* tr, TZQList* dayData, int n, int flag)
+// Inlined into ADX's update as well, so that its steps overlap with the ones after.
+[[gnu::always_inline]] static inline void DmiUpdateStep(TZQList* plusDI, TZQList* minusDI, TZQList* plusDM,
+                                                 TZQList* minusDM, TZQList* tr, TZQList* dayData, int n,
+                                                 int flag)
 {
     Bars bars(dayData);
     if (n < 1 || !DmiUpdateWork(plusDM, minusDM, tr, bars, flag)) return;
@@ -328,9 +333,16 @@ void DMIUpdate(TZQList* plusDI, TZQList* minusDI, TZQList* plusDM, TZQList* minu
     state.plus = Last(plusDM);
     state.minus = Last(minusDM);
     state.newest = state.before.Step(n, state.tr, state.plus, state.minus);
-    Put(plusDI, DI(state.newest.p, state.newest.t), newBar);
-    Put(minusDI, DI(state.newest.m, state.newest.t), newBar);
+    const Pair di = DIPair(state.newest.p, state.newest.m, state.newest.t);
+    Put(plusDI, di[0], newBar);
+    Put(minusDI, di[1], newBar);
     memo.Keep(plusDM, k, n, state, fresh);
+}
+
+void DMIUpdate(TZQList* plusDI, TZQList* minusDI, TZQList* plusDM, TZQList* minusDM,
+               TZQList* tr, TZQList* dayData, int n, int flag)
+{
+    DmiUpdateStep(plusDI, minusDI, plusDM, minusDM, tr, dayData, n, flag);
 }
 
 void DMIUpdate(TZQList* plusDI, TZQList* minusDI, TZQList* plusDM, TZQList* minusDM,
@@ -370,7 +382,7 @@ void ADXFromData(TZQList* adx, TZQList* dx, TZQList* plusDI, TZQList* minusDI, T
 void ADXUpdate(TZQList* adx, TZQList* dx, TZQList* plusDI, TZQList* minusDI, TZQList* plusDM,
                TZQList* minusDM, TZQList* tr, TZQList* dayData, int n, int flag)
 {
-    DMIUpdate(plusDI, minusDI, plusDM, minusDM, tr, dayData, n, flag);
+    DmiUpdateStep(plusDI, minusDI, plusDM, minusDM, tr, dayData, n, flag);
     if (Count(plusDI) == 0 || Count(minusDI) == 0) return;
     Put(dx, DX(Last(plusDI), Last(minusDI)), flag != 0);
     WellesMAUpdate(adx, dx, n, flag);

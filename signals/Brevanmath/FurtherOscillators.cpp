@@ -20,57 +20,80 @@ std::vector<double> Typical(TZQList* dayData) { return Prices(dayData, 4); }
 // value, a shift of the values between them, and a walk of the split to the new centre
 // (the mean moves little from one window to the next). Sums are kept on values shifted
 // by an anchor and summed afresh every few thousand moves, so that their residues stay
-// bounded. The values are followed by at least one +inf up to a whole block of 16, so
-// the search never meets a partial block.
+// bounded. Both searches start where the last ones ended: a price is close to the one
+// before it, so the value entering lies near the one that entered last and the value
+// leaving near the one that left last. The values are preceded by kNear -inf and
+// followed by +inf up to a whole block of 16 and kNear more, so that neither search
+// meets the ends of the storage.
 class SortedWindow {
 public:
     SortedWindow() = default;
     SortedWindow(const double* first, int n)
-        : w_(static_cast<size_t>(n / kBlock + 1) * kBlock, HUGE_VAL), n_(n)
+        : w_(static_cast<size_t>(kNear + (n / kBlock + 1) * kBlock + kNear), HUGE_VAL), n_(n)
     {
-        std::copy(first, first + n, w_.begin());
-        std::sort(w_.begin(), w_.begin() + n);
+        std::fill(w_.begin(), w_.begin() + kNear, -HUGE_VAL);
+        double* w = Sorted();
+        std::copy(first, first + n, w);
+        std::sort(w, w + n);
         if (n > 0) Resum();
     }
 
     // True when every value of the window equals x (an empty window counts as such).
-    bool AllEqual(double x) const { return n_ == 0 || (w_[0] == x && w_[static_cast<size_t>(n_ - 1)] == x); }
+    bool AllEqual(double x) const { return n_ == 0 || (Sorted()[0] == x && Sorted()[n_ - 1] == x); }
 
     // Takes `out` (a value of the window) away and puts `in` in.
-    void Replace(double out, double in)
+    [[gnu::always_inline]] void Replace(double out, double in)
     {
         if (n_ == 0) return;
-        double* w = w_.data();
-        const int n = n_;
-        int p, q;
-        LowerBounds(w, n, out, in, p, q);
-        if (p < low_) {
-            --low_;
-            sumLow_ -= out - anchor_;
-        }
-        sumAll_ += (in - anchor_) - (out - anchor_);
-        // The values between the two places move one step toward the leaving one.
-        int at = q;
-        if (q > p) {
-            at = q - 1;
-            for (int k = p; k < at; ++k) w[k] = w[k + 1];
-        } else {
-            for (int k = p; k > q; --k) w[k] = w[k - 1];
-        }
-        w[at] = in;
-        if (at < low_) {
-            ++low_;
-            sumLow_ += in - anchor_;
-        }
-        if (++moves_ == 4096) Resum();
+        const double* w = Sorted();
+        Move(out, in, LowerBound(w, n_, out, leftAt_), LowerBound(w, n_, in, enteredAt_));
+        pending_ = false;
     }
 
-    // Sum of |x - centre| over the window.
-    double AbsDeviation(double centre)
+    // Replace(out, in) for a run of moves known ahead, as the whole-series form makes
+    // them: the places of the next move's values (nextOut, nextIn) are found on the
+    // window before this move changes it, then moved by what it does (a count of the
+    // values below v loses one when out is below v and gains one when in is). So the
+    // searches never read places a shift has just written, which would wait for its
+    // stores.
+    void Slide(double out, double in, double nextOut, double nextIn)
     {
-        const double* w = w_.data();
+        if (n_ == 0) return;
+        const double* w = Sorted();
         const int n = n_;
-        while (low_ < n && w[low_] <= centre) sumLow_ += w[low_++] - anchor_;
+        const int p = pending_ ? nextP_ : LowerBound(w, n, out, leftAt_);
+        const int q = pending_ ? nextQ_ : LowerBound(w, n, in, enteredAt_);
+        nextP_ = LowerBound(w, n, nextOut, p) - (out < nextOut) + (in < nextOut);
+        nextQ_ = LowerBound(w, n, nextIn, q) - (out < nextIn) + (in < nextIn);
+        Move(out, in, p, q);
+        pending_ = true;
+    }
+
+    // Sum of |x - centre| over the window. The split moves by one value or none nearly
+    // always; on a walk which of the two cannot be guessed, so with Branchless that
+    // step takes no branch and only further ones are taken in the loops (w[n] is +inf
+    // and w[-1] -inf, so the first reads are safe).
+    template <bool Branchless = true>
+    [[gnu::always_inline]] double AbsDeviation(double centre)
+    {
+        const double* w = Sorted();
+        const int n = n_;
+        if constexpr (Branchless) {
+            // The values about the split, as the last move read them, or from the window.
+            const double hi = split_ ? hi_ : w[low_], lo = split_ ? lo_ : w[low_ - 1];
+            split_ = false;
+            const bool up = (low_ < n) & (hi <= centre);
+            sumLow_ -= KeptIf(up, anchor_ - hi);  // adds w[low_] - anchor_ exactly
+            low_ += up;
+            while (low_ < n && w[low_] <= centre) sumLow_ += w[low_++] - anchor_;
+            // Without a step up, w[low_ - 1] is still lo; after one, it is at most centre.
+            const bool down = !up & (low_ > 0) & (lo > centre);
+            sumLow_ -= KeptIf(down, lo - anchor_);
+            low_ -= down;
+        } else {
+            split_ = false;
+            while (low_ < n && w[low_] <= centre) sumLow_ += w[low_++] - anchor_;
+        }
         while (low_ > 0 && w[low_ - 1] > centre) sumLow_ -= w[--low_] - anchor_;
         const double c = centre - anchor_;
         const double d = (c * low_ - sumLow_) + ((sumAll_ - sumLow_) - c * (n - low_));
@@ -79,40 +102,88 @@ public:
 
 private:
     static constexpr int kBlock = 16;
+    static constexpr int kNear = 32;  // values each side of a search's starting place
 
-    // The first places whose values are not below x and y. Up to 512 values, counted in
-    // two levels (the last value of each block of 16, then within one block, two values
-    // a step): comparisons that do not wait on one another. Beyond, two binary searches
-    // side by side. Neither branches on the values (the window's order is unpredictable).
-    static void LowerBounds(const double* w, int n, double x, double y, int& px, int& py)
+    // Takes out away from place p and puts in at its place (q, the first place not
+    // below it before the move). Neither the side of the split a value leaves or joins
+    // nor the direction of the shift can be guessed on a walk, so none of them is a
+    // branch: x - (+0.0) is x for every x, so a sum that is not to change takes away a
+    // masked zero. The two values about the split after the move are read before the
+    // shift, so that the split's walk does not wait for the shift's stores either.
+    [[gnu::always_inline]] void Move(double out, double in, int p, int q)
     {
-        if (n <= 512) {
-            int bx = 0, by = 0;
-            for (int b = kBlock - 1; b <= n; b += kBlock) {
-                bx += w[b] < x;
-                by += w[b] < y;
-            }
-            px = bx * kBlock + CountBelowInBlock(w + bx * kBlock, x);
-            py = by * kBlock + CountBelowInBlock(w + by * kBlock, y);
-            return;
-        }
-        size_t bx = 0, by = 0;
-        for (size_t len = static_cast<size_t>(n); len > 1;) {
-            const size_t half = len / 2;
-            bx += static_cast<size_t>(w[bx + half - 1] < x) * half;
-            by += static_cast<size_t>(w[by + half - 1] < y) * half;
-            len -= half;
-        }
-        px = static_cast<int>(bx) + (w[bx] < x ? 1 : 0);
-        py = static_cast<int>(by) + (w[by] < y ? 1 : 0);
+        double* w = Sorted();
+        const bool outLow = p < low_;
+        low_ -= outLow;
+        sumLow_ -= KeptIf(outLow, out - anchor_);
+        sumAll_ += (in - anchor_) - (out - anchor_);
+        // The values between the two places move one step toward the leaving one.
+        const bool left = q > p;
+        const int at = q - left;
+        const bool inLow = at < low_;
+        // The value at place j once the move is done, from the window before it.
+        const auto after = [&](int j) {
+            const int from = left ? j + (j >= p && j < at) : j - (j > q && j <= p);
+            return j == at ? in : w[from];
+        };
+        hi_ = after(low_ + inLow);
+        lo_ = after(low_ + inLow - 1);
+        split_ = true;
+        const int from = left ? p + 1 : q, len = left ? at - p : p - q;
+        std::memmove(w + (left ? p : q + 1), w + from, static_cast<size_t>(len) * sizeof(double));
+        w[at] = in;
+        low_ += inLow;
+        sumLow_ -= KeptIf(inLow, anchor_ - in);  // adds in - anchor_ exactly
+        leftAt_ = p;
+        enteredAt_ = at;
+        if (++moves_ == 4096) Resum();
     }
 
-    // The number of values of one block below x.
-    static int CountBelowInBlock(const double* w, double x)
+    double* Sorted() { return w_.data() + kNear; }
+    const double* Sorted() const { return w_.data() + kNear; }
+
+    // The first place whose value is not below x: counted among the kNear values each
+    // side of `hint` (0..n) in two levels (the last value of each group of 8, then
+    // within one group), else over the whole window.
+    static int LowerBound(const double* w, int n, double x, int hint)
+    {
+        const double* s = w + hint - kNear;
+        int g = 0;
+#pragma GCC unroll 8
+        for (int last = 7; last < 2 * kNear; last += 8) g += s[last] < x;
+        const int below = 8 * g + CountBelow<8>(s + 8 * (g & 7), x);
+        if (below > 0 && below < 2 * kNear) return hint - kNear + below;
+        return LowerBoundOfAll(w, n, x);
+    }
+
+    // Up to 512 values, counted in two levels (the last value of each block of 16, then
+    // within one block, two values a step): comparisons that do not wait on one
+    // another. Beyond, a binary search. Neither branches on the values (the window's
+    // order is unpredictable).
+    static int LowerBoundOfAll(const double* w, int n, double x)
+    {
+        if (n <= 512) {
+            int b = 0;
+            for (int last = kBlock - 1; last <= n; last += kBlock) b += w[last] < x;
+            return b * kBlock + CountBelow<kBlock>(w + b * kBlock, x);
+        }
+        size_t b = 0;
+        for (size_t len = static_cast<size_t>(n); len > 1;) {
+            const size_t half = len / 2;
+            b += static_cast<size_t>(w[b + half - 1] < x) * half;
+            len -= half;
+        }
+        return static_cast<int>(b) + (w[b] < x ? 1 : 0);
+    }
+
+    // The number of the k values from w on that are below x.
+    template <int K>
+    static int CountBelow(const double* w, double x)
     {
         const Pair xx = {x, x};
         auto below = xx < xx;  // the lanes of a comparison that holds are -1
-        for (int j = 0; j < kBlock; j += 2) {
+#pragma GCC unroll 16
+        for (int j = 0; j < K; j += 2) {
             Pair v;
             std::memcpy(&v, w + j, sizeof v);
             below -= v < xx;
@@ -122,18 +193,23 @@ private:
 
     void Resum()
     {
-        anchor_ = w_[0];
+        const double* w = Sorted();
+        anchor_ = w[0];
         sumAll_ = sumLow_ = 0.0;
         for (int j = 0; j < n_; ++j) {
-            const double y = w_[static_cast<size_t>(j)] - anchor_;
+            const double y = w[j] - anchor_;
             sumAll_ += y;
             if (j < low_) sumLow_ += y;
         }
         moves_ = 0;
     }
 
-    std::vector<double> w_;  // n_ values, sorted, then +inf
+    std::vector<double> w_;  // kNear -inf, n_ values sorted, then +inf
     int n_ = 0, low_ = 0, moves_ = 0;  // values; those at or below the centre lead; moves since the last sum
+    int leftAt_ = 0, enteredAt_ = 0;  // where the last value left and the last one entered
+    int nextP_ = 0, nextQ_ = 0;       // Slide: the places of the next move's values
+    bool pending_ = false, split_ = false;  // those places are known; hi_ and lo_ hold
+    double hi_ = 0.0, lo_ = 0.0;      // the values just above and below the split
     double anchor_ = 0.0, sumLow_ = 0.0, sumAll_ = 0.0;
 };
 
@@ -258,7 +334,10 @@ void CCIFromData(TZQList* out, TZQList* dayData, TZQList* averageWork, int n)
     for (int j = n; j < 2 * n - 1; ++j) run.Push(x[j]);
     for (int i = 2 * n - 1; i < bars.count; ++i) {
         run.Push(x[i]);
-        if (!direct && i > 2 * n - 1) window.Replace(x[i - n], x[i]);
+        if (!direct && i > 2 * n - 1) {
+            const int next = i + 1 < bars.count ? i + 1 : i;  // the next move, if any
+            window.Slide(x[i - n], x[i], x[next - n], x[next]);
+        }
         const double a = avg[i - (n - 1)];
         double md = 0.0;
         if (!run.Covers(n)) {
@@ -279,13 +358,17 @@ void CCIFromData(TZQList* out, TZQList* dayData, TZQList* averageWork, int n)
 void CCIUpdate(TZQList* out, TZQList* dayData, TZQList* averageWork, int n, int flag)
 {
     if (flag != 0 && flag != 1) return;
-    SMAUpdateData(averageWork, dayData, 4, n, flag);
     Bars bars(dayData);
-    if (Count(averageWork) == 0 || n < 1 || bars.count < n || !out) return;
-    const double a = Last(averageWork);
-    const int newest = bars.count - 1;
-    const double x = PriceOf<4>(bars[newest]);
+    if (n < 1 || bars.count < n) return;
     const bool newBar = flag == 1;
+    const int newest = bars.count - 1;
+    // The typical prices of the newest bar and of the one leaving, each figured once for
+    // the average and the window.
+    const double x = PriceOf<4>(bars[newest]);
+    const double gone = bars.count > n ? PriceOf<4>(bars[newest - n]) : 0.0;
+    SmaStep(averageWork, bars, 4, n, newBar, x, gone);
+    if (Count(averageWork) == 0 || !out) return;
+    const double a = Last(averageWork);
     auto& memo = UpdateMemo<SortedWindow>::For(out);
     const bool fresh = !memo.Continues(out, dayData, bars.count, n, newBar);
     if (fresh) {
@@ -293,10 +376,13 @@ void CCIUpdate(TZQList* out, TZQList* dayData, TZQList* averageWork, int n, int 
         for (int p = newest - n + 1; p < newest; ++p) older.push_back(PriceOf<4>(bars[p]));
         memo.before = SortedWindow(older.data(), n - 1);
     } else if (newBar) {
-        memo.before.Replace(PriceOf<4>(bars[newest - n]), PriceOf<4>(bars[newest - 1]));
+        memo.before.Replace(gone, PriceOf<4>(bars[newest - 1]));
     }
     SortedWindow& window = memo.before;
-    const double md = window.AllEqual(x) ? 0.0 : (window.AbsDeviation(a) + std::fabs(x - a)) / n;
+    // A tick on the same bar moves the average a little: the split seldom moves.
+    const double md = window.AllEqual(x) ? 0.0
+                                         : ((newBar ? window.AbsDeviation<true>(a) : window.AbsDeviation<false>(a)) +
+                                            std::fabs(x - a)) / n;
     Put(out, Cci(x, a, md), newBar);
     memo.Keep(dayData, bars.count, n, window, fresh);
 }

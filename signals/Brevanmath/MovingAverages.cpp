@@ -263,19 +263,6 @@ bool HullOnePass(TZQList* out, TZQList* dayData, TZQList* w, TZQList* h, TZQList
     return true;
 }
 
-// The value of the window before the newest one, when the output holds exactly one value
-// per earlier window (as the whole-series form and bar-by-bar updates leave it); false
-// when it cannot be trusted to stand for that window.
-bool PreviousWindowValue(const TZQList* out, int count, int n, bool append, double& prev)
-{
-    if (!out || out->Kind() != TZQList::ikDouble || count <= n) return false;
-    const int outs = out->GetCount();
-    const int back = append ? 0 : 1;
-    if (outs != count - n + 1 - (append ? 1 : 0) || outs <= back) return false;
-    prev = out->DoubleAt(outs - 1 - back);
-    return true;
-}
-
 void Extremes(TZQList* out, TZQList* dayData, int n, bool high)
 {
     Bars bars(dayData);
@@ -326,15 +313,11 @@ void SMAUpdateData(TZQList* out, TZQList* dayData, int priceType, int n, int fla
     Bars bars(dayData);
     if (n < 1 || bars.count < n) return;
     const bool append = (flag & 1) != 0;  // odd appends, even overwrites
-    double prev;
-    // The running sum of the whole-series form: the newest value enters, the oldest leaves.
-    if (PreviousWindowValue(out, bars.count, n, append, prev)) {
-        const double in = Price(bars[bars.count - 1], priceType);
-        const double gone = Price(bars[bars.count - 1 - n], priceType);
-        Put(out, prev + (in - gone) / n, append);
-        return;
-    }
-    Put(out, SumOfNewest(bars, priceType, n) / n, append);
+    WithPriceType(priceType, [&](auto t) {
+        constexpr int type = decltype(t)::value;
+        SmaStep(out, bars, type, n, append, PriceOf<type>(bars[bars.count - 1]),
+                PriceOf<type>(bars[bars.count - 1 - (bars.count > n ? n : 0)]));
+    });
 }
 
 void SMAUpdateList(TZQList* out, TZQList* series, int n, int flag)

@@ -358,14 +358,23 @@ void CMFFromData(TZQList* out, TZQList* dayData, int n)
 {
     Bars bars(dayData);
     if (n < 1 || bars.count < n) return;
-    double* o = Grow(out, bars.count - n + 1);
+    double* o = Extend(out, bars.count - n + 1);  // every value is written below
     if (!o) return;
     Side flow, vol;
+    // The flow term of each bar in the window, kept to be taken away again as it leaves
+    // (one division a bar fewer), and the bars asked for a little ahead of the pass.
+    std::vector<double> terms(static_cast<size_t>(n));
+    const DAYDATA* oldest = bars.newest + (bars.count - 1);
+    size_t at = 0;  // the slot of the bar n places back
     for (int p = 0; p < bars.count; ++p) {
-        flow.Add(ChaikinTerm(bars[p]), 1);
+        Prefetch(oldest, p, bars.count);
+        const double term = ChaikinTerm(bars[p]), gone = terms[at];
+        terms[at] = term;
+        if (++at == terms.size()) at = 0;
+        flow.Add(term, 1);
         vol.Add(bars[p].volume, 1);
         if (p >= n) {
-            flow.Add(ChaikinTerm(bars[p - n]), -1);
+            flow.Add(gone, -1);
             vol.Add(bars[p - n].volume, -1);
         }
         if (p >= n - 1) o[p - n + 1] = Ratio(flow.Value(), vol.Value());

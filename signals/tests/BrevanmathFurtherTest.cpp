@@ -34,18 +34,27 @@ TEST(BrevanMathFurther, CommodityChannelIndexStaysExactOverALongSeries)
 {
     // Short windows sum directly, long ones keep a sorted window with running sums:
     // both must agree with the plain sum at every value, far from the start, on a walk
-    // near 50,000 and on a falling series with flat stretches.
+    // near 50,000, on a falling series with flat stretches and on a walk on a coarse
+    // grid (many equal values) with jumps far beyond the neighbourhood the window's
+    // searches start in.
     auto walk = RandomWalk(30000, 5, 50000.0);
     std::vector<Ohlcv> falling;
     for (int i = 0; i < 30000; ++i) {
         const double c = i % 1000 < 300 ? 2.0e6 - 1000.0 * (i / 1000) : 2.0e6 - 1.5 * i;
         falling.push_back({c, c, c, c, 100});
     }
-    for (const auto* bars : {&walk, &falling}) {
+    auto jumps = RandomWalk(30000, 9, 1000.0);
+    for (size_t i = 0; i < jumps.size(); ++i) {
+        auto& b = jumps[i];
+        const double shift = i % 97 == 0 ? 60.0 : i % 89 == 0 ? -60.0 : 0.0;
+        b.c = std::round(b.c * 4 + shift) / 4;
+        b.h = b.l = b.c;
+    }
+    for (const auto* bars : {&walk, &falling, &jumps}) {
         auto d = Days(*bars);
         std::vector<double> tp;
         for (const auto& b : *bars) tp.push_back((b.h + b.l + b.c) / 3);
-        for (int n : {14, 33, 200}) {
+        for (int n : {14, 33, 200, 600}) {
             TZQList out, avg;
             CCIFromData(&out, d.get(), &avg, n);
             ASSERT_EQ(out.GetCount(), static_cast<int>(bars->size()) - 2 * n + 1);
@@ -130,6 +139,32 @@ TEST(BrevanMathFurther, BinaryWaveAtEveryThresholdGivesMinusFour)
     TZQList out;
     BinaryWaveFromData(&out, d.get(), macd.get(), signal.get(), avg.get(), mo.get(), st.get());
     EXPECT_EQ(Vec(&out), (std::vector<double>{-4, -4}));
+}
+
+TEST(BrevanMathFurther, CommodityChannelIndexUpdateKeepsItsSortedWindowOverLongPeriods)
+{
+    // The update's sorted window moves by a new bar at a time: on a coarse grid (many
+    // equal values) with jumps far outside its searches' starting neighbourhood and on
+    // a falling series, it must give the whole series' values bar after bar.
+    auto jumps = RandomWalk(700, 13, 300.0);
+    for (size_t i = 0; i < jumps.size(); ++i) {
+        auto& b = jumps[i];
+        b.c = std::round(b.c * 2 + (i % 41 == 0 ? 90.0 : i % 37 == 0 ? -90.0 : 0.0)) / 2;
+        b.h = std::max(b.c, std::round(b.h * 2) / 2);
+        b.l = std::min(b.c, std::round(b.l * 2) / 2);
+    }
+    std::vector<Ohlcv> falling;
+    for (int i = 0; i < 700; ++i) falling.push_back({1e5 - 1.5 * i, 1e5 - 1.5 * i, 1e5 - 1.5 * i, 1e5 - 1.5 * i, 1});
+    for (const auto* bars : {&jumps, &falling})
+        for (int n : {33, 200}) {
+            SCOPED_TRACE(n);
+            UpdateCheck check;
+            check.lists = 2;
+            check.warmup = 2 * n + 5;
+            ExpectUpdateMatchesWhole(
+                *bars, [n](Lists& l, TZQList* d) { CCIFromData(l[0], d, l[1], n); },
+                [n](Lists& l, TZQList* d, int f) { CCIUpdate(l[0], d, l[1], n, f); }, check);
+        }
 }
 
 TEST(BrevanMathFurther, UpdatesMatchWholeSeriesBarByBar)
