@@ -257,10 +257,6 @@ void TfrmAMain::BuildChrome()
             label->Font()->SetColor(RGB(255, 255, 255));
         }
     }
-    // The market state keeps its width whatever its text, so that what stands right of
-    // it never covers it.
-    lblState->SetAutoSize(false);
-    lblState->SetWidth(160);
     btn_minimize = WindowButton(this, title, "btn_minimize", '_');
     btn_maximize = WindowButton(this, title, "btn_maximize", 'M');
     btn_restore = WindowButton(this, title, "btn_restore", 'R');

@@ -17,6 +17,7 @@
 #include "platform/StdCtrls.h"
 #include "platform/ToolPack.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -93,7 +94,7 @@ void TfrmAMain::BuildManageComponents()
     // In debug mode the management button and the developer box stand on the title
     // panel right of the market state.
     TWinControl* band = pnlTopMenu ? static_cast<TWinControl*>(pnlTopMenu) : this;
-    const int bandLeft = lblState ? lblState->Left() + lblState->Width() + 8 : 205;
+    const int bandLeft = lblState ? lblState->Left() + std::max(lblState->Width(), 160) + 8 : 205;
     btnManageMenu->SetParent(band);
     btnManageMenu->SetCaption("관리");
     btnManageMenu->SetBounds(bandLeft, 9, 40, 22);

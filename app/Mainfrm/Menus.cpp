@@ -302,11 +302,13 @@ void TfrmAMain::BuildTopMenuButtons(bool Active)
     // the foreground, silver and inert otherwise.
     TWinControl* panel = pnlTopMenu ? static_cast<TWinControl*>(pnlTopMenu) : this;
     // They start past the title band's title, code box and market state (and the
-    // management boxes in debug mode), never over them.
+    // management boxes in debug mode), never over them. The market state fits its text,
+    // which changes during the day: room is kept for its longest.
+    constexpr int StateWidth = 160;
     int x = imgLogo ? imgLogo->Left() + imgLogo->Width() + 30 : 390;
     for (TControl* c : std::initializer_list<TControl*>{lblTitle, jcbJongmok, lblState, btnManageMenu, cbTR})
         if (c && c->Parent() == panel && (c->Visible() || ((c == btnManageMenu || c == cbTR) && DebugMode)))
-            x = std::max(x, c->Left() + c->Width() + 30);
+            x = std::max(x, c->Left() + std::max(c->Width(), c == lblState ? StateWidth : 0) + 30);
     for (size_t i = 0; i < TopMenuEntries.size() && i < 100; ++i) {
         auto* button = new TZQImgButton(this);
         button->SetParent(panel);

@@ -251,7 +251,7 @@ TEST(Chrome, MenuPanelLockAndShortChartsDoWhatTheirButtonsSay)
     ASSERT_EQ(f.TopMenuButtons.size(), 2u);
     EXPECT_EQ(f.TopMenuButtons[0]->Parent(), f.pnlTopMenu);
     // Past the title, the code box and the market state, never over them.
-    EXPECT_EQ(f.TopMenuButtons[0]->Left(), f.lblState->Left() + f.lblState->Width() + 30);
+    EXPECT_GE(f.TopMenuButtons[0]->Left(), f.lblState->Left() + f.lblState->Width() + 30);
     EXPECT_GT(f.TopMenuButtons[0]->Left(), f.jcbJongmok->Left() + f.jcbJongmok->Width());
     EXPECT_EQ(f.TopMenuButtons[0]->Top(), 9);
     EXPECT_EQ(f.TopMenuButtons[1]->Left(), f.TopMenuButtons[0]->Left() + f.TopMenuButtons[0]->Width() + 16);
