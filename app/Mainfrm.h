@@ -212,6 +212,15 @@ public:
     // printing, window positions).
     std::function<void(TfrmAMain*, int)> OnFrameCommand;
 
+    // --- printing the chart windows (Print.cpp) ------------------------------------------
+    // Command 13014: the printer set-up, then every chart window on one page.
+    void PrintChartsCommand();
+    // The page of the chart windows over Area (the chart area); false when nothing was
+    // printed.
+    bool PrintChartWindows(const TRect& Area);
+    // The picture that page shows: each window where it stands under its title band.
+    std::unique_ptr<TBitmap> ChartWindowsPicture(const TRect& Area);
+
     // --- the code box and the chart windows (CodeEntry.cpp) -----------------------------
     void BuildCodeBox();
     void SetupCodeBox();

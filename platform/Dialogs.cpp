@@ -3,6 +3,7 @@
 #include "platform/qt/ControlPeer.h"
 
 #include "platform/Graphics.h"
+#include "platform/Printers.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -10,6 +11,8 @@
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrinter>
 #include <QPushButton>
 
 #include <sstream>
@@ -263,6 +266,27 @@ bool SelectDirectory(const std::string& Caption, std::string& Directory)
     if (!ok || v.empty())
         return false;
     Directory = v;
+    return true;
+}
+
+bool PrinterSetupExecute(TPrinter* APrinter)
+{
+    if (!APrinter)
+        return false;
+    std::string v = APrinter->Orientation() == poLandscape ? "landscape" : "portrait";
+    const bool ok = AskValue("PrinterSetup", "", "", v, false, [&](std::string& t) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageOrientation(t == "landscape" ? QPageLayout::Landscape : QPageLayout::Portrait);
+        QPageSetupDialog dialog(&printer);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        t = printer.pageLayout().orientation() == QPageLayout::Landscape ? "landscape" : "portrait";
+        return true;
+    });
+    if (!ok || (v != "landscape" && v != "portrait"))
+        return false;
+    APrinter->SetOrientation(v == "landscape" ? poLandscape : poPortrait);
     return true;
 }
 

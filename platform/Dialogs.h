@@ -22,7 +22,8 @@ enum : unsigned {
 enum { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
 
 struct TDialogRequest {
-    std::string Kind; // "MessageDlg", "MessageBox", "InputQuery", "ColorDialog", "FontDialog", "SelectDirectory"
+    std::string Kind; // "MessageDlg", "MessageBox", "InputQuery", "ColorDialog", "FontDialog", "SelectDirectory",
+                      // "PrinterSetup"
     std::string Text;
     std::string Caption;
     TMsgDlgType Type = mtInformation;
@@ -61,6 +62,10 @@ bool SelectFont(TFont* Font);
 // The folder dialog, opened at Directory: true on OK with the folder picked (an empty
 // choice counts as cancelled).
 bool SelectDirectory(const std::string& Caption, std::string& Directory);
+class TPrinter;
+// The printer set-up: true on OK with the chosen orientation set on the printer. Its value
+// is the orientation as "portrait" or "landscape".
+bool PrinterSetupExecute(TPrinter* Printer);
 // The font in the dialogs' text form and back.
 std::string FontText(const TFont* Font);
 void SetFontText(TFont* Font, const std::string& Text);

@@ -133,9 +133,10 @@ void TfrmAMain::DispatchCommand(int Command, const std::string& Title)
         return;
     }
     case 13014:
+        PrintChartsCommand();
+        return;
     case 15013:
-        // Printing and the frame's own inter-data: their units bind these through
-        // OnFrameCommand.
+        // The frame's own inter-data: its unit binds this through OnFrameCommand.
         if (OnFrameCommand)
             OnFrameCommand(this, Command);
         return;
