@@ -395,9 +395,9 @@ public:
     };
     static TInterfaceVisibility InterfaceVisibility(bool Charts, bool Locked, bool ScreenToolbar, bool AnalTool);
     void Timer1Timer(TObject* Sender);
-    // Applies the visibility to the lower tool panel and the analysis toolbar (their
-    // unit binds it; unset: nothing to show yet).
-    std::function<void(TfrmAMain*, const TInterfaceVisibility&)> OnInterfaceVisibility;
+    // Shows or hides the lower tool panel and the analysis toolbar and lays the chrome
+    // out again when either changed.
+    void ApplyInterfaceVisibility(const TInterfaceVisibility& Shown);
     bool WasForeground = true;
     // "월" ... "일" for the days 1 (Monday) to 7; Text unchanged for another number.
     static void DayOfWeekText(int Day, std::string& Text);
@@ -437,6 +437,14 @@ public:
     void ChartReturnMenuClick(TObject* Sender);
     void tiHighLowClick(TObject* Sender);
     bool HighLowChecked = false;
+    // Where the price bar is: 2 hidden, 1 docked at the bottom dock, 0 elsewhere.
+    int PricesPlace();
+    // Shows the chart settings dialog; on OK the menu checks, the price bar and the charts
+    // follow what it changed.
+    void RunChartSettings(TCustomForm* Form);
+    // The ticker bar stands at the bottom of the frame or below the menu bar.
+    bool TickerAtBottom = true;
+    void PlaceTickerBar(bool AtBottom);
 
     // The runtime's memo provider: the stock's memo file, as plain text.
     void GlobalGetMemo(TObject* Sender, std::string& Text, int Code);

@@ -419,8 +419,16 @@ void TfrmAMain::LayoutChrome()
         dkTop->SetBounds(Margin, y, inner - Margin, dkTop->Height());
         y += dkTop->Height();
     }
-    const int tickerTop = std::max(y, h - Margin - (tbTicker->Visible() ? TickerHeight : 0));
-    tbTicker->SetBounds(Margin, tickerTop, inner - Margin, TickerHeight);
+    const bool tickerShown = tbTicker->Visible();
+    int tickerTop = std::max(y, h - Margin - (tickerShown && TickerAtBottom ? TickerHeight : 0));
+    if (TickerAtBottom) {
+        tbTicker->SetBounds(Margin, tickerTop, inner - Margin, TickerHeight);
+    } else {
+        tbTicker->SetBounds(Margin, y, inner - Margin, TickerHeight);
+        if (tickerShown)
+            y += TickerHeight;
+        tickerTop = std::max(y, tickerTop);
+    }
     int tw = (tbTicker->Width() >> 2) - 1;
     for (size_t i = 0; i < Market->Tickers.size(); ++i)
         Market->Tickers[i]->SetBounds(static_cast<int>(i) * (tw + 1), 2, tw, TickerHeight - 4);
@@ -436,6 +444,12 @@ void TfrmAMain::LayoutChrome()
     if (TBDockLeft)
         TBDockLeft->SetBounds(Margin, y, TBDockLeft->Width(), std::max(0, bottomTop - y));
     TBDockR->SetBounds(w - dockWidth, TitleHeight, dockWidth, std::max(0, h - TitleHeight));
+}
+
+void TfrmAMain::PlaceTickerBar(bool AtBottom)
+{
+    TickerAtBottom = AtBottom;
+    LayoutChrome();
 }
 
 // ------------------------------------------------------------------- border and edges
@@ -703,8 +717,7 @@ void TfrmAMain::Timer1Timer(TObject*)
 {
     if (Application->Terminated())
         return;
-    if (OnInterfaceVisibility)
-        OnInterfaceVisibility(this, InterfaceVisibility(MDIChildCount() > 0, Locked, ScreenToolbarFlag, AnalToolFlag));
+    ApplyInterfaceVisibility(InterfaceVisibility(MDIChildCount() > 0, Locked, ScreenToolbarFlag, AnalToolFlag));
     // The top-menu buttons are white and open their pop-ups while the program is in the
     // foreground (its screens are windows of their own here, and a top-menu pop-up keeps
     // it there), silver and inert otherwise.
@@ -713,15 +726,17 @@ void TfrmAMain::Timer1Timer(TObject*)
         WasForeground = foreground;
         BuildTopMenuButtons(foreground);
     }
-    // They stand on the title panel.
-    for (TZQImgButton* b : TopMenuButtons) {
-        if (b->Parent() != pnlTopMenu) {
-            b->SetParent(pnlTopMenu);
-            b->SetTop(9);
-            b->SetColor(TitleColor);
-            b->Font()->SetColor(foreground ? RGB(255, 255, 255) : RGB(192, 192, 192));
-        }
-    }
+}
+
+void TfrmAMain::ApplyInterfaceVisibility(const TInterfaceVisibility& Shown)
+{
+    if (!pnlBottomMenu || !tbAnal)
+        return;
+    if (pnlBottomMenu->Visible() == Shown.BottomMenu && tbAnal->Visible() == Shown.Anal)
+        return;
+    pnlBottomMenu->SetVisible(Shown.BottomMenu);
+    tbAnal->SetVisible(Shown.Anal);
+    LayoutChrome();
 }
 
 void TfrmAMain::DayOfWeekText(int Day, std::string& Text)

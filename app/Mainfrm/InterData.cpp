@@ -4,6 +4,7 @@
 // symbol to the interest screen.
 #include "app/Mainfrm.h"
 
+#include <array>
 #include <filesystem>
 
 #include "app/Framemarket.h"
@@ -11,6 +12,8 @@
 #include "core/Zqcommon.h"
 #include "core/Zqutils.h"
 #include "platform/Dialogs.h"
+#include "platform/Endian.h"
+#include "platform/ToolPack.h"
 #include "platform/FileOps.h"
 #include "platform/NonClient.h"
 #include "platform/Registry.h"
@@ -113,13 +116,15 @@ TScene* TfrmAMain::OpenScreen(int Command, int Code, bool Show)
     // them is handed back.
     switch (Command) {
     case 900101: // chart settings
-        if (form->ShowModal() == mrOk)
-            Manager->InterData(this, 15016, 0, 0, nullptr, nullptr);
+        RunChartSettings(form);
         return nullptr;
-    case 900501: // ticker settings
+    case 900501: { // ticker settings
         form->ShowModal();
-        Market->btnTicketTagClick(TFrameMarket::TickerOptionsOf(Global->ChartOptions).LayoutButtonDown, Global);
+        const TFrameMarket::TTickerOptions o = TFrameMarket::TickerOptionsOf(Global->ChartOptions);
+        PlaceTickerBar(o.AtBottom);
+        Market->btnTicketTagClick(o.LayoutButtonDown, Global);
         return nullptr;
+    }
     case 901005: // store the settings on the server
         if (OnSaveUserScreen)
             OnSaveUserScreen(this, "LastScene");
@@ -328,4 +333,43 @@ void TfrmAMain::FormKeyUp(TObject*, uint16_t& Key, TShiftState Shift)
         static char group[] = "임시관심종목";
         top->InterData(this, 30022, 0, 0, group, nullptr);
     }
+}
+
+int TfrmAMain::PricesPlace()
+{
+    if (!tbPrices || !tbPrices->Visible())
+        return 2;
+    return tbPrices->CurrentDock() == TBDockBottom ? 1 : 0;
+}
+
+void TfrmAMain::RunChartSettings(TCustomForm* Form)
+{
+    uint8_t* O = Global->ChartOptions;
+    // "뉴스지표", "선옵분봉표시", "캔들넓이표시방법" and "봉개수": a change of any of them
+    // makes the charts rebuild their state, not only repaint.
+    auto noted = [O] { return std::array<int, 4>{O[95], O[154], O[155], LE::GetI32(O + 156)}; };
+    const std::array<int, 4> before = noted();
+    uint8_t place = static_cast<uint8_t>(PricesPlace());
+    const uint8_t placeBefore = place;
+    Form->SetTag(reinterpret_cast<NativeInt>(&place));
+    if (Form->ShowModal() != mrOk)
+        return;
+    HighLowChecked = O[94] != 0;
+    if (tiSign)
+        tiSign->SetChecked(O[95] != 0);
+    if (place != placeBefore && tbPrices) {
+        tbPrices->SetVisible(place != 2);
+        if (place == 1)
+            tbPrices->SetCurrentDock(TBDockBottom);
+        else if (place == 0 && dkTop)
+            tbPrices->SetCurrentDock(dkTop);
+        if (tiSignal)
+            tiSignal->SetChecked(place != 2);
+        LayoutChrome();
+    }
+    Manager->InterData(this, 15016, 0, 0, nullptr, nullptr);
+    if (noted() == before)
+        BroadcastChartRefresh();
+    else
+        BroadcastChartState();
 }

@@ -6,6 +6,7 @@
 #include "app/Mainfrm.h"
 
 #include "controls/Zqimgbutton.h"
+#include "controls/Zqlabel.h"
 #include "core/Zqcommon/Host.h"
 #include "core/Zqglobal/MenuFile.h"
 #include "core/Zqstrutils.h"
@@ -16,6 +17,7 @@
 #include "platform/StdCtrls.h"
 #include "platform/ToolPack.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -89,16 +91,20 @@ void TfrmAMain::BuildManageComponents()
 
     btnManageMenu = new TZQImgButton(this);
     btnManageMenu->SetName("btnManageMenu");
-    btnManageMenu->SetParent(this);
+    // In debug mode the management button and the developer box stand on the title
+    // panel right of the market state.
+    TWinControl* band = pnlTopMenu ? static_cast<TWinControl*>(pnlTopMenu) : this;
+    const int bandLeft = lblState ? lblState->Left() + std::max(lblState->Width(), 160) + 8 : 205;
+    btnManageMenu->SetParent(band);
     btnManageMenu->SetCaption("관리");
-    btnManageMenu->SetBounds(205, 5, 40, 22);
+    btnManageMenu->SetBounds(bandLeft, 9, 40, 22);
     btnManageMenu->SetVisible(false);
     btnManageMenu->OnClick = [this](TObject* S) { btnManageMenuClick(S); };
 
     cbTR = new TComboBox(this);
     cbTR->SetName("cbTR");
-    cbTR->SetParent(this);
-    cbTR->SetBounds(250, 5, 70, 22);
+    cbTR->SetParent(band);
+    cbTR->SetBounds(bandLeft + 45, 9, 70, 22);
     cbTR->SetText("000001");
     cbTR->SetVisible(false);
     cbTR->OnKeyPress = [this](TObject* S, char32_t& K) { cbTRKeyPress(S, K); };

@@ -9,6 +9,8 @@
 
 #include "app/_ulinkface.h"
 #include "controls/Zqimgbutton.h"
+#include "controls/Zqlabel.h"
+#include "core/Zqhtsctrls.h"
 #include "platform/Codec.h"
 #include "platform/FileOps.h"
 #include "platform/ToolPack.h"
@@ -296,13 +298,26 @@ void TfrmAMain::BuildTopMenuButtons(bool Active)
     for (TZQImgButton* b : TopMenuButtons)
         delete b;
     TopMenuButtons.clear();
-    int x = 390;
+    // They stand on the title panel, right of the logo: white while the program is in
+    // the foreground, silver and inert otherwise.
+    TWinControl* panel = pnlTopMenu ? static_cast<TWinControl*>(pnlTopMenu) : this;
+    // They start past the title band's title, code box and market state (and the
+    // management boxes in debug mode), never over them. The market state fits its text,
+    // which changes during the day: room is kept for its longest.
+    constexpr int StateWidth = 160;
+    int x = imgLogo ? imgLogo->Left() + imgLogo->Width() + 30 : 390;
+    for (TControl* c : std::initializer_list<TControl*>{lblTitle, jcbJongmok, lblState, btnManageMenu, cbTR})
+        if (c && c->Parent() == panel && (c->Visible() || ((c == btnManageMenu || c == cbTR) && DebugMode)))
+            x = std::max(x, c->Left() + std::max(c->Width(), c == lblState ? StateWidth : 0) + 30);
     for (size_t i = 0; i < TopMenuEntries.size() && i < 100; ++i) {
         auto* button = new TZQImgButton(this);
-        button->SetParent(this);
+        button->SetParent(panel);
         button->SetCaption(TopMenuEntries[i]);
+        if (pnlTopMenu)
+            button->SetColor(pnlTopMenu->Color());
+        button->Font()->SetColor(Active ? RGB(255, 255, 255) : RGB(192, 192, 192));
         int width = 12 * int(TopMenuEntries[i].size() / 3 + 1) + 10;
-        button->SetBounds(x, 5, width, 22);
+        button->SetBounds(x, 9, width, 22);
         x += width + 16;
         if (Active) {
             button->SetTag(NativeInt(i));

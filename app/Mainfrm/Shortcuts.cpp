@@ -18,36 +18,16 @@ namespace {
         return f->NAME;                                                                         \
     }                                                                                           \
     template <class F> TObject* Optional_##NAME(F*, long) { return nullptr; }
-OPTIONAL_MEMBER(tbPrices)
 OPTIONAL_MEMBER(tbTools)
-OPTIONAL_MEMBER(tbTicker)
-OPTIONAL_MEMBER(tbSideBar)
-OPTIONAL_MEMBER(pnlCenterMenu)
 OPTIONAL_MEMBER(TBToolbar3)
 OPTIONAL_MEMBER(TBToolbar4)
 OPTIONAL_MEMBER(tiSearch)
-OPTIONAL_MEMBER(TBDockRight)
-OPTIONAL_MEMBER(TBDockTop)
-OPTIONAL_MEMBER(TBDockBottom)
 #undef OPTIONAL_MEMBER
-
-template <class F> auto CallArrangeCharts(F* f, int Mode, int) -> decltype(f->ArrangeCharts(Mode), bool())
-{
-    f->ArrangeCharts(Mode);
-    return true;
-}
-template <class F> bool CallArrangeCharts(F*, int, long) { return false; }
 
 void SetShown(TObject* Control, bool Shown)
 {
     if (auto* c = dynamic_cast<TControl*>(Control))
         c->SetVisible(Shown);
-}
-
-bool IsShown(TObject* Control)
-{
-    auto* c = dynamic_cast<TControl*>(Control);
-    return c && c->Visible();
 }
 
 // Offsets of the chart options: the candle steps of the arrow keys.
@@ -59,27 +39,22 @@ TFrameDocks TfrmAMain::ToolDocks()
 {
     TFrameDocks docks;
     docks.Left = TBDockLeft;
-    docks.Right = dynamic_cast<TToolDock*>(Optional_TBDockRight(this, 0));
-    docks.Top = dynamic_cast<TToolDock*>(Optional_TBDockTop(this, 0));
-    docks.Bottom = dynamic_cast<TToolDock*>(Optional_TBDockBottom(this, 0));
+    docks.Right = TBDockR;
+    docks.Top = dkTop; // the menu bar's dock at the top
+    docks.Bottom = TBDockBottom;
     return docks;
 }
 
-void TfrmAMain::ArrangeChartWindows(int Mode)
-{
-    if (!CallArrangeCharts(this, Mode, 0))
-        WriteLog(Format("ArrangeCharts(%d): no arrangement yet", Mode));
-}
+void TfrmAMain::ArrangeChartWindows(int Mode) { ArrangeCharts(Mode); }
 
-// The ticker bar follows the ticker flag; until the frame has the bar, the tickers do.
+// The ticker bar follows the ticker flag.
 void TfrmAMain::ShowTickerBar()
 {
     tiTicker->SetChecked(TickerFlag);
-    if (TObject* bar = Optional_tbTicker(this, 0))
-        SetShown(bar, TickerFlag);
-    else
-        for (auto* t : Market->Tickers)
-            t->SetVisible(TickerFlag);
+    if (tbTicker) {
+        tbTicker->SetVisible(TickerFlag);
+        LayoutChrome();
+    }
 }
 
 void TfrmAMain::ApplyViewSettings()
@@ -136,7 +111,7 @@ void TfrmAMain::tiViewToolbarClick(TObject*)
 {
     ScreenToolbarFlag = !ScreenToolbarFlag;
     Settings.ScreenToolbar = ScreenToolbarFlag;
-    for (TObject* c : {Optional_pnlCenterMenu(this, 0), static_cast<TObject*>(pnlBottomMenu),
+    for (TObject* c : {static_cast<TObject*>(pnlCenterMenu), static_cast<TObject*>(pnlBottomMenu),
                        static_cast<TObject*>(TBToolbar1), Optional_TBToolbar3(this, 0), Optional_TBToolbar4(this, 0)})
         SetShown(c, ScreenToolbarFlag);
     PlaceAnalDock();
@@ -162,7 +137,10 @@ void TfrmAMain::tiSignalClick(TObject*)
 {
     tiSignal->SetChecked(!tiSignal->Checked());
     Settings.Prices = Settings.PricesShown = tiSignal->Checked();
-    SetShown(Optional_tbPrices(this, 0), tiSignal->Checked());
+    if (tbPrices) {
+        tbPrices->SetVisible(tiSignal->Checked());
+        LayoutChrome();
+    }
 }
 
 void TfrmAMain::tiTickerClick(TObject*)
@@ -174,12 +152,11 @@ void TfrmAMain::tiTickerClick(TObject*)
 
 void TfrmAMain::tiSideBarClick(TObject*)
 {
-    TObject* bar = Optional_tbSideBar(this, 0);
-    bool shown = bar ? IsShown(bar) : Settings.SideBar != 0;
+    bool shown = tbSideBar ? tbSideBar->Visible() : Settings.SideBar != 0;
     Manager->InterData(Manager, 15002, 0, shown ? 0 : 1, nullptr, nullptr);
-    if (!bar)
+    if (!tbSideBar)
         Settings.SideBar = !shown;
-    tiSideBar->SetChecked(bar ? IsShown(bar) : Settings.SideBar != 0);
+    tiSideBar->SetChecked(tbSideBar ? tbSideBar->Visible() : Settings.SideBar != 0);
 }
 
 // --- keys and the wheel --------------------------------------------------------------

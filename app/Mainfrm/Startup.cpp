@@ -76,13 +76,17 @@ void TfrmAMain::FormCreate(TObject*)
     // 18.-19. The tool pictures, the remembered tool entries, periods and boxes.
     ApplyToolSettings();
     // The ticker bar's layout as the settings keep it.
-    Market->btnTicketTagClick(TFrameMarket::TickerOptionsOf(Global->ChartOptions).LayoutButtonDown, Global);
+    const TFrameMarket::TTickerOptions ticker = TFrameMarket::TickerOptionsOf(Global->ChartOptions);
+    PlaceTickerBar(ticker.AtBottom);
+    Market->btnTicketTagClick(ticker.LayoutButtonDown, Global);
     Times.Menus = Clock().Milliseconds();
     // 21. Debug mode: [Main] Debug of the settings file.
     DebugMode = TIniFile(ChangeFileExt(FProgramFile, ".ini")).ReadBool("Main", "Debug", false);
     ManageMenu->SetVisible(DebugMode);
     btnManageMenu->SetVisible(DebugMode);
     cbTR->SetVisible(DebugMode);
+    if (DebugMode)
+        BuildTopMenuButtons(WasForeground); // past the management boxes
     // 22. Outside debug mode the menu files do not stay on disk once read.
     if (!DebugMode) {
         std::string menuFolder = ProgramFolder() + "../Data/Menu/";

@@ -582,12 +582,16 @@ TEST(AnalTools, ShortcutsWheelAndViewSwitches)
     EXPECT_TRUE(f.pnlBottomMenu->Visible());
     f.tiTicker->Click();
     EXPECT_FALSE(f.Market->Tickers[0]->Showing());
+    EXPECT_FALSE(f.tbTicker->Visible());
     EXPECT_EQ(f.Settings.Ticker, 0);
     f.tiTicker->Click();
     EXPECT_TRUE(f.Market->Tickers[0]->Showing());
-    bool pricesShown = f.tiSignal->Checked();
-    f.tiSignal->Click();
-    EXPECT_NE(f.tiSignal->Checked(), pricesShown);
+    EXPECT_TRUE(f.tbTicker->Visible());
+    // The price bar follows its switch.
+    for (int i = 0; i < 2; ++i) {
+        f.tiSignal->Click();
+        EXPECT_EQ(f.tbPrices->Visible(), f.tiSignal->Checked());
+    }
     // Hiding both, then opening a chart brings the panel and the toolbar back.
     f.tiAnalTool->Click();
     f.tbAnal->SetVisible(false);

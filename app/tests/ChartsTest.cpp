@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Rotationunit.h"
+#include "platform/ToolPack.h"
 #include "platform/testing/Script.h"
 
 namespace {
@@ -244,18 +245,47 @@ TEST(Charts, ScreensByCommandWebPagesTheImportAndInsert)
     // The settings dialogs run modally and do not stay open: the chart settings tell
     // every screen on OK, storing the settings on the server saves the open screens
     // first, fetching them and cancelling reads the history again.
-    auto runModal = [&](int command, TModalResult result) {
+    auto runModal = [&](int command, TModalResult result, std::function<void(TCustomForm*)> change = nullptr) {
         Script user;
         user.At(50, [&] {
-            if (TScene* s = scenes->SceneOfCommand(command); s && s->ParentForm())
+            if (TScene* s = scenes->SceneOfCommand(command); s && s->ParentForm()) {
+                if (change)
+                    change(s->ParentForm());
                 s->ParentForm()->SetModalResult(result);
+            }
         });
         return f.OpenScreen(command, 0, true);
     };
     EXPECT_EQ(runModal(900101, mrCancel), nullptr);
     EXPECT_TRUE(Noted(top, "자료 15016").empty());
-    EXPECT_EQ(runModal(900101, mrOk), nullptr);
+    // The dialog learns the price bar's place (1: docked at the bottom) through its Tag;
+    // unchanged options only repaint the charts (30044).
+    f.tbPrices->SetVisible(true);
+    int placeSeen = -1;
+    EXPECT_EQ(runModal(900101, mrOk, [&](TCustomForm* d) { placeSeen = *reinterpret_cast<uint8_t*>(d->Tag()); }),
+              nullptr);
+    EXPECT_EQ(placeSeen, 1);
     EXPECT_EQ(Noted(top, "자료 15016"), (std::vector<std::string>{"자료 15016 0 0"}));
+    EXPECT_EQ(Noted(top, "자료 30044").size(), 1u);
+    EXPECT_TRUE(Noted(top, "자료 30047").empty());
+    // Hiding the price bar and changing the candle count: the bar goes, the charts rebuild
+    // their state (30047) and the news-indicator check follows its option.
+    EXPECT_EQ(runModal(900101, mrOk,
+                       [&](TCustomForm* d) {
+                           *reinterpret_cast<uint8_t*>(d->Tag()) = 2;
+                           f.Global->ChartOptions[156] ^= 1;
+                           f.Global->ChartOptions[95] = 0;
+                       }),
+              nullptr);
+    EXPECT_FALSE(f.tbPrices->Visible());
+    EXPECT_FALSE(f.tiSignal->Checked());
+    EXPECT_FALSE(f.tiSign->Checked());
+    EXPECT_EQ(Noted(top, "자료 30047").size(), 1u);
+    EXPECT_EQ(Noted(top, "자료 30044").size(), 1u);
+    // Back at the bottom dock.
+    EXPECT_EQ(runModal(900101, mrOk, [&](TCustomForm* d) { *reinterpret_cast<uint8_t*>(d->Tag()) = 1; }), nullptr);
+    EXPECT_TRUE(f.tbPrices->Visible());
+    EXPECT_EQ(f.tbPrices->CurrentDock(), f.TBDockBottom);
     const fs::path lastScene = fs::path(f.Global->UserPath()) / "화면설정/LastScene.dat";
     fs::remove(lastScene);
     EXPECT_EQ(runModal(901005, mrOk), nullptr);

@@ -229,8 +229,6 @@ TEST(Chrome, MenuPanelLockAndShortChartsDoWhatTheirButtonsSay)
 
     // Lock: the visible button shows the state; the timer keeps the analysis toolbar
     // while the analysis-tool flag is on, with no chart window open.
-    std::vector<TfrmAMain::TInterfaceVisibility> shown;
-    f.OnInterfaceVisibility = [&](TfrmAMain*, const TfrmAMain::TInterfaceVisibility& v) { shown.push_back(v); };
     chart->ParentForm()->Close();
     PumpUntil([&] { return f.MDIChildCount() == 0; }, 3000);
     ASSERT_EQ(f.MDIChildCount(), 0);
@@ -241,19 +239,22 @@ TEST(Chrome, MenuPanelLockAndShortChartsDoWhatTheirButtonsSay)
     EXPECT_TRUE(f.Locked);
     EXPECT_TRUE(f.btnLock->Visible());
     EXPECT_FALSE(f.btnUnLock->Visible());
-    shown.clear();
-    ASSERT_TRUE(PumpUntil([&] { return !shown.empty(); }, 2000));
-    EXPECT_TRUE(shown.back().Anal);
-    EXPECT_FALSE(shown.back().BottomMenu);
+    f.tbAnal->SetVisible(false);
+    f.pnlBottomMenu->SetVisible(true);
+    ASSERT_TRUE(PumpUntil([&] { return f.tbAnal->Visible() && !f.pnlBottomMenu->Visible(); }, 2000));
     f.btnLock->OnClick(f.btnLock);
-    shown.clear();
-    ASSERT_TRUE(PumpUntil([&] { return !shown.empty(); }, 2000));
-    EXPECT_FALSE(shown.back().Anal) << "unlocked: no chart, no toolbar";
-    // The top-menu buttons stand on the title panel.
-    f.TopMenuEntries = {"종합"};
+    EXPECT_TRUE(PumpUntil([&] { return !f.tbAnal->Visible() && !f.pnlBottomMenu->Visible(); }, 2000))
+        << "unlocked: no chart, no toolbar";
+    // The top-menu buttons stand on the title panel, right of the logo.
+    f.TopMenuEntries = {"종합", "차트"};
     f.BuildTopMenuButtons(true);
-    ASSERT_EQ(f.TopMenuButtons.size(), 1u);
-    EXPECT_TRUE(PumpUntil([&] { return f.TopMenuButtons[0]->Parent() == f.pnlTopMenu; }, 2000));
+    ASSERT_EQ(f.TopMenuButtons.size(), 2u);
+    EXPECT_EQ(f.TopMenuButtons[0]->Parent(), f.pnlTopMenu);
+    // Past the title, the code box and the market state, never over them.
+    EXPECT_GE(f.TopMenuButtons[0]->Left(), f.lblState->Left() + f.lblState->Width() + 30);
+    EXPECT_GT(f.TopMenuButtons[0]->Left(), f.jcbJongmok->Left() + f.jcbJongmok->Width());
+    EXPECT_EQ(f.TopMenuButtons[0]->Top(), 9);
+    EXPECT_EQ(f.TopMenuButtons[1]->Left(), f.TopMenuButtons[0]->Left() + f.TopMenuButtons[0]->Width() + 16);
 
     // The chart button opens a chart of the last code and shows the tools.
     f.tbAnal->SetVisible(false);
@@ -262,6 +263,9 @@ TEST(Chrome, MenuPanelLockAndShortChartsDoWhatTheirButtonsSay)
     f.btnOpenChart->OnClick(f.btnOpenChart);
     ASSERT_EQ(f.CountCharts(), 1);
     EXPECT_TRUE(f.tbAnal->Visible() && f.pnlBottomMenu->Visible() && f.AnalToolFlag);
+    f.pnlBottomMenu->SetVisible(false);
+    EXPECT_TRUE(PumpUntil([&] { return f.tbAnal->Visible() && f.pnlBottomMenu->Visible(); }, 2000))
+        << "a chart window shows both";
     TScene* top = f.TopChart();
     ASSERT_NE(top, nullptr);
 
@@ -305,7 +309,6 @@ TEST(Chrome, MenuPanelLockAndShortChartsDoWhatTheirButtonsSay)
     EXPECT_EQ(interData, std::vector<int>{30044});
     EXPECT_NE(f.Global->ChartOptions[94] != 0, before);
     manager->OnInterData = nullptr;
-    f.OnInterfaceVisibility = nullptr;
 }
 
 TEST(Chrome, ThePriceBarShowsTheTopChartsReportAndRefusesABadOne)
