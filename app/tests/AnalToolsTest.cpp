@@ -1,6 +1,7 @@
 // The frame's analysis toolbar, period panel, view switches and shortcut keys against the
 // stand-ins: which chart receives which code, and the settings each choice records.
 #include "MainFrameFixture.h"
+#include "platform/testing/Screenshots.h"
 
 #include "app/N1bongfrm.h"
 #include "app/Framemarket.h"
@@ -608,8 +609,7 @@ TEST(AnalTools, ShortcutsWheelAndViewSwitches)
     EXPECT_GE(f.TBDockLeft->Top(), f.cbNewsList->Top() + f.cbNewsList->Height());
     EXPECT_EQ(f.TBDockLeft->Top() + f.TBDockLeft->Height(), f.pnlBottomMenu->Top());
     EXPECT_GT(f.TBDockLeft->Width(), 0);
-    fs::path dir = fs::path(ParamStr0()).parent_path().parent_path() / "screenshots";
-    fs::create_directories(dir);
+    const fs::path dir = ScreenshotFolder();
     f.SaveScreenshot((dir / "mainframe_analtools.png").string());
     EXPECT_TRUE(fs::exists(dir / "mainframe_analtools.png"));
 }

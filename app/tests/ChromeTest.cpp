@@ -3,6 +3,7 @@
 // requests, the lock and the interface timer, the price bar from a chart's report, short
 // charts, the stock memos and the side bar.
 #include "MainFrameFixture.h"
+#include "platform/testing/Screenshots.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +24,7 @@ using namespace mainframetest;
 
 fs::path ShotDir()
 {
-    fs::path dir = fs::path(ParamStr0()).parent_path().parent_path() / "screenshots";
-    fs::create_directories(dir);
-    return dir;
+    return ScreenshotFolder();
 }
 
 // A mouse event on a control at a point of the screen.

@@ -2,6 +2,7 @@
 // started on a frame's links, the first queries sent; the headlines of the news query and
 // then the live news, the tickers' minute lines from their queries and then their packets.
 #include "app/Framemarket.h"
+#include "platform/testing/Screenshots.h"
 
 #include <gtest/gtest.h>
 
@@ -195,8 +196,7 @@ TEST(FrameMarketAtStandIns, NewsLineAndTickersFromTheirQueriesThenLivePackets)
     // The minute lines hold the query's points and the live ones.
     for (TZQTickerControl* T : M.Tickers)
         EXPECT_GT(Filled(T), 100) << T->Caption();
-    fs::path Shots = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "screenshots";
-    fs::create_directories(Shots);
+    const fs::path Shots = ScreenshotFolder();
     run.frame.Show();
     PumpFor(50);
     TBitmap Image;

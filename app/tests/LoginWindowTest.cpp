@@ -1,4 +1,5 @@
 #include "app/Loginfrm.h"
+#include "platform/testing/Screenshots.h"
 
 #include <gtest/gtest.h>
 
@@ -408,11 +409,8 @@ TEST(LoginWindow, Screenshot)
     w.Show();
     w.edtPW->SetText("secret");
     PumpFor(100);
-    fs::path shots = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "screenshots";
-    fs::create_directories(shots);
     TBitmap image;
-    w.PaintTo(&image);
-    image.SaveToFile((shots / "loginwindow.png").string());
+    SaveScreenshot(&w, "loginwindow.png", &image);
     EXPECT_EQ(image.Width(), 700);
     EXPECT_EQ(image.Height(), 448);
     w.Hide();

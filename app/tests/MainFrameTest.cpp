@@ -1,6 +1,7 @@
 // The main frame at the stand-in servers: start-up, first tick and show, the companion
 // and its messages, a clean close; link supervision and control packets; exceptions.
 #include "MainFrameFixture.h"
+#include "platform/testing/Screenshots.h"
 
 #include <gtest/gtest.h>
 
@@ -422,8 +423,7 @@ TEST(MainFrame, Screenshot)
         return m.News.Count() > 0;
     }, 8000));
     PumpFor(1200);
-    fs::path dir = fs::path(ParamStr0()).parent_path().parent_path() / "screenshots";
-    fs::create_directories(dir);
+    const fs::path dir = ScreenshotFolder();
     run.frame->SaveScreenshot((dir / "mainframe.png").string());
     EXPECT_TRUE(fs::exists(dir / "mainframe.png"));
 }

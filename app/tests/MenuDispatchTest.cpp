@@ -1,6 +1,7 @@
 // The frame's command dispatcher against the stand-ins: web pages through the browser
 // hook, control codes to the charts, screens by command number.
 #include "MainFrameFixture.h"
+#include "platform/testing/Screenshots.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +21,7 @@ using namespace mainframetest;
 
 fs::path Screenshots()
 {
-    fs::path dir = fs::path(ParamStr0()).parent_path().parent_path() / "screenshots";
-    fs::create_directories(dir);
-    return dir;
+    return ScreenshotFolder();
 }
 
 // The main-menu list file of the installation, one row a line.

@@ -1,6 +1,7 @@
 #include "app/Newshistoryfrm.h"
 #include "app/Pelutokfrm.h"
 #include "app/Zqpopmessage.h"
+#include "platform/testing/Screenshots.h"
 
 #include <gtest/gtest.h>
 
@@ -28,11 +29,7 @@ namespace {
 
 void Screenshot(TWinControl* W, const std::string& Name)
 {
-    fs::path Shots = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "screenshots";
-    fs::create_directories(Shots);
-    TBitmap Image;
-    W->PaintTo(&Image);
-    Image.SaveToFile((Shots / Name).string());
+    SaveScreenshot(W, Name);
 }
 
 // A window of this process that records the symbol messages it is posted.

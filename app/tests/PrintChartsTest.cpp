@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Printers.h"
+#include "platform/testing/Screenshots.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ TEST(PrintCharts, TheSetUpDecidesAndThePageShowsEachWindowUnderItsBand)
     const TRect area = f.ChartClientRect();
     std::unique_ptr<TBitmap> picture = f.ChartWindowsPicture(area);
     ASSERT_TRUE(picture);
+    picture->SaveToFile((ScreenshotFolder() / "print_charts.png").string());
     EXPECT_EQ(picture->Width(), area.Width());
     EXPECT_EQ(picture->Height(), area.Height());
     for (int i = 0; i < f.MDIChildCount(); ++i) {

@@ -6,6 +6,7 @@
 // picture under build/<preset>/screenshots/ (road-N-step.png; ROAD_SHOT_PREFIX replaces
 // "road-", as tools/run --road does under Xvfb).
 #include "MainFrameFixture.h"
+#include "platform/testing/Screenshots.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +30,7 @@ using namespace mainframetest;
 
 fs::path Shot(const std::string& step)
 {
-    fs::path dir = fs::path(ParamStr0()).parent_path().parent_path() / "screenshots";
-    fs::create_directories(dir);
+    const fs::path dir = ScreenshotFolder();
     const char* prefix = std::getenv("ROAD_SHOT_PREFIX");
     return dir / ((prefix && *prefix ? prefix : "road-") + step + ".png");
 }

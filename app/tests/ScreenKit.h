@@ -16,6 +16,7 @@
 #include "platform/ExtCtrls.h"
 #include "platform/Graphics.h"
 #include "platform/testing/Pump.h"
+#include "platform/testing/Screenshots.h"
 
 #include <cstring>
 #include <filesystem>
@@ -30,9 +31,7 @@ namespace fs = std::filesystem;
 
 inline fs::path Screenshots()
 {
-    fs::path p = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "screenshots";
-    fs::create_directories(p);
-    return p;
+    return ScreenshotFolder();
 }
 
 inline void Screenshot(TWinControl* w, const std::string& name)

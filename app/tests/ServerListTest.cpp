@@ -1,4 +1,5 @@
 #include "app/Loginsetupfrm.h"
+#include "platform/testing/Screenshots.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,7 @@ using namespace logintest;
 
 void Screenshot(TWinControl* w, const std::string& name)
 {
-    fs::path shots = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "screenshots";
-    fs::create_directories(shots);
-    TBitmap image;
-    w->PaintTo(&image);
-    image.SaveToFile((shots / name).string());
+    SaveScreenshot(w, name);
 }
 
 std::vector<std::string> Items(TfrmLoginSetup& d)

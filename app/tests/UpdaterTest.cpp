@@ -1,4 +1,5 @@
 #include "app/Downloaderunit.h"
+#include "platform/testing/Screenshots.h"
 
 #include <gtest/gtest.h>
 
@@ -173,11 +174,8 @@ TEST(Updater, Screenshot)
     form.ProgressBar1->SetPosition(60);
     form.ProgressBar2->SetMax(8);
     form.ProgressBar2->SetPosition(3);
-    fs::path shots = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "screenshots";
-    fs::create_directories(shots);
     TBitmap image;
-    form.PaintTo(&image);
-    image.SaveToFile((shots / "updater.png").string());
+    SaveScreenshot(&form, "updater.png", &image);
     EXPECT_EQ(image.Width(), 358);
     EXPECT_EQ(image.Height(), 191);
 }

@@ -15,6 +15,7 @@
 #include "platform/testing/InputSim.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/TempDir.h"
+#include "platform/testing/Screenshots.h"
 
 #include <gtest/gtest.h>
 
@@ -1038,8 +1039,7 @@ TEST_F(MiniChart, LiveChartFromTheServersAndItsScreenshot)
     int x = chart->GetIndexXPos(0);
     int y = chart->GetValToPix(int(series->DayAt(0).close), 0);
     EXPECT_EQ(At(x, y), series->DayAt(0).close >= series->DayAt(0).open ? clRed : clBlue);
-    std::filesystem::path dir = std::filesystem::path(BinFolder()).parent_path().parent_path() / "screenshots";
-    std::filesystem::create_directories(dir);
+    const std::filesystem::path dir = ScreenshotFolder();
     shot.SaveToFile((dir / "minichart.png").string());
     EXPECT_TRUE(std::filesystem::exists(dir / "minichart.png"));
 }

@@ -5,6 +5,7 @@
 
 #include "core/testing/RuntimeFixtures.h"
 #include "RuntimeKit.h"
+#include "platform/testing/Screenshots.h"
 
 #include "core/Zqglobal.h"
 #include "platform/Application.h"
@@ -25,9 +26,7 @@ inline fs::path BuiltModules() { return fs::read_symlink("/proc/self/exe").paren
 
 inline fs::path Screenshots()
 {
-    fs::path p = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "screenshots";
-    fs::create_directories(p);
-    return p;
+    return ScreenshotFolder();
 }
 
 // Whether a library of that file name is mapped into this process.

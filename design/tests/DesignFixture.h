@@ -4,6 +4,7 @@
 // scripted steps run from the loop while an editor is shown modally.
 
 #include <gtest/gtest.h>
+#include "platform/testing/Screenshots.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -65,9 +66,7 @@ inline void Tick(TCheckBox* c, bool On)
 
 inline std::string Shot(const std::string& Name)
 {
-    const fs::path dir = BinDir().parent_path() / "screenshots";
-    fs::create_directories(dir);
-    return (dir / (Name + ".png")).string();
+    return (ScreenshotFolder() / (Name + ".png")).string();
 }
 
 

@@ -1,4 +1,5 @@
 #include "platform/BrowserControl.h"
+#include "platform/testing/Screenshots.h"
 
 #include <gtest/gtest.h>
 
@@ -80,11 +81,7 @@ TEST(BrowserControl, AClickHandsTheAddressToTheBrowserAsOneArgument)
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(opener.Args(), "1\n" + url + "\n");
 
-    std::filesystem::path shots = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "screenshots";
-    std::filesystem::create_directories(shots);
-    TBitmap image;
-    form->PaintTo(&image);
-    image.SaveToFile((shots / "browsercontrol.png").string());
+    SaveScreenshot(form.get(), "browsercontrol.png");
 
     // Without an address nothing is started.
     TBrowserControl empty(nullptr);

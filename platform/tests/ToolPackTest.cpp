@@ -1,4 +1,5 @@
 #include "platform/ToolPack.h"
+#include "platform/testing/Screenshots.h"
 
 #include <gtest/gtest.h>
 
@@ -280,11 +281,8 @@ TEST(ToolPackDemo, Screenshot)
     Frame f(720, 360);
     f.form->SetCaption("도구 모음");
     TPacksDemo d = BuildPacksDemo(f.form.get());
-    fs::path shots = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "screenshots";
-    fs::create_directories(shots);
     TBitmap image;
-    f.form->PaintTo(&image);
-    image.SaveToFile((shots / "toolpack.png").string());
+    SaveScreenshot(f.form.get(), "toolpack.png", &image);
     EXPECT_EQ(image.Width(), f.form->ClientWidth());
     // The checked tool button is drawn pressed, not in the toolbar's face colour.
     TRect pressed = d.tools->ItemRect(d.tools->Items()->Items(2));
