@@ -28,7 +28,7 @@ TEST(PrintCharts, TheSetUpDecidesAndThePageShowsEachWindowUnderItsBand)
     f.SetBounds(0, 0, 1024, 600);
     ASSERT_NE(f.OpenChartByCode(10000001, false), nullptr);
     ASSERT_NE(f.OpenChartByCode(10000002, false), nullptr);
-    f.ArrangeCharts(2); // two side by side; the second one half as high
+    f.ArrangeCharts(2); // one above the other; the second one half as high
     TCustomForm* second = f.MDIChildren(1);
     second->SetBounds(second->Left(), second->Top(), second->Width(), second->Height() / 2);
     const fs::path pdf = run.inst.root / "charts.pdf";
