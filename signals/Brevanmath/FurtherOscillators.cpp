@@ -46,7 +46,13 @@ public:
     {
         if (n_ == 0) return;
         const double* w = Sorted();
-        Move(out, in, LowerBound(w, n_, out, leftAt_), LowerBound(w, n_, in, enteredAt_));
+        if (n_ < kBlock) {
+            // The whole window fits one block (the places past it hold +inf): one count
+            // each, no starting place to look near.
+            Move(out, in, CountBelow<kBlock>(w, out), CountBelow<kBlock>(w, in));
+        } else {
+            Move(out, in, LowerBound(w, n_, out, leftAt_), LowerBound(w, n_, in, enteredAt_));
+        }
         pending_ = false;
     }
 
