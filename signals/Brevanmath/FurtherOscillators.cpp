@@ -46,13 +46,7 @@ public:
     {
         if (n_ == 0) return;
         const double* w = Sorted();
-        if (n_ < kBlock) {
-            // The whole window fits one block (the places past it hold +inf): one count
-            // each, no starting place to look near.
-            Move(out, in, CountBelow<kBlock>(w, out), CountBelow<kBlock>(w, in));
-        } else {
-            Move(out, in, LowerBound(w, n_, out, leftAt_), LowerBound(w, n_, in, enteredAt_));
-        }
+        Move(out, in, LowerBound(w, n_, out, leftAt_), LowerBound(w, n_, in, enteredAt_));
         pending_ = false;
     }
 
@@ -151,8 +145,11 @@ private:
     // The first place whose value is not below x: counted among the kNear values each
     // side of `hint` (0..n) in two levels (the last value of each group of 8, then
     // within one group), else over the whole window.
-    static int LowerBound(const double* w, int n, double x, int hint)
+    // A window of fewer values than a block is counted whole in one block (the places
+    // past it hold +inf), with no starting place to look near.
+    [[gnu::always_inline]] static int LowerBound(const double* w, int n, double x, int hint)
     {
+        if (n < kBlock) return CountBelow<kBlock>(w, x);
         const double* s = w + hint - kNear;
         int g = 0;
 #pragma GCC unroll 8
