@@ -464,7 +464,7 @@ struct UpdateMemo {
         n = period;
         outCount = Count(out);
         given = outCount > 0 && out->Kind() == TZQList::ikDouble ? out->DoubleAt(outCount - 1) : 0.0;
-        before = s;
+        if (&s != &before) before = s;  // the caller often kept its state here already
         steps = fresh ? 0 : steps + 1;
     }
 };

@@ -145,8 +145,11 @@ private:
     // The first place whose value is not below x: counted among the kNear values each
     // side of `hint` (0..n) in two levels (the last value of each group of 8, then
     // within one group), else over the whole window.
-    static int LowerBound(const double* w, int n, double x, int hint)
+    // A window of fewer values than a block is counted whole in one block (the places
+    // past it hold +inf), with no starting place to look near.
+    [[gnu::always_inline]] static int LowerBound(const double* w, int n, double x, int hint)
     {
+        if (n < kBlock) return CountBelow<kBlock>(w, x);
         const double* s = w + hint - kNear;
         int g = 0;
 #pragma GCC unroll 8
