@@ -193,7 +193,7 @@ TEST(FavoriteSetupAtLogin, ALoginConvertsBothSetsOfTheUserFolder)
     script.At(50, [&] {
         SimulateCommit(w->edtID, "abc");
         SimulateCommit(w->edtPW, "pw1");
-        SimulateClick(w->btnLoginNew, TPoint(10, 10));
+        SimulateClick(w->btnLoginNew, TPoint{10, 10});
     });
     ASSERT_EQ(w->ShowModal(), mrOk) << server.Log();
     TZQFavoriteStore store(user.string(), nullptr);

@@ -33,7 +33,7 @@ void TypeAndLogin(TfrmLogin* w, const std::string& id, const std::string& pw)
     w->edtPW->SetText("");
     SimulateCommit(w->edtID, id);
     SimulateCommit(w->edtPW, pw);
-    SimulateClick(w->btnLoginNew, TPoint(10, 10));
+    SimulateClick(w->btnLoginNew, TPoint{10, 10});
 }
 
 std::unique_ptr<TfrmLogin> Window(const Install& inst, int port, std::vector<std::string> args = {})
@@ -130,7 +130,7 @@ TEST(LoginWindow, RefusedLoginShowsTheServersMessageAndStaysOpen)
     user.At(50, [&] { TypeAndLogin(w.get(), "locked", "pw3"); });
     // Still open after the message: the user closes it.
     dialogs.answer = [&](const TDialogRequest&) {
-        user.At(200, [&] { SimulateClick(w->BtnClose, TPoint(5, 5)); });
+        user.At(200, [&] { SimulateClick(w->BtnClose, TPoint{5, 5}); });
         return int(IDOK);
     };
     EXPECT_EQ(w->ShowModal(), mrCancel);
@@ -355,7 +355,7 @@ TEST(LoginWindow, SavedPasswordIsSealedAndAClearOneIsNotTaken)
         Script script;
         script.At(50, [&] {
             SimulateCommit(w->edtPW, "pw1");
-            SimulateClick(w->btnLoginNew, TPoint(10, 10));
+            SimulateClick(w->btnLoginNew, TPoint{10, 10});
         });
         EXPECT_EQ(w->ShowModal(), mrOk);
     }

@@ -146,7 +146,7 @@ struct Started {
             frmLogin->edtPW->SetText("");
             SimulateCommit(frmLogin->edtID, "abc");
             SimulateCommit(frmLogin->edtPW, "pw1");
-            SimulateClick(frmLogin->btnLoginNew, TPoint(10, 10));
+            SimulateClick(frmLogin->btnLoginNew, TPoint{10, 10});
         });
         frame = new TfrmAMain(nullptr, inst.program, {});
         Application->SetMainForm(frame);

@@ -58,7 +58,7 @@ void SaveFrame(TfrmAMain* f, const std::string& step)
         if (!child->Visible())
             continue;
         if (child->WindowState() == wsMinimized) {
-            TRect strip(4 + 164 * minimised, image.Height() - 26, 164 + 164 * minimised, image.Height() - 4);
+            TRect strip{4 + 164 * minimised, image.Height() - 26, 164 + 164 * minimised, image.Height() - 4};
             image.Canvas()->Brush()->SetStyle(bsSolid);
             image.Canvas()->Brush()->SetColor(clNavy);
             image.Canvas()->FillRect(strip);
@@ -146,7 +146,7 @@ bool StartFrame(Started& run, bool pictures)
         SimulateCommit(frmLogin->edtPW, "pw1");
         if (pictures)
             Save(frmLogin, "2-login");
-        SimulateClick(frmLogin->btnLoginNew, TPoint(10, 10));
+        SimulateClick(frmLogin->btnLoginNew, TPoint{10, 10});
     });
     // The updater is saved while it shows; the last picture stays.
     TTimer watch(nullptr);

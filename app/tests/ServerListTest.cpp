@@ -46,14 +46,14 @@ TEST(ServerList, AutoComesFirstTheIndexOrTheCurrentHostIsSelectedAndAddedEntries
         EXPECT_EQ(Items(d), (std::vector<std::string>{"자동", "10.0.0.1", "10.0.0.2", "10.0.0.3"}));
         EXPECT_EQ(d.SelectedIndex(), 2);
         Screenshot(&d, "loginsetup.png");
-        SimulateClick(d.btnAdd, TPoint(5, 5));
+        SimulateClick(d.btnAdd, TPoint{5, 5});
     });
     // Inside the add-server dialog.
     user.At(120, [&] {
         ASSERT_NE(frmAddServer, nullptr);
         SimulateCommit(frmAddServer->edtIP, "192.168.0.7");
         Screenshot(frmAddServer, "addserver.png");
-        SimulateClick(frmAddServer->btnOk, TPoint(5, 5));
+        SimulateClick(frmAddServer->btnOk, TPoint{5, 5});
     });
     user.At(250, [&] {
         EXPECT_EQ(frmAddServer, nullptr);
@@ -65,7 +65,7 @@ TEST(ServerList, AutoComesFirstTheIndexOrTheCurrentHostIsSelectedAndAddedEntries
         d.btnDelete->Click();
         EXPECT_EQ(d.SelectedIndex(), 0);
         d.cbServer->SetItemIndex(3);
-        SimulateClick(d.btnOk, TPoint(5, 5));
+        SimulateClick(d.btnOk, TPoint{5, 5});
     });
     EXPECT_EQ(d.Execute(), mrOk);
     EXPECT_EQ(d.SelectedServer, "192.168.0.7");

@@ -87,11 +87,11 @@ TEST_F(UserScreens, ASetOfThreeScreensIsSavedFreedAndRestoredWithPositionsStates
     EXPECT_EQ(a->Code, 10000002);
     EXPECT_EQ(a->Setting, "큰 차트");
     EXPECT_EQ(b->WindowState(), wsNormal);
-    EXPECT_EQ(b->BoundsRect(), TRect(60, 70, 60 + 350, 70 + 260));
+    EXPECT_EQ(b->BoundsRect(), (TRect{60, 70, 60 + 350, 70 + 260}));
     EXPECT_EQ(b->Setting, "작은 차트");
     EXPECT_EQ(b->ChartFile, B.Folder() + "세트A01.chart");
     EXPECT_EQ(B.Scene(2)->Command, 900001);
-    EXPECT_EQ(c->BoundsRect(), TRect(600, 80, 600 + 310, 80 + 220));
+    EXPECT_EQ(c->BoundsRect(), (TRect{600, 80, 600 + 310, 80 + 220}));
     EXPECT_EQ(c->Tag(), 77);
     EXPECT_EQ(c->Setting, "현재가");
     // The charts are the frame's chart windows again.
@@ -294,7 +294,7 @@ TEST(UserScreenRestart, TheScreensOfAClosedProgramComeBackAtTheNextStart)
     TScreenBench second(&inst);
     TUserScreenResult r = LoadUserScreen(second.Host, LastSceneName);
     ASSERT_EQ(r.Records, 3);
-    EXPECT_EQ(second.Screen(second.Scene(0))->BoundsRect(), TRect(15, 25, 425, 355));
+    EXPECT_EQ(second.Screen(second.Scene(0))->BoundsRect(), (TRect{15, 25, 425, 355}));
     EXPECT_EQ(second.Screen(second.Scene(0))->Setting, "일봉 20");
     EXPECT_EQ(second.Screen(second.Scene(0))->Code, 10000003);
     EXPECT_EQ(second.Screen(second.Scene(1))->WindowState(), wsMinimized);
