@@ -460,7 +460,13 @@ std::vector<uint8_t> QueryService::Answer(const std::vector<uint8_t>& q) const
             std::snprintf(dbNum, sizeof dbNum, "N%08d%05d", int(tradeDate_ % 100000000), int((i + 1) % 100000));
             PutText(r, 20, dbNum);
             LE::PutI32(r + 20, int32_t(tradeDate_));
-            LE::PutI32(r + 24, Hms(kOpenSecond + int(i) * 97 % kSessionSeconds));
+            // Today's headlines are never later than now: the live ones that follow must
+            // be newer, as a real day's are (the frame drops a headline older than its
+            // newest).
+            int32_t time = Hms(kOpenSecond + int(i) * 97 % kSessionSeconds);
+            if (tradeDate_ == TodayYmd())
+                time = std::min(time, NowHms());
+            LE::PutI32(r + 24, time);
             LE::PutI32(r + 28, rng.Range(1, 5));
             LE::PutI32(r + 32, rng.Range(1, 9));
             LE::PutI32(r + 36, code);
