@@ -292,23 +292,44 @@ struct Smoothed3 {
 };
 }  // namespace
 
-// What a DMI update leaves: the smoothed values before the newest bar and at it, with
-// the newest bar's movement they were computed from.
+namespace {
+// The lists of one DMI or ADX update (dx and adx null for DMI's).
+struct DmiLists {
+    TZQList *plusDI, *minusDI, *plusDM, *minusDM, *tr, *dx, *adx;
+    bool operator==(const DmiLists&) const = default;
+    // Every list given, and none twice: then each value put goes into a list of its own.
+    bool Distinct() const
+    {
+        const TZQList* all[] = {plusDI, minusDI, plusDM, minusDM, tr, dx, adx};
+        const size_t count = dx || adx ? 7 : 5;
+        for (size_t a = 0; a < count; ++a) {
+            if (!all[a]) return false;
+            for (size_t b = a + 1; b < count; ++b)
+                if (all[a] == all[b]) return false;
+        }
+        return true;
+    }
+};
+}  // namespace
+
+// What a DMI or ADX update leaves: the smoothed values before the newest bar and at it,
+// with the newest bar's movement they were computed from, and the lists of the call.
 struct DmiState {
     Smoothed3 before, newest;
     double tr = 0.0, plus = 0.0, minus = 0.0;
+    DmiLists lists{};
+    bool distinct = false;  // lists.Distinct()
 };
 
 // The smoothing has no window: each value continues from the one before. The one before
 // the newest comes from the memory of the last call when it still holds (on a new bar,
 // the newest value it computed, when the movement it was computed from is still the
 // one in the lists), else from a bounded tail of the series, as the whole-series value
-// within 1e-12 of it.
-// Inlined into ADX's update as well, so that its steps overlap with the ones after.
-[[gnu::always_inline]] static inline void DmiUpdateStep(TZQList* plusDI, TZQList* minusDI, TZQList* plusDM,
-                                                 TZQList* minusDM, TZQList* tr, TZQList* dayData, int n,
-                                                 int flag)
+// within 1e-12 of it. The general form, for any lists: every value is put and read
+// back through the list's own checks.
+[[gnu::noinline]] static void DmiUpdateStep(const DmiLists& l, TZQList* dayData, int n, int flag)
 {
+    TZQList *plusDI = l.plusDI, *minusDI = l.minusDI, *plusDM = l.plusDM, *minusDM = l.minusDM, *tr = l.tr;
     Bars bars(dayData);
     if (n < 1 || !DmiUpdateWork(plusDM, minusDM, tr, bars, flag)) return;
     if (Count(plusDM) < n || Count(minusDM) < n) return;
@@ -336,13 +357,85 @@ struct DmiState {
     const Pair di = DIPair(state.newest.p, state.newest.m, state.newest.t);
     Put(plusDI, di[0], newBar);
     Put(minusDI, di[1], newBar);
+    state.lists = l;
+    state.distinct = l.Distinct();
     memo.Keep(plusDM, k, n, state, fresh);
 }
 
-void DMIUpdate(TZQList* plusDI, TZQList* minusDI, TZQList* plusDM, TZQList* minusDM,
+namespace {
+// The newest value into a list of doubles that holds one (same bar) or takes one more.
+[[gnu::always_inline]] inline void PutIn(TZQList* list, double v, bool append)
+{
+    if (append) list->Add(v);
+    else list->SetLast(v);
+}
+
+[[gnu::always_inline]] inline bool Doubles(const TZQList* list) { return list->Kind() == TZQList::ikDouble; }
+
+// The steady state of DMI's update (and of ADX's, with dx and adx): the memory
+// continues, the lists are the distinct lists of the last call, each a list of
+// doubles that holds its values so far, and ADX's average has a value to go on from.
+// Then the tick gives what DmiUpdateStep and the ADX stage after it give, to the bit,
+// with each value put straight into its list and each stage going on from the values
+// of the one before instead of reading them back; every check comes first and reads
+// only the lists' counts and kinds and the memory, so none of it waits on the
+// divisions. False, before anything is put, leaves the tick to the general form.
+template <bool WithAdx>
+[[gnu::always_inline]] inline bool SteadyUpdate(const DmiLists& l, TZQList* dayData, int n, int flag)
+{
+    Bars bars(dayData);
+    if ((flag != 0 && flag != 1) || n < 1 || bars.count < 2) return false;
+    const bool newBar = flag == 1;
+    const int have = Count(l.plusDM);  // before this tick's movement is put
+    const int k = have + newBar;
+    if (k < n || k <= (n > 1 ? n - 1 : 1)) return false;
+    auto& memo = UpdateMemo<DmiState>::For(l.plusDI);
+    DmiState& s = memo.before;
+    if (!s.distinct || !(s.lists == l) || !memo.Continues(l.plusDI, l.plusDM, k, n, newBar)) return false;
+    if (!Doubles(l.plusDM) || !Doubles(l.minusDM) || !Doubles(l.tr) || !Doubles(l.minusDI) ||
+        l.minusDM->GetCount() != have || l.tr->GetCount() != have ||
+        l.minusDI->GetCount() != l.plusDI->GetCount())
+        return false;
+    if constexpr (WithAdx) {
+        // DX a series of at least n values after the put; the average's value before.
+        if (!Doubles(l.dx) || !Doubles(l.adx) || l.dx->GetCount() < n || l.adx->GetCount() < 2) return false;
+    }
+
+    const Move mv = DirectionalMove(bars[bars.count - 1], bars[bars.count - 2]);
+    if (newBar) {
+        // The value that was newest now comes before it, when its movement still stands.
+        const double t = l.tr->DoubleAt(have - 1), p = l.plusDM->DoubleAt(have - 1),
+                     mi = l.minusDM->DoubleAt(have - 1);
+        if (t != s.tr || p != s.plus || mi != s.minus) s.newest = s.before.Step(n, t, p, mi);
+        s.before = s.newest;
+    }
+    PutIn(l.plusDM, mv.plus, newBar);
+    PutIn(l.minusDM, mv.minus, newBar);
+    PutIn(l.tr, mv.tr, newBar);
+    s.tr = mv.tr;
+    s.plus = mv.plus;
+    s.minus = mv.minus;
+    s.newest = s.before.Step(n, mv.tr, mv.plus, mv.minus);
+    const Pair di = DIPair(s.newest.p, s.newest.m, s.newest.t);
+    PutIn(l.plusDI, di[0], newBar);
+    PutIn(l.minusDI, di[1], newBar);
+    memo.Keep(l.plusDM, k, n, s, false);
+    if constexpr (WithAdx) {
+        const double x = DX(di[0], di[1]);
+        PutIn(l.dx, x, newBar);
+        const double prev = l.adx->DoubleAt(l.adx->GetCount() - (newBar ? 1 : 2));
+        PutIn(l.adx, ((n - 1) * prev + x) / n, newBar);
+    }
+    return true;
+}
+}  // namespace
+
+[[gnu::flatten]] void DMIUpdate(TZQList* plusDI, TZQList* minusDI, TZQList* plusDM, TZQList* minusDM,
                TZQList* tr, TZQList* dayData, int n, int flag)
 {
-    DmiUpdateStep(plusDI, minusDI, plusDM, minusDM, tr, dayData, n, flag);
+    const DmiLists l = {plusDI, minusDI, plusDM, minusDM, tr, nullptr, nullptr};
+    if (SteadyUpdate<false>(l, dayData, n, flag)) return;
+    DmiUpdateStep(l, dayData, n, flag);
 }
 
 void DMIUpdate(TZQList* plusDI, TZQList* minusDI, TZQList* plusDM, TZQList* minusDM,
@@ -379,13 +472,24 @@ void ADXFromData(TZQList* adx, TZQList* dx, TZQList* plusDI, TZQList* minusDI, T
     WellesMA(adx, &view, n);
 }
 
-void ADXUpdate(TZQList* adx, TZQList* dx, TZQList* plusDI, TZQList* minusDI, TZQList* plusDM,
+namespace {
+// ADX's update in the general form: DMI's, then DX of the DI lines as they read and the
+// average's own update.
+[[gnu::noinline]] void AdxUpdateStep(const DmiLists& l, TZQList* dayData, int n, int flag)
+{
+    DmiUpdateStep(l, dayData, n, flag);
+    if (Count(l.plusDI) == 0 || Count(l.minusDI) == 0) return;
+    Put(l.dx, DX(Last(l.plusDI), Last(l.minusDI)), flag != 0);
+    WellesMAUpdate(l.adx, l.dx, n, flag);
+}
+}  // namespace
+
+[[gnu::flatten]] void ADXUpdate(TZQList* adx, TZQList* dx, TZQList* plusDI, TZQList* minusDI, TZQList* plusDM,
                TZQList* minusDM, TZQList* tr, TZQList* dayData, int n, int flag)
 {
-    DmiUpdateStep(plusDI, minusDI, plusDM, minusDM, tr, dayData, n, flag);
-    if (Count(plusDI) == 0 || Count(minusDI) == 0) return;
-    Put(dx, DX(Last(plusDI), Last(minusDI)), flag != 0);
-    WellesMAUpdate(adx, dx, n, flag);
+    const DmiLists l = {plusDI, minusDI, plusDM, minusDM, tr, dx, adx};
+    if (SteadyUpdate<true>(l, dayData, n, flag)) return;
+    AdxUpdateStep(l, dayData, n, flag);
 }
 
 void ADXRFromData(TZQList* out, TZQList* adx, int n)
