@@ -406,11 +406,13 @@ template <bool WithAdx>
 [[gnu::always_inline]] inline bool SteadyUpdate(const DmiLists& l, TZQList* dayData, int n, int flag)
 {
     Bars bars(dayData);
-    if ((flag != 0 && flag != 1) || n < 1 || bars.count < 2) return false;
+    if ((flag != 0 && flag != 1) || bars.count < 2) return false;
     const bool newBar = flag == 1;
     const int have = Count(l.plusDM);  // before this tick's movement is put
     const int k = have + newBar;
-    if (k < n || k <= (n > 1 ? n - 1 : 1)) return false;
+    // The period and the count the memory holds passed the general form's checks (a
+    // period of at least 1, enough values to smooth), and a call that continues has
+    // the same period and as many values or one more: no need to check them again.
     auto& memo = UpdateMemo<DmiState>::For(l.plusDI);
     DmiState& s = memo.before;
     if (!s.distinct || !s.lists.SameOthers(l) || !memo.Continues(l.plusDI, l.plusDM, k, n, newBar))
