@@ -42,8 +42,11 @@ struct Bars {
 };
 
 // Loops that do more per bar than a plain sum fall behind the hardware prefetcher on the
-// 120-byte bar stride; asking for the bar 32 places ahead keeps them fed.
-inline void Prefetch(const DAYDATA* oldest, int p, int count)
+// 120-byte bar stride; asking for the bar 32 places ahead keeps them fed. Always inlined:
+// the compiler takes a small function holding only a prefetch for one without effect and
+// drops its calls, so a prefetch reached through a helper (a getter's Ahead) must be
+// inlined from the start, and the helper too.
+[[gnu::always_inline]] inline void Prefetch(const DAYDATA* oldest, int p, int count)
 {
     __builtin_prefetch(oldest - (p + 32 < count ? p + 32 : p));
 }
