@@ -9,9 +9,9 @@ using namespace detail;
 namespace {
 
 // What the loops below read: value i of a series, or the price of the bar at position i
-// (oldest first). Ahead(i) asks for the bar 32 places on before the loop reads bar i:
-// the loops do more per bar than a plain sum and fall behind the hardware prefetcher on
-// the 120-byte bar stride. A series of doubles needs no help.
+// (oldest first). Ahead(i) asks for the price of a bar further on before the loop reads
+// bar i: on the 120-byte bar stride the hardware prefetcher alone keeps the memory less
+// busy than it can be. A series of doubles needs no help.
 struct SeriesValues {
     const double* x;
     double operator()(int i) const { return x[i]; }
@@ -23,7 +23,7 @@ struct BarPrices {
     const DAYDATA* oldest;  // position p at oldest[-p]
     int count;
     double operator()(int p) const { return PriceOf<Type>(oldest[-p]); }
-    [[gnu::always_inline]] void Ahead(int p) const { Prefetch(oldest, p, count); }  // see Prefetch
+    [[gnu::always_inline]] void Ahead(int p) const { PrefetchAt(oldest, p, count, PriceByte<Type>()); }  // see Prefetch
 };
 
 // Running sum on values shifted by the first one: a flat window gives its value exactly.

@@ -116,7 +116,7 @@ void OBVFromList(TZQList* out, TZQList* dayData, int priceType)
         double s = 0.0, px = PriceOf<decltype(t)::value>(oldest[0]);
         o[0] = 0.0;
         for (int p = 1; p < bars.count; ++p) {
-            Prefetch(oldest, p, bars.count);
+            PrefetchAt(oldest, p, bars.count, PriceByte<decltype(t)::value>());
             const DAYDATA& b = oldest[-p];
             const double x = PriceOf<decltype(t)::value>(b);
             // ObvTerm by bit masks, as a rise is unpredictable. Where it gives -0.0 this
@@ -146,7 +146,7 @@ void WilliamADFromData(TZQList* out, TZQList* dayData)
     double s = 0.0, pc = oldest[0].close;
     o[0] = s;
     for (int p = 1; p < bars.count; ++p) {
-        Prefetch(oldest, p, bars.count);
+        PrefetchAt(oldest, p, bars.count, offsetof(DAYDATA, low));
         const DAYDATA& b = oldest[-p];
         s += WilliamTerm(b, pc);
         o[p] = s;
@@ -174,7 +174,7 @@ void ChaikinADFromData(TZQList* out, TZQList* dayData)
     const DAYDATA* oldest = bars.newest + (bars.count - 1);
     double s = 0.0;
     for (int p = 0; p < bars.count; ++p) {
-        Prefetch(oldest, p, bars.count);
+        PrefetchAt(oldest, p, bars.count, offsetof(DAYDATA, low));
         s += ChaikinTerm(oldest[-p]);
         o[p] = s;
     }
@@ -246,7 +246,7 @@ void AcDiLineFromData(TZQList* out, TZQList* dayData)
     const DAYDATA* oldest = bars.newest + (bars.count - 1);
     double s = 0.0;
     for (int p = 0; p < bars.count; ++p) {
-        Prefetch(oldest, p, bars.count);
+        PrefetchAt(oldest, p, bars.count, offsetof(DAYDATA, low));
         s += AcDiTerm(oldest[-p]);
         o[p] = s;
     }
@@ -289,7 +289,7 @@ void MFIFromData(TZQList* out, TZQList* dayData, int n)
     Side ps, ns;
     const DAYDATA* oldest = bars.newest + (bars.count - 1);
     for (int p = 1; p < bars.count; ++p) {
-        Prefetch(oldest, p, bars.count);
+        PrefetchAt(oldest, p, bars.count, offsetof(DAYDATA, low));
         const double tp = PriceOf<4>(bars[p]), f = tp * bars[p].volume;
         const double pos = KeptIf(tp > before, f), neg = KeptIf(tp < before, f);
         before = tp;
@@ -336,7 +336,7 @@ void VRFromData(TZQList* out, TZQList* dayData, int n)
     };
     const DAYDATA* oldest = bars.newest + (bars.count - 1);
     for (int p = 1; p < bars.count; ++p) {
-        Prefetch(oldest, p, bars.count);
+        PrefetchAt(oldest, p, bars.count, offsetof(DAYDATA, volume));
         add(p, 1);
         if (p - n >= 1) add(p - n, -1);
         if (p >= n) o[p - n] = VolumeRatio(u.Value(), d.Value(), s.Value());
@@ -364,7 +364,7 @@ void VROCFromData(TZQList* out, TZQList* dayData, int n)
     if (!o) return;
     const DAYDATA* oldest = bars.newest + (bars.count - 1);
     for (int i = 0; i + n < bars.count; ++i) {
-        Prefetch(oldest, i + n, bars.count);
+        PrefetchAt(oldest, i + n, bars.count, offsetof(DAYDATA, volume));
         const double v0 = bars[i].volume;
         o[i] = v0 <= 0.0 ? 0.0 : (bars[i + n].volume - v0) / v0 * 100.0;
     }
@@ -391,7 +391,7 @@ void CMFFromData(TZQList* out, TZQList* dayData, int n)
     const DAYDATA* oldest = bars.newest + (bars.count - 1);
     size_t at = 0;  // the slot of the bar n places back
     for (int p = 0; p < bars.count; ++p) {
-        Prefetch(oldest, p, bars.count);
+        PrefetchAt(oldest, p, bars.count, offsetof(DAYDATA, low));
         const double term = ChaikinTerm(bars[p]), gone = terms[at];
         terms[at] = term;
         if (++at == terms.size()) at = 0;
