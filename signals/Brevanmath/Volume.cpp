@@ -326,19 +326,33 @@ void VRFromData(TZQList* out, TZQList* dayData, int n)
     double* o = Extend(out, bars.count - n);  // every value is written below
     if (!o) return;
     Side u, d, s;
-    // Each side takes the volume or 0, so that no branch depends on the closes.
-    const auto add = [&](int p, int sign) {
-        const double c = bars[p].close, pc = bars[p - 1].close, v = bars[p].volume;
-        const bool up = c > pc, down = c < pc;
-        u.Add(KeptIf(up, v), sign);
-        d.Add(KeptIf(down, v), sign);
-        s.Add(KeptIf(!(up | down), v), sign);  // bitwise: no branch on either
+    // Each side takes the volume or 0, so that no branch depends on the closes; the
+    // three terms of a bar wait in a ring to leave the window as they came in.
+    struct Terms {
+        double up, down, same;
     };
+    std::vector<Terms> ring(static_cast<size_t>(n));
+    size_t at = 0;  // the slot of the bar n places back
     const DAYDATA* oldest = bars.newest + (bars.count - 1);
+    double pc = oldest[0].close;
     for (int p = 1; p < bars.count; ++p) {
         PrefetchAt(oldest, p, bars.count, offsetof(DAYDATA, volume));
-        add(p, 1);
-        if (p - n >= 1) add(p - n, -1);
+        const DAYDATA& b = oldest[-p];
+        const bool up = b.close > pc, down = b.close < pc;
+        const Terms t{KeptIf(up, b.volume), KeptIf(down, b.volume),
+                      KeptIf(!(up | down), b.volume)};  // bitwise: no branch on either
+        pc = b.close;
+        u.Add(t.up, 1);
+        d.Add(t.down, 1);
+        s.Add(t.same, 1);
+        Terms& gone = ring[at];
+        if (p > n) {
+            u.Add(gone.up, -1);
+            d.Add(gone.down, -1);
+            s.Add(gone.same, -1);
+        }
+        gone = t;
+        if (++at == ring.size()) at = 0;
         if (p >= n) o[p - n] = VolumeRatio(u.Value(), d.Value(), s.Value());
     }
 }
