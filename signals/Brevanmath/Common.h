@@ -43,10 +43,9 @@ struct Bars {
 };
 
 // Loops that do more per bar than a plain sum fall behind the hardware prefetcher on the
-// 120-byte bar stride; asking for the bar 32 places ahead keeps them fed. Always inlined:
-// the compiler takes a small function holding only a prefetch for one without effect and
-// drops its calls, so a prefetch reached through a helper (a getter's Ahead) must be
-// inlined from the start, and the helper too.
+// 120-byte bar stride; asking for the bar 32 places ahead keeps them fed. Always inlined,
+// as every helper that calls it must be: the compiler finds that a small function holding
+// only a prefetch changes nothing it can see, and drops the calls to it.
 [[gnu::always_inline]] inline void Prefetch(const DAYDATA* oldest, int p, int count)
 {
     __builtin_prefetch(oldest - (p + 32 < count ? p + 32 : p));
@@ -545,7 +544,8 @@ void WindowHighLow(const Bars& bars, int n, Emit emit)
         double ph = -HUGE_VAL, pl = HUGE_VAL;  // the next block's prefix
         const int last = std::min(n - 1, bars.count - n - start);
         for (int t = 1; t <= last; ++t) {
-            PrefetchAt(oldest, start + n + t - 1, bars.count, offsetof(DAYDATA, low));  // the first read of these bars
+            // The first read of these bars.
+            PrefetchAt(oldest, start + n + t - 1, bars.count, offsetof(DAYDATA, low));
             const DAYDATA& b = oldest[-(start + n + t - 1)];
             double wh = 0.0, wl = 0.0;
             if constexpr (High) {

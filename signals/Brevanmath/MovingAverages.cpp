@@ -23,7 +23,10 @@ struct BarPrices {
     const DAYDATA* oldest;  // position p at oldest[-p]
     int count;
     double operator()(int p) const { return PriceOf<Type>(oldest[-p]); }
-    [[gnu::always_inline]] void Ahead(int p) const { PrefetchAt(oldest, p, count, PriceByte<Type>()); }  // see Prefetch
+    [[gnu::always_inline]] void Ahead(int p) const  // always inlined: see Prefetch
+    {
+        PrefetchAt(oldest, p, count, PriceByte<Type>());
+    }
 };
 
 // Running sum on values shifted by the first one: a flat window gives its value exactly.
@@ -86,7 +89,9 @@ void FromBars(TZQList* out, TZQList* dayData, int type, int n, Loop loop)
     double* o = Extend(out, bars.count - n + 1);
     if (!o) return;
     const DAYDATA* oldest = bars.newest + (bars.count - 1);
-    WithPriceType(type, [&](auto t) { loop(bars.count, n, BarPrices<decltype(t)::value>{oldest, bars.count}, o); });
+    WithPriceType(type, [&](auto t) {
+        loop(bars.count, n, BarPrices<decltype(t)::value>{oldest, bars.count}, o);
+    });
 }
 
 template <class Loop>
