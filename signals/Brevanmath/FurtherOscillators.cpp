@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace BrevanMath {
 
@@ -317,28 +318,25 @@ double Vote(bool yes) { return yes ? 1.0 : -1.0; }
 // than keeping the window sorted.
 constexpr int kDirectDeviation = 32;
 
-void CCIFromData(TZQList* out, TZQList* dayData, TZQList* averageWork, int n)
+namespace {
+
+// The index of every window from position 2n - 1 on, from the typical prices x and
+// their averages. ready(p) is called before x[p] and the average ending at p are first
+// read (in order of p), so that a caller may figure them as the loop reaches them.
+template <class Ready>
+void CciSeries(const double* x, const double* avg, double* o, int count, int n, Ready ready)
 {
-    Bars bars(dayData);
-    if (n < 1 || !averageWork || bars.count < n) return;
-    // The average of the typical prices, as SMAFromData gives it, from the same prices.
-    const auto tp = Typical(dayData);
-    double* avg = Extend(averageWork, bars.count - n + 1);
-    if (!avg) return;
-    SlidingMean(tp.data(), bars.count, n, avg);
-    if (bars.count < 2 * n) return;
-    double* o = Extend(out, bars.count - 2 * n + 1);  // every value is written below
-    if (!o) return;
+    for (int p = 0; p < 2 * n; ++p) ready(p);
     // The first n averages are passed over: the first value is at position 2n - 1.
-    const double* x = tp.data();
     const bool direct = n <= kDirectDeviation;
     SortedWindow window(x + n, direct ? 0 : n);
     EqualRun run;
     for (int j = n; j < 2 * n - 1; ++j) run.Push(x[j]);
-    for (int i = 2 * n - 1; i < bars.count; ++i) {
+    for (int i = 2 * n - 1; i < count; ++i) {
+        if (i + 1 < count) ready(i + 1);
         run.Push(x[i]);
         if (!direct && i > 2 * n - 1) {
-            const int next = i + 1 < bars.count ? i + 1 : i;  // the next move, if any
+            const int next = i + 1 < count ? i + 1 : i;  // the next move, if any
             window.Slide(x[i - n], x[i], x[next - n], x[next]);
         }
         const double a = avg[i - (n - 1)];
@@ -353,6 +351,46 @@ void CCIFromData(TZQList* out, TZQList* dayData, TZQList* averageWork, int n)
         }
         o[i - (2 * n - 1)] = Cci(x[i], a, md);
     }
+}
+
+}  // namespace
+
+void CCIFromData(TZQList* out, TZQList* dayData, TZQList* averageWork, int n)
+{
+    Bars bars(dayData);
+    if (n < 1 || !averageWork || bars.count < n) return;
+    double* avg = Extend(averageWork, bars.count - n + 1);
+    if (!avg) return;
+    double* o = bars.count >= 2 * n && out != averageWork ? Extend(out, bars.count - 2 * n + 1) : nullptr;
+    if (o) {
+        // One pass over the bars: each typical price and the average ending at it are
+        // figured just before the window first needs them, with the operations of
+        // Typical and SlidingMean, so that reading the bars overlaps the window's work
+        // instead of taking a pass of its own.
+        std::unique_ptr<double[]> tp(new double[static_cast<size_t>(bars.count)]);
+        double* x = tp.get();
+        const DAYDATA* oldest = &bars[0];  // position p at oldest[-p]
+        const double anchor = PriceOf<4>(*oldest);
+        double sum = 0.0;
+        CciSeries(x, avg, o, bars.count, n, [&](int p) {
+            Prefetch(oldest, p, bars.count);
+            x[p] = PriceOf<4>(oldest[-p]);
+            if (p < n) {
+                sum += x[p] - anchor;
+                if (p == n - 1) avg[0] = anchor + sum / n;
+            } else {
+                sum += x[p] - x[p - n];
+                avg[p - n + 1] = anchor + sum / n;
+            }
+        });
+        return;
+    }
+    // The average of the typical prices, as SMAFromData gives it, from the same prices.
+    const auto tp = Typical(dayData);
+    SlidingMean(tp.data(), bars.count, n, avg);
+    if (bars.count < 2 * n) return;
+    o = Extend(out, bars.count - 2 * n + 1);  // every value is written below
+    if (o) CciSeries(tp.data(), avg, o, bars.count, n, [](int) {});
 }
 
 // The typical prices of the window without its newest bar stay sorted in the memory of
