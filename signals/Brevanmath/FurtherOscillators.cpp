@@ -47,7 +47,7 @@ public:
     {
         if (n_ == 0) return;
         const double* w = Sorted();
-        Move(out, in, LowerBound(w, n_, out, leftAt_), LowerBound(w, n_, in, enteredAt_));
+        Move<false>(out, in, LowerBound(w, n_, out, leftAt_), LowerBound(w, n_, in, enteredAt_));
         pending_ = false;
     }
 
@@ -57,7 +57,7 @@ public:
     // values below v loses one when out is below v and gains one when in is). So the
     // searches never read places a shift has just written, which would wait for its
     // stores.
-    void Slide(double out, double in, double nextOut, double nextIn)
+    [[gnu::always_inline]] void Slide(double out, double in, double nextOut, double nextIn)
     {
         if (n_ == 0) return;
         const double* w = Sorted();
@@ -66,7 +66,7 @@ public:
         const int q = pending_ ? nextQ_ : LowerBound(w, n, in, enteredAt_);
         nextP_ = LowerBound(w, n, nextOut, p) - (out < nextOut) + (in < nextOut);
         nextQ_ = LowerBound(w, n, nextIn, q) - (out < nextIn) + (in < nextIn);
-        Move(out, in, p, q);
+        Move<true>(out, in, p, q);
         pending_ = true;
     }
 
@@ -109,8 +109,11 @@ private:
     // below it before the move). Neither the side of the split a value leaves or joins
     // nor the direction of the shift can be guessed on a walk, so none of them is a
     // branch: x - (+0.0) is x for every x, so a sum that is not to change takes away a
-    // masked zero. The two values about the split after the move are read before the
-    // shift, so that the split's walk does not wait for the shift's stores either.
+    // masked zero. With ReadSplit, the two values about the split after the move are
+    // read before the shift, so that the split's walk does not wait for the shift's
+    // stores either: the whole-series form walks the split right after its move. The
+    // update form does much else between the two and reads them from the window.
+    template <bool ReadSplit>
     [[gnu::always_inline]] void Move(double out, double in, int p, int q)
     {
         double* w = Sorted();
@@ -127,9 +130,11 @@ private:
             const int from = left ? j + (j >= p && j < at) : j - (j > q && j <= p);
             return j == at ? in : w[from];
         };
-        hi_ = after(low_ + inLow);
-        lo_ = after(low_ + inLow - 1);
-        split_ = true;
+        if constexpr (ReadSplit) {
+            hi_ = after(low_ + inLow);
+            lo_ = after(low_ + inLow - 1);
+        }
+        split_ = ReadSplit;
         const int from = left ? p + 1 : q, len = left ? at - p : p - q;
         std::memmove(w + (left ? p : q + 1), w + from, static_cast<size_t>(len) * sizeof(double));
         w[at] = in;
