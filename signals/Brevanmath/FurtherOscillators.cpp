@@ -394,8 +394,10 @@ void CCIFromData(TZQList* out, TZQList* dayData, TZQList* averageWork, int n)
     const auto tp = Typical(dayData);
     SlidingMean(tp.data(), bars.count, n, avg);
     if (bars.count < 2 * n) return;
+    const int avgAt = Count(averageWork) - (bars.count - n + 1);
     o = Extend(out, bars.count - 2 * n + 1);  // every value is written below
-    if (o) CciSeries(tp.data(), avg, o, bars.count, n, [](int) {});
+    // One list for both gets the index after the averages, and may have moved them.
+    if (o) CciSeries(tp.data(), averageWork->Doubles() + avgAt, o, bars.count, n, [](int) {});
 }
 
 // The typical prices of the window without its newest bar stay sorted in the memory of

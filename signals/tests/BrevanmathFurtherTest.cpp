@@ -70,6 +70,24 @@ TEST(BrevanMathFurther, CommodityChannelIndexStaysExactOverALongSeries)
     }
 }
 
+TEST(BrevanMathFurther, CommodityChannelIndexIntoOneListOrWithoutOne)
+{
+    // The whole-series form reads the bars once when it has an output list of its own;
+    // one list for the index and its averages gets the averages and then the index, and
+    // no output list the averages alone, with the same values as two lists get.
+    auto d = Days(RandomWalk(3000, 4));
+    for (int n : {5, 40, 200}) {
+        TZQList out, avg, both, only;
+        CCIFromData(&out, d.get(), &avg, n);
+        CCIFromData(&both, d.get(), &both, n);
+        CCIFromData(nullptr, d.get(), &only, n);
+        auto want = Vec(&avg);
+        for (double v : Vec(&out)) want.push_back(v);
+        EXPECT_EQ(Vec(&both), want) << n;
+        EXPECT_EQ(Vec(&only), Vec(&avg)) << n;
+    }
+}
+
 TEST(BrevanMathFurther, HandCheckedValuesAndGuards)
 {
     const std::vector<CloseCase> cases = {
