@@ -23,16 +23,18 @@ std::vector<double> Typical(TZQList* dayData) { return Prices(dayData, 4); }
 // by an anchor and summed afresh every few thousand moves, so that their residues stay
 // bounded. Both searches start where the last ones ended: a price is close to the one
 // before it, so the value entering lies near the one that entered last and the value
-// leaving near the one that left last. The values are preceded by kNear -inf and
-// followed by +inf up to a whole block of 16 and kNear more, so that neither search
-// meets the ends of the storage.
+// leaving near the one that left last. The values lie amid room of kSlack places each
+// side; every place before them holds -inf and every one after +inf (so neither search
+// meets the ends of the storage), and a move may shift the values outside the two
+// places instead of those between, which moves where the values start (a trend takes
+// the highest value out and puts a new lowest in, or the other way round).
 class SortedWindow {
 public:
     SortedWindow() = default;
     SortedWindow(const double* first, int n)
-        : w_(static_cast<size_t>(kNear + (n / kBlock + 1) * kBlock + kNear), HUGE_VAL), n_(n)
+        : w_(static_cast<size_t>(kCentre + (n / kBlock + 1) * kBlock + kSlack + kNear), HUGE_VAL), n_(n)
     {
-        std::fill(w_.begin(), w_.begin() + kNear, -HUGE_VAL);
+        std::fill(w_.begin(), w_.begin() + kCentre, -HUGE_VAL);
         double* w = Sorted();
         std::copy(first, first + n, w);
         std::sort(w, w + n);
@@ -104,16 +106,21 @@ public:
 private:
     static constexpr int kBlock = 16;
     static constexpr int kNear = 32;  // values each side of a search's starting place
+    static constexpr int kSlack = 64;  // how far the values may drift from the centre
+    static constexpr int kCentre = kNear + kSlack;  // where the values start when centred
 
     // Takes out away from place p and puts in at its place (q, the first place not
     // below it before the move). Neither the side of the split a value leaves or joins
     // nor the direction of the shift can be guessed on a walk, so none of them is a
     // branch: x - (+0.0) is x for every x, so a sum that is not to change takes away a
-    // masked zero. With ReadSplit, the two values about the split after the move are
-    // read before the shift, so that the split's walk does not wait for the shift's
-    // stores either: the whole-series form walks the split right after its move. The
-    // update form does much else between the two and reads them from the window.
-    template <bool ReadSplit>
+    // masked zero. The whole-series form (WholeSeries) walks the split right after its
+    // move, so the two values about the split after the move are read before the
+    // shift, and the walk does not wait for the shift's stores either; the update form
+    // does much else between the two and reads them from the window. In the
+    // whole-series form a trend moves nearly every value each time (the highest leaves
+    // and a new lowest enters, or the other way round): then the few values outside the
+    // two places are shifted instead (MoveEnds).
+    template <bool WholeSeries>
     [[gnu::always_inline]] void Move(double out, double in, int p, int q)
     {
         double* w = Sorted();
@@ -130,14 +137,19 @@ private:
             const int from = left ? j + (j >= p && j < at) : j - (j > q && j <= p);
             return j == at ? in : w[from];
         };
-        if constexpr (ReadSplit) {
+        if constexpr (WholeSeries) {
             hi_ = after(low_ + inLow);
             lo_ = after(low_ + inLow - 1);
         }
-        split_ = ReadSplit;
-        const int from = left ? p + 1 : q, len = left ? at - p : p - q;
-        std::memmove(w + (left ? p : q + 1), w + from, static_cast<size_t>(len) * sizeof(double));
-        w[at] = in;
+        split_ = WholeSeries;
+        const int len = left ? at - p : p - q;
+        if (!WholeSeries || 8 * len <= 7 * (n_ - 1)) [[likely]] {
+            const int from = left ? p + 1 : q;
+            std::memmove(w + (left ? p : q + 1), w + from, static_cast<size_t>(len) * sizeof(double));
+            w[at] = in;
+        } else {
+            MoveEnds(left, p, at, in);
+        }
         low_ += inLow;
         sumLow_ -= KeptIf(inLow, anchor_ - in);  // adds in - anchor_ exactly
         leftAt_ = p;
@@ -145,8 +157,44 @@ private:
         if (++moves_ == 4096) Resum();
     }
 
-    double* Sorted() { return w_.data() + kNear; }
-    const double* Sorted() const { return w_.data() + kNear; }
+    // The move of Move with the values outside the two places shifted instead, when
+    // they are fewer than those between: n - 1 - len of them. With the leaving value
+    // below the entering one, the values below it move up one (the values start a
+    // place later) and those from `at` on move up one; else those above the leaving
+    // value move down one and those below `at` down one (the values start a place
+    // earlier). The places vacated at the ends take -inf and +inf again.
+    void MoveEnds(bool left, int p, int at, double in)
+    {
+        double* w = Sorted();
+        const int n = n_;
+        if (left) {
+            std::memmove(w + 1, w, static_cast<size_t>(p) * sizeof(double));
+            w[0] = -HUGE_VAL;
+            ++start_;
+            w = Sorted();
+            std::memmove(w + at + 1, w + at, static_cast<size_t>(n - 1 - at) * sizeof(double));
+        } else {
+            std::memmove(w + p, w + p + 1, static_cast<size_t>(n - 1 - p) * sizeof(double));
+            w[n - 1] = HUGE_VAL;
+            std::memmove(w - 1, w, static_cast<size_t>(at) * sizeof(double));
+            --start_;
+            w = Sorted();
+        }
+        w[at] = in;
+        if (start_ == kNear || start_ == kCentre + kSlack) Centre();
+    }
+
+    // Puts the values back at the centre of the storage, with -inf before and +inf after.
+    void Centre()
+    {
+        std::memmove(w_.data() + kCentre, Sorted(), static_cast<size_t>(n_) * sizeof(double));
+        start_ = kCentre;
+        std::fill(w_.begin(), w_.begin() + kCentre, -HUGE_VAL);
+        std::fill(w_.begin() + kCentre + n_, w_.end(), HUGE_VAL);
+    }
+
+    double* Sorted() { return w_.data() + start_; }
+    const double* Sorted() const { return w_.data() + start_; }
 
     // The first place whose value is not below x: counted among the kNear values each
     // side of `hint` (0..n) in two levels (the last value of each group of 8, then
@@ -213,7 +261,8 @@ private:
         moves_ = 0;
     }
 
-    std::vector<double> w_;  // kNear -inf, n_ values sorted, then +inf
+    std::vector<double> w_;  // -inf, n_ values sorted from start_ on, then +inf
+    int start_ = kCentre;
     int n_ = 0, low_ = 0, moves_ = 0;  // values; those at or below the centre lead; moves since the last sum
     int leftAt_ = 0, enteredAt_ = 0;  // where the last value left and the last one entered
     int nextP_ = 0, nextQ_ = 0;       // Slide: the places of the next move's values
