@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 #include <vector>
@@ -42,10 +43,21 @@ struct Bars {
 };
 
 // Loops that do more per bar than a plain sum fall behind the hardware prefetcher on the
-// 120-byte bar stride; asking for the bar 32 places ahead keeps them fed.
-inline void Prefetch(const DAYDATA* oldest, int p, int count)
+// 120-byte bar stride; asking for the bar 32 places ahead keeps them fed. Always inlined,
+// as every helper that calls it must be: the compiler finds that a small function holding
+// only a prefetch changes nothing it can see, and drops the calls to it.
+[[gnu::always_inline]] inline void Prefetch(const DAYDATA* oldest, int p, int count)
 {
     __builtin_prefetch(oldest - (p + 32 < count ? p + 32 : p));
+}
+
+// The same for a loop that reads one field of each bar, or a few lying together: the
+// line holding the given byte of the bar 64 places ahead. A bar's first line, which
+// Prefetch asks for, holds its close in only 3 bars of 8, and the reads of such a loop
+// come quickly enough that 32 bars ahead is too near on a busy memory.
+[[gnu::always_inline]] inline void PrefetchAt(const DAYDATA* oldest, int p, int count, size_t byte)
+{
+    __builtin_prefetch(reinterpret_cast<const char*>(oldest - (p + 64 < count ? p + 64 : p)) + byte);
 }
 
 template <int Type>
@@ -61,6 +73,19 @@ inline double PriceOf(const DAYDATA& b)
     else if constexpr (Type == 7) return static_cast<double>(b.time);
     else if constexpr (Type == 8) return (b.open + b.high + b.low + b.close) / 4.0;
     else return -1.0;
+}
+
+// Where in a bar PriceOf<Type> reads: the field, or the middle one of those it combines.
+template <int Type>
+constexpr size_t PriceByte()
+{
+    if constexpr (Type == 0) return offsetof(DAYDATA, close);
+    else if constexpr (Type == 1) return offsetof(DAYDATA, open);
+    else if constexpr (Type == 2) return offsetof(DAYDATA, high);
+    else if constexpr (Type == 5) return offsetof(DAYDATA, volume);
+    else if constexpr (Type == 6) return offsetof(DAYDATA, date);
+    else if constexpr (Type == 7) return offsetof(DAYDATA, time);
+    else return offsetof(DAYDATA, low);  // the low, and the middle of the combined prices
 }
 
 inline double Price(const DAYDATA& b, int type)
@@ -529,7 +554,8 @@ void WindowHighLow(const Bars& bars, int n, Emit emit)
         double ph = -HUGE_VAL, pl = HUGE_VAL;  // the next block's prefix
         const int last = std::min(n - 1, bars.count - n - start);
         for (int t = 1; t <= last; ++t) {
-            Prefetch(oldest, start + n + t - 1, bars.count);  // the first read of these bars
+            // The first read of these bars.
+            PrefetchAt(oldest, start + n + t - 1, bars.count, offsetof(DAYDATA, low));
             const DAYDATA& b = oldest[-(start + n + t - 1)];
             double wh = 0.0, wl = 0.0;
             if constexpr (High) {

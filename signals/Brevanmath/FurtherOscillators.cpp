@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace BrevanMath {
 
@@ -22,16 +23,18 @@ std::vector<double> Typical(TZQList* dayData) { return Prices(dayData, 4); }
 // by an anchor and summed afresh every few thousand moves, so that their residues stay
 // bounded. Both searches start where the last ones ended: a price is close to the one
 // before it, so the value entering lies near the one that entered last and the value
-// leaving near the one that left last. The values are preceded by kNear -inf and
-// followed by +inf up to a whole block of 16 and kNear more, so that neither search
-// meets the ends of the storage.
+// leaving near the one that left last. The values lie amid room of kSlack places each
+// side; every place before them holds -inf and every one after +inf (so neither search
+// meets the ends of the storage), and a move may shift the values outside the two
+// places instead of those between, which moves where the values start (a trend takes
+// the highest value out and puts a new lowest in, or the other way round).
 class SortedWindow {
 public:
     SortedWindow() = default;
     SortedWindow(const double* first, int n)
-        : w_(static_cast<size_t>(kNear + (n / kBlock + 1) * kBlock + kNear), HUGE_VAL), n_(n)
+        : w_(static_cast<size_t>(kCentre + (n / kBlock + 1) * kBlock + kSlack + kNear), HUGE_VAL), n_(n)
     {
-        std::fill(w_.begin(), w_.begin() + kNear, -HUGE_VAL);
+        std::fill(w_.begin(), w_.begin() + kCentre, -HUGE_VAL);
         double* w = Sorted();
         std::copy(first, first + n, w);
         std::sort(w, w + n);
@@ -46,7 +49,7 @@ public:
     {
         if (n_ == 0) return;
         const double* w = Sorted();
-        Move(out, in, LowerBound(w, n_, out, leftAt_), LowerBound(w, n_, in, enteredAt_));
+        Move<false>(out, in, LowerBound(w, n_, out, leftAt_), LowerBound(w, n_, in, enteredAt_));
         pending_ = false;
     }
 
@@ -56,7 +59,7 @@ public:
     // values below v loses one when out is below v and gains one when in is). So the
     // searches never read places a shift has just written, which would wait for its
     // stores.
-    void Slide(double out, double in, double nextOut, double nextIn)
+    [[gnu::always_inline]] void Slide(double out, double in, double nextOut, double nextIn)
     {
         if (n_ == 0) return;
         const double* w = Sorted();
@@ -65,7 +68,7 @@ public:
         const int q = pending_ ? nextQ_ : LowerBound(w, n, in, enteredAt_);
         nextP_ = LowerBound(w, n, nextOut, p) - (out < nextOut) + (in < nextOut);
         nextQ_ = LowerBound(w, n, nextIn, q) - (out < nextIn) + (in < nextIn);
-        Move(out, in, p, q);
+        Move<true>(out, in, p, q);
         pending_ = true;
     }
 
@@ -103,13 +106,21 @@ public:
 private:
     static constexpr int kBlock = 16;
     static constexpr int kNear = 32;  // values each side of a search's starting place
+    static constexpr int kSlack = 64;  // how far the values may drift from the centre
+    static constexpr int kCentre = kNear + kSlack;  // where the values start when centred
 
     // Takes out away from place p and puts in at its place (q, the first place not
     // below it before the move). Neither the side of the split a value leaves or joins
     // nor the direction of the shift can be guessed on a walk, so none of them is a
     // branch: x - (+0.0) is x for every x, so a sum that is not to change takes away a
-    // masked zero. The two values about the split after the move are read before the
-    // shift, so that the split's walk does not wait for the shift's stores either.
+    // masked zero. The whole-series form (WholeSeries) walks the split right after its
+    // move, so the two values about the split after the move are read before the
+    // shift, and the walk does not wait for the shift's stores either; the update form
+    // does much else between the two and reads them from the window. In the
+    // whole-series form a trend moves nearly every value each time (the highest leaves
+    // and a new lowest enters, or the other way round): then the few values outside the
+    // two places are shifted instead (MoveEnds).
+    template <bool WholeSeries>
     [[gnu::always_inline]] void Move(double out, double in, int p, int q)
     {
         double* w = Sorted();
@@ -126,12 +137,19 @@ private:
             const int from = left ? j + (j >= p && j < at) : j - (j > q && j <= p);
             return j == at ? in : w[from];
         };
-        hi_ = after(low_ + inLow);
-        lo_ = after(low_ + inLow - 1);
-        split_ = true;
-        const int from = left ? p + 1 : q, len = left ? at - p : p - q;
-        std::memmove(w + (left ? p : q + 1), w + from, static_cast<size_t>(len) * sizeof(double));
-        w[at] = in;
+        if constexpr (WholeSeries) {
+            hi_ = after(low_ + inLow);
+            lo_ = after(low_ + inLow - 1);
+        }
+        split_ = WholeSeries;
+        const int len = left ? at - p : p - q;
+        if (!WholeSeries || 8 * len <= 7 * (n_ - 1)) [[likely]] {
+            const int from = left ? p + 1 : q;
+            std::memmove(w + (left ? p : q + 1), w + from, static_cast<size_t>(len) * sizeof(double));
+            w[at] = in;
+        } else {
+            MoveEnds(left, p, at, in);
+        }
         low_ += inLow;
         sumLow_ -= KeptIf(inLow, anchor_ - in);  // adds in - anchor_ exactly
         leftAt_ = p;
@@ -139,8 +157,44 @@ private:
         if (++moves_ == 4096) Resum();
     }
 
-    double* Sorted() { return w_.data() + kNear; }
-    const double* Sorted() const { return w_.data() + kNear; }
+    // The move of Move with the values outside the two places shifted instead, when
+    // they are fewer than those between: n - 1 - len of them. With the leaving value
+    // below the entering one, the values below it move up one (the values start a
+    // place later) and those from `at` on move up one; else those above the leaving
+    // value move down one and those below `at` down one (the values start a place
+    // earlier). The places vacated at the ends take -inf and +inf again.
+    void MoveEnds(bool left, int p, int at, double in)
+    {
+        double* w = Sorted();
+        const int n = n_;
+        if (left) {
+            std::memmove(w + 1, w, static_cast<size_t>(p) * sizeof(double));
+            w[0] = -HUGE_VAL;
+            ++start_;
+            w = Sorted();
+            std::memmove(w + at + 1, w + at, static_cast<size_t>(n - 1 - at) * sizeof(double));
+        } else {
+            std::memmove(w + p, w + p + 1, static_cast<size_t>(n - 1 - p) * sizeof(double));
+            w[n - 1] = HUGE_VAL;
+            std::memmove(w - 1, w, static_cast<size_t>(at) * sizeof(double));
+            --start_;
+            w = Sorted();
+        }
+        w[at] = in;
+        if (start_ == kNear || start_ == kCentre + kSlack) Centre();
+    }
+
+    // Puts the values back at the centre of the storage, with -inf before and +inf after.
+    void Centre()
+    {
+        std::memmove(w_.data() + kCentre, Sorted(), static_cast<size_t>(n_) * sizeof(double));
+        start_ = kCentre;
+        std::fill(w_.begin(), w_.begin() + kCentre, -HUGE_VAL);
+        std::fill(w_.begin() + kCentre + n_, w_.end(), HUGE_VAL);
+    }
+
+    double* Sorted() { return w_.data() + start_; }
+    const double* Sorted() const { return w_.data() + start_; }
 
     // The first place whose value is not below x: counted among the kNear values each
     // side of `hint` (0..n) in two levels (the last value of each group of 8, then
@@ -207,7 +261,8 @@ private:
         moves_ = 0;
     }
 
-    std::vector<double> w_;  // kNear -inf, n_ values sorted, then +inf
+    std::vector<double> w_;  // -inf, n_ values sorted from start_ on, then +inf
+    int start_ = kCentre;
     int n_ = 0, low_ = 0, moves_ = 0;  // values; those at or below the centre lead; moves since the last sum
     int leftAt_ = 0, enteredAt_ = 0;  // where the last value left and the last one entered
     int nextP_ = 0, nextQ_ = 0;       // Slide: the places of the next move's values
@@ -317,28 +372,25 @@ double Vote(bool yes) { return yes ? 1.0 : -1.0; }
 // than keeping the window sorted.
 constexpr int kDirectDeviation = 32;
 
-void CCIFromData(TZQList* out, TZQList* dayData, TZQList* averageWork, int n)
+namespace {
+
+// The index of every window from position 2n - 1 on, from the typical prices x and
+// their averages. ready(p) is called before x[p] and the average ending at p are first
+// read (in order of p), so that a caller may figure them as the loop reaches them.
+template <class Ready>
+void CciSeries(const double* x, const double* avg, double* o, int count, int n, Ready ready)
 {
-    Bars bars(dayData);
-    if (n < 1 || !averageWork || bars.count < n) return;
-    // The average of the typical prices, as SMAFromData gives it, from the same prices.
-    const auto tp = Typical(dayData);
-    double* avg = Extend(averageWork, bars.count - n + 1);
-    if (!avg) return;
-    SlidingMean(tp.data(), bars.count, n, avg);
-    if (bars.count < 2 * n) return;
-    double* o = Extend(out, bars.count - 2 * n + 1);  // every value is written below
-    if (!o) return;
+    for (int p = 0; p < 2 * n; ++p) ready(p);
     // The first n averages are passed over: the first value is at position 2n - 1.
-    const double* x = tp.data();
     const bool direct = n <= kDirectDeviation;
     SortedWindow window(x + n, direct ? 0 : n);
     EqualRun run;
     for (int j = n; j < 2 * n - 1; ++j) run.Push(x[j]);
-    for (int i = 2 * n - 1; i < bars.count; ++i) {
+    for (int i = 2 * n - 1; i < count; ++i) {
+        if (i + 1 < count) ready(i + 1);
         run.Push(x[i]);
         if (!direct && i > 2 * n - 1) {
-            const int next = i + 1 < bars.count ? i + 1 : i;  // the next move, if any
+            const int next = i + 1 < count ? i + 1 : i;  // the next move, if any
             window.Slide(x[i - n], x[i], x[next - n], x[next]);
         }
         const double a = avg[i - (n - 1)];
@@ -353,6 +405,48 @@ void CCIFromData(TZQList* out, TZQList* dayData, TZQList* averageWork, int n)
         }
         o[i - (2 * n - 1)] = Cci(x[i], a, md);
     }
+}
+
+}  // namespace
+
+void CCIFromData(TZQList* out, TZQList* dayData, TZQList* averageWork, int n)
+{
+    Bars bars(dayData);
+    if (n < 1 || !averageWork || bars.count < n) return;
+    double* avg = Extend(averageWork, bars.count - n + 1);
+    if (!avg) return;
+    double* o = bars.count >= 2 * n && out != averageWork ? Extend(out, bars.count - 2 * n + 1) : nullptr;
+    if (o) {
+        // One pass over the bars: each typical price and the average ending at it are
+        // figured just before the window first needs them, with the operations of
+        // Typical and SlidingMean, so that reading the bars overlaps the window's work
+        // instead of taking a pass of its own.
+        std::unique_ptr<double[]> tp(new double[static_cast<size_t>(bars.count)]);
+        double* x = tp.get();
+        const DAYDATA* oldest = &bars[0];  // position p at oldest[-p]
+        const double anchor = PriceOf<4>(*oldest);
+        double sum = 0.0;
+        CciSeries(x, avg, o, bars.count, n, [&](int p) {
+            Prefetch(oldest, p, bars.count);
+            x[p] = PriceOf<4>(oldest[-p]);
+            if (p < n) {
+                sum += x[p] - anchor;
+                if (p == n - 1) avg[0] = anchor + sum / n;
+            } else {
+                sum += x[p] - x[p - n];
+                avg[p - n + 1] = anchor + sum / n;
+            }
+        });
+        return;
+    }
+    // The average of the typical prices, as SMAFromData gives it, from the same prices.
+    const auto tp = Typical(dayData);
+    SlidingMean(tp.data(), bars.count, n, avg);
+    if (bars.count < 2 * n) return;
+    const int avgAt = Count(averageWork) - (bars.count - n + 1);
+    o = Extend(out, bars.count - 2 * n + 1);  // every value is written below
+    // One list for both gets the index after the averages, and may have moved them.
+    if (o) CciSeries(tp.data(), averageWork->Doubles() + avgAt, o, bars.count, n, [](int) {});
 }
 
 // The typical prices of the window without its newest bar stay sorted in the memory of

@@ -8,6 +8,27 @@ using namespace detail;
 
 namespace {
 
+// What the loops below read: value i of a series, or the price of the bar at position i
+// (oldest first). Ahead(i) asks for the price of a bar further on before the loop reads
+// bar i: on the 120-byte bar stride the hardware prefetcher alone keeps the memory less
+// busy than it can be. A series of doubles needs no help.
+struct SeriesValues {
+    const double* x;
+    double operator()(int i) const { return x[i]; }
+    void Ahead(int) const {}
+};
+
+template <int Type>
+struct BarPrices {
+    const DAYDATA* oldest;  // position p at oldest[-p]
+    int count;
+    double operator()(int p) const { return PriceOf<Type>(oldest[-p]); }
+    [[gnu::always_inline]] void Ahead(int p) const  // always inlined: see Prefetch
+    {
+        PrefetchAt(oldest, p, count, PriceByte<Type>());
+    }
+};
+
 // Running sum on values shifted by the first one: a flat window gives its value exactly.
 template <class Get>
 void SmaLoop(int count, int n, Get get, double* out)
@@ -17,6 +38,7 @@ void SmaLoop(int count, int n, Get get, double* out)
     for (int i = 0; i < n; ++i) s += get(i) - anchor;
     out[0] = anchor + s / n;
     for (int i = n; i < count; ++i) {
+        get.Ahead(i);
         s += get(i) - get(i - n);
         out[i - n + 1] = anchor + s / n;
     }
@@ -29,6 +51,7 @@ void EmaLoop(int count, int n, Get get, double* out)
     double e = get(0);
     for (int i = 1; i < n - 1; ++i) e = (get(i) - e) * k + e;
     for (int i = n - 1; i < count; ++i) {
+        get.Ahead(i);
         e = (get(i) - e) * k + e;
         if (e > -0.0005 && e < 0.0005) e = 0.0;
         out[i - n + 1] = e;
@@ -50,6 +73,7 @@ void WmaLoop(int count, int n, Get get, double* out)
     }
     out[0] = anchor + w / div;
     for (int i = n; i < count; ++i) {
+        get.Ahead(i);
         const double x = get(i) - anchor;
         w += n * x - s;
         s += x - (get(i - n) - anchor);
@@ -64,9 +88,9 @@ void FromBars(TZQList* out, TZQList* dayData, int type, int n, Loop loop)
     if (n < 1 || bars.count < n) return;
     double* o = Extend(out, bars.count - n + 1);
     if (!o) return;
-    const DAYDATA* newest = bars.newest + (bars.count - 1);
+    const DAYDATA* oldest = bars.newest + (bars.count - 1);
     WithPriceType(type, [&](auto t) {
-        loop(bars.count, n, [newest](int p) { return PriceOf<decltype(t)::value>(newest[-p]); }, o);
+        loop(bars.count, n, BarPrices<decltype(t)::value>{oldest, bars.count}, o);
     });
 }
 
@@ -77,8 +101,7 @@ void FromValues(TZQList* out, TZQList* series, int n, Loop loop)
     if (n < 1 || v.count < n) return;
     double* o = Extend(out, v.count - n + 1);
     if (!o) return;
-    const double* x = v.v;
-    loop(v.count, n, [x](int i) { return x[i]; }, o);
+    loop(v.count, n, SeriesValues{v.v}, o);
 }
 
 // Exponential update shared by the day-data and series forms; x(i) reads value i.
@@ -336,7 +359,7 @@ void EMAFromData(TZQList* out, TZQList* dayData, int priceType, int n)
 {
     if (n == 1) {
         Bars bars(dayData);
-        double* o = Grow(out, bars.count);
+        double* o = Extend(out, bars.count);  // every value is written below
         if (!o) return;
         WithPriceType(priceType, [&](auto t) {
             for (int p = 0; p < bars.count; ++p) o[p] = PriceOf<t.value>(bars[p]);
@@ -403,7 +426,7 @@ void WellesMA(TZQList* out, TZQList* series, int n)
     if (n < 1 || v.count < n) return;
     const int first = n > 1 ? n - 1 : 1;
     if (v.count <= first) return;
-    double* o = Grow(out, v.count - first);
+    double* o = Extend(out, v.count - first);  // every value is written below
     if (!o) return;
     double w = v[0];
     for (int i = 1; i < v.count; ++i) {
@@ -512,7 +535,7 @@ void HullMAFromData(TZQList* out, TZQList* dayData, TZQList* w, TZQList* h, TZQL
     if (dv.count < s) return;
     double* r = Grow(out, dv.count - s + 1);
     if (!r) return;
-    WmaLoop(dv.count, s, [&](int i) { return dv[i]; }, r);
+    WmaLoop(dv.count, s, SeriesValues{dv.v}, r);
 }
 
 void HullMAUpdate(TZQList* out, TZQList* dayData, TZQList* w, TZQList* h, TZQList* d, int n,

@@ -78,7 +78,9 @@ bool StochasticOnePass(TZQList* k, TZQList* d, TZQList* hh, TZQList* ll, TZQList
     std::vector<double> ring(static_cast<size_t>(m >= 1 ? m : 1));
     double sum = 0.0;
     size_t at = 0;
-    WindowHighLow<true, true>(bars, n, [&](int w, double h, double l) {
+    // Inlined into the pass: called a bar at a time, the step kept the sum, the ring's
+    // place and the slow average in memory between calls.
+    WindowHighLow<true, true>(bars, n, [&](int w, double h, double l) __attribute__((always_inline)) {
         oh[w] = h;
         ol[w] = l;
         const double r = StochRatio(bars[n - 1 + w].close, h, l);

@@ -18,12 +18,13 @@ double Previous(TZQList* out, bool newBar, double missing)
 
 double ObvTerm(double x, double px, double v) { return x < px ? -v : (x > px ? v : 0.0); }
 
+// The close against the true low on a rise, against the true high on a fall, else 0; by
+// bit masks, since whether a bar rises is unpredictable (the term that is not taken adds
+// +0.0, which leaves the other as it is: neither can be -0.0).
 double WilliamTerm(const DAYDATA& b, double pc)
 {
     const double th = b.high > pc ? b.high : pc, tl = b.low < pc ? b.low : pc;
-    if (b.close > pc) return b.close - tl;
-    if (b.close < pc) return b.close - th;
-    return 0.0;
+    return KeptIf(b.close > pc, b.close - tl) + KeptIf(b.close < pc, b.close - th);
 }
 
 double ChaikinTerm(const DAYDATA& b)
@@ -108,16 +109,23 @@ void AbTerms(const Bars& bars, int p, double& ah, double& al, double& bh, double
 void OBVFromList(TZQList* out, TZQList* dayData, int priceType)
 {
     Bars bars(dayData);
-    double* o = Grow(out, bars.count);
+    double* o = Extend(out, bars.count);  // every value is written below
     if (!o) return;
-    double s = 0.0, px = Price(bars[0], priceType);
-    o[0] = 0.0;
-    for (int p = 1; p < bars.count; ++p) {
-        const double x = Price(bars[p], priceType);
-        s += ObvTerm(x, px, bars[p].volume);
-        o[p] = s;
-        px = x;
-    }
+    const DAYDATA* oldest = bars.newest + (bars.count - 1);
+    WithPriceType(priceType, [&](auto t) {
+        double s = 0.0, px = PriceOf<decltype(t)::value>(oldest[0]);
+        o[0] = 0.0;
+        for (int p = 1; p < bars.count; ++p) {
+            PrefetchAt(oldest, p, bars.count, PriceByte<decltype(t)::value>());
+            const DAYDATA& b = oldest[-p];
+            const double x = PriceOf<decltype(t)::value>(b);
+            // ObvTerm by bit masks, as a rise is unpredictable. Where it gives -0.0 this
+            // gives +0.0, the same to a sum that starts at +0.0 (it is never -0.0).
+            s += KeptIf(x > px, b.volume) + KeptIf(x < px, -b.volume);
+            o[p] = s;
+            px = x;
+        }
+    });
 }
 
 void OBVUpdate(TZQList* out, TZQList* dayData, int priceType, int flag)
@@ -132,10 +140,18 @@ void OBVUpdate(TZQList* out, TZQList* dayData, int priceType, int flag)
 void WilliamADFromData(TZQList* out, TZQList* dayData)
 {
     Bars bars(dayData);
-    double* o = Grow(out, bars.count);
+    double* o = Extend(out, bars.count);  // every value is written below
     if (!o) return;
-    o[0] = 0.0;
-    for (int p = 1; p < bars.count; ++p) o[p] = o[p - 1] + WilliamTerm(bars[p], bars[p - 1].close);
+    const DAYDATA* oldest = bars.newest + (bars.count - 1);
+    double s = 0.0, pc = oldest[0].close;
+    o[0] = s;
+    for (int p = 1; p < bars.count; ++p) {
+        PrefetchAt(oldest, p, bars.count, offsetof(DAYDATA, low));
+        const DAYDATA& b = oldest[-p];
+        s += WilliamTerm(b, pc);
+        o[p] = s;
+        pc = b.close;
+    }
 }
 
 void WilliamADUpdate(TZQList* out, TZQList* dayData, int flag)
@@ -153,11 +169,13 @@ void WilliamADUpdate(TZQList* out, TZQList* dayData, int flag)
 void ChaikinADFromData(TZQList* out, TZQList* dayData)
 {
     Bars bars(dayData);
-    double* o = Grow(out, bars.count);
+    double* o = Extend(out, bars.count);  // every value is written below
     if (!o) return;
+    const DAYDATA* oldest = bars.newest + (bars.count - 1);
     double s = 0.0;
     for (int p = 0; p < bars.count; ++p) {
-        s += ChaikinTerm(bars[p]);
+        PrefetchAt(oldest, p, bars.count, offsetof(DAYDATA, low));
+        s += ChaikinTerm(oldest[-p]);
         o[p] = s;
     }
 }
@@ -223,11 +241,13 @@ void PVIUpdateData(TZQList* out, TZQList* dayData, int flag) { VolumeIndexUpdate
 void AcDiLineFromData(TZQList* out, TZQList* dayData)
 {
     Bars bars(dayData);
-    double* o = Grow(out, bars.count);
+    double* o = Extend(out, bars.count);  // every value is written below
     if (!o) return;
+    const DAYDATA* oldest = bars.newest + (bars.count - 1);
     double s = 0.0;
     for (int p = 0; p < bars.count; ++p) {
-        s += AcDiTerm(bars[p]);
+        PrefetchAt(oldest, p, bars.count, offsetof(DAYDATA, low));
+        s += AcDiTerm(oldest[-p]);
         o[p] = s;
     }
 }
@@ -259,7 +279,7 @@ void MFIFromData(TZQList* out, TZQList* dayData, int n)
 {
     Bars bars(dayData);
     if (n < 1 || bars.count <= n) return;
-    double* o = Grow(out, bars.count - n);
+    double* o = Extend(out, bars.count - n);  // every value is written below
     if (!o) return;
     // The flow of bar p (typical price times volume) is positive, negative or neither
     // against the bar before; the flows of the last n bars wait in a ring to leave.
@@ -269,7 +289,7 @@ void MFIFromData(TZQList* out, TZQList* dayData, int n)
     Side ps, ns;
     const DAYDATA* oldest = bars.newest + (bars.count - 1);
     for (int p = 1; p < bars.count; ++p) {
-        Prefetch(oldest, p, bars.count);
+        PrefetchAt(oldest, p, bars.count, offsetof(DAYDATA, low));
         const double tp = PriceOf<4>(bars[p]), f = tp * bars[p].volume;
         const double pos = KeptIf(tp > before, f), neg = KeptIf(tp < before, f);
         before = tp;
@@ -303,20 +323,36 @@ void VRFromData(TZQList* out, TZQList* dayData, int n)
 {
     Bars bars(dayData);
     if (n < 1 || bars.count <= n) return;
-    double* o = Grow(out, bars.count - n);
+    double* o = Extend(out, bars.count - n);  // every value is written below
     if (!o) return;
     Side u, d, s;
-    // Each side takes the volume or 0, so that no branch depends on the closes.
-    const auto add = [&](int p, int sign) {
-        const double c = bars[p].close, pc = bars[p - 1].close, v = bars[p].volume;
-        const bool up = c > pc, down = c < pc;
-        u.Add(KeptIf(up, v), sign);
-        d.Add(KeptIf(down, v), sign);
-        s.Add(KeptIf(!(up | down), v), sign);  // bitwise: no branch on either
+    // Each side takes the volume or 0, so that no branch depends on the closes; the
+    // three terms of a bar wait in a ring to leave the window as they came in.
+    struct Terms {
+        double up, down, same;
     };
+    std::vector<Terms> ring(static_cast<size_t>(n));
+    size_t at = 0;  // the slot of the bar n places back
+    const DAYDATA* oldest = bars.newest + (bars.count - 1);
+    double pc = oldest[0].close;
     for (int p = 1; p < bars.count; ++p) {
-        add(p, 1);
-        if (p - n >= 1) add(p - n, -1);
+        PrefetchAt(oldest, p, bars.count, offsetof(DAYDATA, volume));
+        const DAYDATA& b = oldest[-p];
+        const bool up = b.close > pc, down = b.close < pc;
+        const Terms t{KeptIf(up, b.volume), KeptIf(down, b.volume),
+                      KeptIf(!(up | down), b.volume)};  // bitwise: no branch on either
+        pc = b.close;
+        u.Add(t.up, 1);
+        d.Add(t.down, 1);
+        s.Add(t.same, 1);
+        Terms& gone = ring[at];
+        if (p > n) {
+            u.Add(gone.up, -1);
+            d.Add(gone.down, -1);
+            s.Add(gone.same, -1);
+        }
+        gone = t;
+        if (++at == ring.size()) at = 0;
         if (p >= n) o[p - n] = VolumeRatio(u.Value(), d.Value(), s.Value());
     }
 }
@@ -338,9 +374,11 @@ void VROCFromData(TZQList* out, TZQList* dayData, int n)
 {
     Bars bars(dayData);
     if (n < 1 || bars.count <= n) return;
-    double* o = Grow(out, bars.count - n);
+    double* o = Extend(out, bars.count - n);  // every value is written below
     if (!o) return;
+    const DAYDATA* oldest = bars.newest + (bars.count - 1);
     for (int i = 0; i + n < bars.count; ++i) {
+        PrefetchAt(oldest, i + n, bars.count, offsetof(DAYDATA, volume));
         const double v0 = bars[i].volume;
         o[i] = v0 <= 0.0 ? 0.0 : (bars[i + n].volume - v0) / v0 * 100.0;
     }
@@ -367,7 +405,7 @@ void CMFFromData(TZQList* out, TZQList* dayData, int n)
     const DAYDATA* oldest = bars.newest + (bars.count - 1);
     size_t at = 0;  // the slot of the bar n places back
     for (int p = 0; p < bars.count; ++p) {
-        Prefetch(oldest, p, bars.count);
+        PrefetchAt(oldest, p, bars.count, offsetof(DAYDATA, low));
         const double term = ChaikinTerm(bars[p]), gone = terms[at];
         terms[at] = term;
         if (++at == terms.size()) at = 0;

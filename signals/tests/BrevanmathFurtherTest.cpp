@@ -34,7 +34,9 @@ TEST(BrevanMathFurther, CommodityChannelIndexStaysExactOverALongSeries)
 {
     // Short windows sum directly, long ones keep a sorted window with running sums:
     // both must agree with the plain sum at every value, far from the start, on a walk
-    // near 50,000, on a falling series with flat stretches and on a walk on a coarse
+    // near 50,000, on a falling series with flat stretches, on a rising one with pauses
+    // and drops (a trend moves the values outside the window's two places, so that
+    // where the values start drifts and is centred again), and on a walk on a coarse
     // grid (many equal values) with jumps far beyond the neighbourhood the window's
     // searches start in.
     auto walk = RandomWalk(30000, 5, 50000.0);
@@ -43,6 +45,11 @@ TEST(BrevanMathFurther, CommodityChannelIndexStaysExactOverALongSeries)
         const double c = i % 1000 < 300 ? 2.0e6 - 1000.0 * (i / 1000) : 2.0e6 - 1.5 * i;
         falling.push_back({c, c, c, c, 100});
     }
+    std::vector<Ohlcv> rising;
+    for (int i = 0; i < 30000; ++i) {
+        const double c = 100.0 + 0.75 * i - (i % 500 < 120 ? 0.75 * (i % 500) : 0.0) - (i % 1777 == 0 ? 50.0 : 0.0);
+        rising.push_back({c, c + 0.5, c - 0.25, c, 100});
+    }
     auto jumps = RandomWalk(30000, 9, 1000.0);
     for (size_t i = 0; i < jumps.size(); ++i) {
         auto& b = jumps[i];
@@ -50,7 +57,7 @@ TEST(BrevanMathFurther, CommodityChannelIndexStaysExactOverALongSeries)
         b.c = std::round(b.c * 4 + shift) / 4;
         b.h = b.l = b.c;
     }
-    for (const auto* bars : {&walk, &falling, &jumps}) {
+    for (const auto* bars : {&walk, &falling, &rising, &jumps}) {
         auto d = Days(*bars);
         std::vector<double> tp;
         for (const auto& b : *bars) tp.push_back((b.h + b.l + b.c) / 3);
@@ -67,6 +74,24 @@ TEST(BrevanMathFurther, CommodityChannelIndexStaysExactOverALongSeries)
                 ASSERT_TRUE(Close(out.DoubleAt(i - 2 * n + 1), want)) << n << " " << i;
             }
         }
+    }
+}
+
+TEST(BrevanMathFurther, CommodityChannelIndexIntoOneListOrWithoutOne)
+{
+    // The whole-series form reads the bars once when it has an output list of its own;
+    // one list for the index and its averages gets the averages and then the index, and
+    // no output list the averages alone, with the same values as two lists get.
+    auto d = Days(RandomWalk(3000, 4));
+    for (int n : {5, 40, 200}) {
+        TZQList out, avg, both, only;
+        CCIFromData(&out, d.get(), &avg, n);
+        CCIFromData(&both, d.get(), &both, n);
+        CCIFromData(nullptr, d.get(), &only, n);
+        auto want = Vec(&avg);
+        for (double v : Vec(&out)) want.push_back(v);
+        EXPECT_EQ(Vec(&both), want) << n;
+        EXPECT_EQ(Vec(&only), Vec(&avg)) << n;
     }
 }
 

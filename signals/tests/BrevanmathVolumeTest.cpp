@@ -28,10 +28,19 @@ TEST(BrevanMathVolume, HandCheckedValues)
     cases.push_back({"Williams A/D takes the previous close as true low",
                      Days({{99, 101, 99, 100, 1}, {103, 106, 102, 105, 1}}),
                      [](TZQList* o, TZQList* d) { WilliamADFromData(o, d); }, {0, 105 - 100}});
+    cases.push_back({"Williams A/D takes the previous close as true high on a fall, nothing when unchanged",
+                     Days({{99, 101, 99, 100, 1}, {99, 99.5, 96, 97, 1}, {97, 98, 96, 97, 1}}),
+                     [](TZQList* o, TZQList* d) { WilliamADFromData(o, d); }, {0, 97 - 100, 97 - 100}});
     cases.push_back({"MFI without falls", CloseVolume({1, 2, 3, 4}, {1, 1, 1, 1}),
                      [](TZQList* o, TZQList* d) { MFIFromData(o, d, 2); }, {100, 100}});
     cases.push_back({"VR of unchanged closes", CloseVolume({5, 5, 5, 5}, {3, 4, 5, 6}),
                      [](TZQList* o, TZQList* d) { VRFromData(o, d, 2); }, {100, 100}});
+    // Sides up, same, down, same, up: each bar's volume leaves the side it entered.
+    cases.push_back({"VR as rising, falling and unchanged bars leave the window",
+                     CloseVolume({5, 6, 6, 5, 5, 7}, {1, 2, 3, 4, 5, 6}),
+                     [](TZQList* o, TZQList* d) { VRFromData(o, d, 2); },
+                     {(2 + 1.5) / 1.5 * 100, 1.5 / (4 + 1.5) * 100, 2.5 / (4 + 2.5) * 100,
+                      (6 + 2.5) / 2.5 * 100}});
     cases.push_back({"new psychological line", CloseVolume({100, 103, 101}, {1, 1, 1}),
                      [](TZQList* o, TZQList* d) { NewInvesmentFromData(o, d, 2, 0); }, {55}});
     cases.push_back({"new psychological line without whole changes", CloseVolume({100, 100.4, 100.1}, {1, 1, 1}),
