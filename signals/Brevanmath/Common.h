@@ -492,6 +492,16 @@ struct UpdateMemo {
         if (&s != &before) before = s;  // the caller often kept its state here already
         steps = fresh ? 0 : steps + 1;
     }
+    // Keep after a call that continued (Continues held) with the same lists and period,
+    // and put `last` as the newest value of the output list (one more on a new bar):
+    // what Keep leaves, without reading the output back.
+    void KeepContinued(int srcCount, bool newBar, double last)
+    {
+        sourceCount = srcCount;
+        outCount += newBar ? 1 : 0;
+        given = last;
+        ++steps;
+    }
 };
 
 // Sliding-window maximum or minimum over indexes that only grow, amortised O(1) per

@@ -14,22 +14,32 @@ struct Move {
     double plus, minus, tr;
 };
 
+// Comparison results of two Pairs: all bits set in a lane where it holds.
+using Mask = long long __attribute__((vector_size(16)));
+
 // A move counts when it beats the other one: an ordinary bar has one move and keeps it,
 // an outside bar keeps only the larger of its two, neither when they are equal. On a
 // random walk which way a bar moved is unpredictable, so nothing here may branch on the
-// prices: each selection is a bit mask. IfAbove gives v when it is above `other`, else 0.
-[[gnu::always_inline]] inline double IfAbove(double v, double other) { return KeptIf(v > other, v); }
+// prices: each selection is a bit mask. IfAbove gives v when it is above `other`, else 0,
+// lane by lane; the rise and the fall go through it together, in the floating-point
+// registers, so the movement is ready a few cycles sooner for the divisions after it.
+[[gnu::always_inline]] inline Pair IfAbove(Pair v, Pair other)
+{
+    return reinterpret_cast<Pair>(reinterpret_cast<Mask>(v) & (v > other));
+}
 
 [[gnu::always_inline]] inline Move DirectionalMove(const DAYDATA& b, const DAYDATA& prev)
 {
     const double h = b.high, l = b.low;
-    const double rise = IfAbove(h - prev.high, 0.0);
-    const double fall = IfAbove(prev.low - l, 0.0);
+    // Each lane pairs a field of this bar with one of the bar before: the newest bar's
+    // fields were often just written one by one, and are read one by one.
+    const Pair riseFall = IfAbove(Pair{h, prev.low} - Pair{prev.high, l}, Pair{0.0, 0.0});
+    const Pair plusMinus = IfAbove(riseFall, __builtin_shuffle(riseFall, Mask{1, 0}));
     double tr = std::fabs(h - l);
     const double toHigh = std::fabs(prev.close - h), toLow = std::fabs(prev.close - l);
     tr = toHigh > tr ? toHigh : tr;
     tr = toLow > tr ? toLow : tr;
-    return {IfAbove(rise, fall), IfAbove(fall, rise), tr};
+    return {plusMinus[0], plusMinus[1], tr};
 }
 
 double DI(double dm, double tr) { return tr == 0.0 ? 0.0 : dm / tr * 100.0; }
@@ -292,22 +302,49 @@ struct Smoothed3 {
 };
 }  // namespace
 
-// What a DMI update leaves: the smoothed values before the newest bar and at it, with
-// the newest bar's movement they were computed from.
+namespace {
+// The lists of one DMI or ADX update (dx and adx null for DMI's).
+struct DmiLists {
+    TZQList *plusDI, *minusDI, *plusDM, *minusDM, *tr, *dx, *adx;
+    // The same lists, but for +DI and +DM, which the memory checks itself (its output
+    // and source lists).
+    bool SameOthers(const DmiLists& o) const
+    {
+        return minusDI == o.minusDI && minusDM == o.minusDM && tr == o.tr && dx == o.dx && adx == o.adx;
+    }
+    // Every list given, and none twice: then each value put goes into a list of its own.
+    bool Distinct() const
+    {
+        const TZQList* all[] = {plusDI, minusDI, plusDM, minusDM, tr, dx, adx};
+        const size_t count = dx || adx ? 7 : 5;
+        for (size_t a = 0; a < count; ++a) {
+            if (!all[a]) return false;
+            for (size_t b = a + 1; b < count; ++b)
+                if (all[a] == all[b]) return false;
+        }
+        return true;
+    }
+};
+}  // namespace
+
+// What a DMI or ADX update leaves: the smoothed values before the newest bar and at it,
+// with the newest bar's movement they were computed from, and the lists of the call.
 struct DmiState {
     Smoothed3 before, newest;
     double tr = 0.0, plus = 0.0, minus = 0.0;
+    DmiLists lists{};
+    bool distinct = false;  // lists.Distinct()
 };
 
 // The smoothing has no window: each value continues from the one before. The one before
 // the newest comes from the memory of the last call when it still holds (on a new bar,
 // the newest value it computed, when the movement it was computed from is still the
 // one in the lists), else from a bounded tail of the series, as the whole-series value
-// within 1e-12 of it.
-// Inlined into ADX's update as well, so that its steps overlap with the ones after.
-[[gnu::always_inline]] static inline void DmiUpdateStep(TZQList* plusDI, TZQList* minusDI, TZQList* plusDM,
-                                                 TZQList* minusDM, TZQList* tr, TZQList* dayData, int n,
-                                                 int flag)
+// within 1e-12 of it. The general form, for any lists: every value is put and read
+// back through the list's own checks.
+[[gnu::noinline]] static void DmiUpdateStep(TZQList* plusDI, TZQList* minusDI, TZQList* plusDM,
+                                           TZQList* minusDM, TZQList* tr, TZQList* dx, TZQList* adx,
+                                           TZQList* dayData, int n, int flag)
 {
     Bars bars(dayData);
     if (n < 1 || !DmiUpdateWork(plusDM, minusDM, tr, bars, flag)) return;
@@ -336,13 +373,106 @@ struct DmiState {
     const Pair di = DIPair(state.newest.p, state.newest.m, state.newest.t);
     Put(plusDI, di[0], newBar);
     Put(minusDI, di[1], newBar);
+    state.lists = {plusDI, minusDI, plusDM, minusDM, tr, dx, adx};
+    state.distinct = state.lists.Distinct();
     memo.Keep(plusDM, k, n, state, fresh);
 }
 
-void DMIUpdate(TZQList* plusDI, TZQList* minusDI, TZQList* plusDM, TZQList* minusDM,
+namespace {
+// The newest value into a list of doubles that holds one (same bar) or takes one more.
+[[gnu::always_inline]] inline void PutIn(TZQList* list, double v, bool append)
+{
+    if (append) list->Add(v);
+    else list->SetLast(v);
+}
+
+[[gnu::always_inline]] inline bool Doubles(const TZQList* list) { return list->Kind() == TZQList::ikDouble; }
+
+// The steady state of DMI's update (and of ADX's, with dx and adx): the memory
+// continues, the lists are the distinct lists of the last call, each a list of
+// doubles that holds its values so far, and ADX's average has a value to go on from.
+// Then the tick gives what DmiUpdateStep and the ADX stage after it give, to the bit,
+// with each value put straight into its list and each stage going on from the values
+// of the one before instead of reading them back. False, before anything is put,
+// leaves the tick to the general form.
+//
+// The tick is bound by its chain of divisions (the smoothing, DI, DX, the average),
+// and the processor retires work in order: what comes after the first division waits
+// for the chain. So every check and all the bookkeeping come first (the lists take
+// their new places before the values for them are known), and after the divisions
+// start only the stores of their results are left; the next tick can then begin
+// while this one's chain runs out.
+template <bool WithAdx>
+[[gnu::always_inline]] inline bool SteadyUpdate(const DmiLists& l, TZQList* dayData, int n, int flag)
+{
+    Bars bars(dayData);
+    if ((flag != 0 && flag != 1) || bars.count < 2) return false;
+    const bool newBar = flag == 1;
+    const int have = Count(l.plusDM);  // before this tick's movement is put
+    const int k = have + newBar;
+    // The period and the count the memory holds passed the general form's checks (a
+    // period of at least 1, enough values to smooth), and a call that continues has
+    // the same period and as many values or one more: no need to check them again.
+    auto& memo = UpdateMemo<DmiState>::For(l.plusDI);
+    DmiState& s = memo.before;
+    if (!s.distinct || !s.lists.SameOthers(l) || !memo.Continues(l.plusDI, l.plusDM, k, n, newBar))
+        return false;
+    if (!Doubles(l.plusDM) || !Doubles(l.minusDM) || !Doubles(l.tr) || !Doubles(l.minusDI) ||
+        l.minusDM->GetCount() != have || l.tr->GetCount() != have ||
+        l.minusDI->GetCount() != l.plusDI->GetCount())
+        return false;
+    if constexpr (WithAdx) {
+        // DX a series of at least n values after the put; the average's value before.
+        if (!Doubles(l.dx) || !Doubles(l.adx) || l.dx->GetCount() < n || l.adx->GetCount() < 2) return false;
+    }
+
+    const double prevAdx = WithAdx ? l.adx->DoubleAt(l.adx->GetCount() - (newBar ? 1 : 2)) : 0.0;
+    if (newBar) {
+        // The value that was newest now comes before it, when its movement still stands.
+        const double t = l.tr->DoubleAt(have - 1), p = l.plusDM->DoubleAt(have - 1),
+                     mi = l.minusDM->DoubleAt(have - 1);
+        if (t != s.tr || p != s.plus || mi != s.minus) s.newest = s.before.Step(n, t, p, mi);
+        s.before = s.newest;
+        // The places of the values to come: any growth of a list (a call) is over
+        // before the first of them is computed.
+        l.plusDM->Add(0.0);
+        l.minusDM->Add(0.0);
+        l.tr->Add(0.0);
+        l.plusDI->Add(0.0);
+        l.minusDI->Add(0.0);
+        if constexpr (WithAdx) {
+            l.dx->Add(0.0);
+            l.adx->Add(0.0);
+        }
+    }
+    const Move mv = DirectionalMove(bars[bars.count - 1], bars[bars.count - 2]);
+    l.plusDM->SetLast(mv.plus);
+    l.minusDM->SetLast(mv.minus);
+    l.tr->SetLast(mv.tr);
+    s.tr = mv.tr;
+    s.plus = mv.plus;
+    s.minus = mv.minus;
+
+    s.newest = s.before.Step(n, mv.tr, mv.plus, mv.minus);
+    const Pair di = DIPair(s.newest.p, s.newest.m, s.newest.t);
+    l.plusDI->SetLast(di[0]);
+    l.minusDI->SetLast(di[1]);
+    memo.KeepContinued(k, newBar, di[0]);
+    if constexpr (WithAdx) {
+        const double x = DX(di[0], di[1]);
+        l.dx->SetLast(x);
+        l.adx->SetLast(((n - 1) * prevAdx + x) / n);
+    }
+    return true;
+}
+}  // namespace
+
+[[gnu::flatten]] void DMIUpdate(TZQList* plusDI, TZQList* minusDI, TZQList* plusDM, TZQList* minusDM,
                TZQList* tr, TZQList* dayData, int n, int flag)
 {
-    DmiUpdateStep(plusDI, minusDI, plusDM, minusDM, tr, dayData, n, flag);
+    if (SteadyUpdate<false>({plusDI, minusDI, plusDM, minusDM, tr, nullptr, nullptr}, dayData, n, flag))
+        return;
+    DmiUpdateStep(plusDI, minusDI, plusDM, minusDM, tr, nullptr, nullptr, dayData, n, flag);
 }
 
 void DMIUpdate(TZQList* plusDI, TZQList* minusDI, TZQList* plusDM, TZQList* minusDM,
@@ -379,13 +509,25 @@ void ADXFromData(TZQList* adx, TZQList* dx, TZQList* plusDI, TZQList* minusDI, T
     WellesMA(adx, &view, n);
 }
 
-void ADXUpdate(TZQList* adx, TZQList* dx, TZQList* plusDI, TZQList* minusDI, TZQList* plusDM,
-               TZQList* minusDM, TZQList* tr, TZQList* dayData, int n, int flag)
+namespace {
+// ADX's update in the general form: DMI's, then DX of the DI lines as they read and the
+// average's own update.
+[[gnu::noinline]] void AdxUpdateStep(TZQList* adx, TZQList* dx, TZQList* plusDI, TZQList* minusDI,
+                                     TZQList* plusDM, TZQList* minusDM, TZQList* tr, TZQList* dayData,
+                                     int n, int flag)
 {
-    DmiUpdateStep(plusDI, minusDI, plusDM, minusDM, tr, dayData, n, flag);
+    DmiUpdateStep(plusDI, minusDI, plusDM, minusDM, tr, dx, adx, dayData, n, flag);
     if (Count(plusDI) == 0 || Count(minusDI) == 0) return;
     Put(dx, DX(Last(plusDI), Last(minusDI)), flag != 0);
     WellesMAUpdate(adx, dx, n, flag);
+}
+}  // namespace
+
+[[gnu::flatten]] void ADXUpdate(TZQList* adx, TZQList* dx, TZQList* plusDI, TZQList* minusDI, TZQList* plusDM,
+               TZQList* minusDM, TZQList* tr, TZQList* dayData, int n, int flag)
+{
+    if (SteadyUpdate<true>({plusDI, minusDI, plusDM, minusDM, tr, dx, adx}, dayData, n, flag)) return;
+    AdxUpdateStep(adx, dx, plusDI, minusDI, plusDM, minusDM, tr, dayData, n, flag);
 }
 
 void ADXRFromData(TZQList* out, TZQList* adx, int n)

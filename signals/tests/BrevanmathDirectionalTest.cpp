@@ -239,4 +239,58 @@ TEST(BrevanMathDirectional, UpdatesMatchWholeSeriesBarByBar)
     ExpectUpdatesMatchWhole(RandomWalk(400, 14), shortPeriods, 2);
 }
 
+// DMI's and ADX's updates keep to a short path while the lists are the ones of their
+// last call; given another list holding the same values, they take the general one.
+// Both give the same values to the last bit, on new bars, on the same bar again and
+// mixed: one set of lists is ticked as it is, the other with its true-range list
+// swapped each tick for a copy.
+TEST(BrevanMathDirectional, UpdatesGiveTheSameBitsWithListsOfTheLastCallOrNot)
+{
+    struct Case {
+        const char* name;
+        int lists;
+        std::function<void(Lists&, TZQList*)> whole;
+        std::function<void(TZQList**, TZQList*, int)> update;  // lists, data, flag
+        int tr;                                                 // the true-range list
+    };
+    const std::vector<Case> cases = {
+        {"DMI", 5, [](Lists& l, TZQList* d) { DMIFromData(l[0], l[1], l[2], l[3], l[4], d, 14); },
+         [](TZQList** l, TZQList* d, int f) { DMIUpdate(l[0], l[1], l[2], l[3], l[4], d, 14, f); }, 4},
+        {"ADX", 7, [](Lists& l, TZQList* d) { ADXFromData(l[0], l[1], l[2], l[3], l[4], l[5], l[6], d, 9); },
+         [](TZQList** l, TZQList* d, int f) { ADXUpdate(l[0], l[1], l[2], l[3], l[4], l[5], l[6], d, 9, f); }, 6},
+    };
+    const auto walk = RandomWalk(500, 21);
+    for (const auto& c : cases) {
+        for (int pattern = 0; pattern < 3; ++pattern) {  // appending, overwriting, mixed
+            SCOPED_TRACE(std::string(c.name) + " pattern " + std::to_string(pattern));
+            auto d = Days(std::vector<Ohlcv>(walk.begin(), walk.begin() + 300));
+            Lists same(c.lists), swapped(c.lists), spare(1);
+            c.whole(same, d.get());
+            c.whole(swapped, d.get());
+            for (double v : Vec(swapped[c.tr])) spare[0]->Add(v);
+            TZQList* a[8];
+            TZQList* b[8];
+            for (int i = 0; i < c.lists; ++i) {
+                a[i] = same[i];
+                b[i] = swapped[i];
+            }
+            TZQList* copy = spare[0];
+            for (int t = 0; t < 120; ++t) {
+                const int flag = pattern == 0 ? 1 : pattern == 1 ? 0 : (t * 7 % 3 == 0);
+                if (flag) d->Insert(0, MakeBar(walk[static_cast<size_t>(300 + t)], 300 + t));
+                DAYDATA& bar = d->DayAt(0);  // a trade on the newest bar
+                bar.close += 0.3 * (t % 5 - 2);
+                bar.high = std::max(bar.high, bar.close);
+                bar.low = std::min(bar.low, bar.close);
+                c.update(a, d.get(), flag);
+                std::swap(b[c.tr], copy);  // the other list with the same values
+                c.update(b, d.get(), flag);
+                copy->Clear();
+                for (double v : Vec(b[c.tr])) copy->Add(v);
+                for (int i = 0; i < c.lists; ++i) ASSERT_EQ(Vec(a[i]), Vec(b[i])) << "tick " << t << " list " << i;
+            }
+        }
+    }
+}
+
 }  // namespace
