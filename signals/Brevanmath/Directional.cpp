@@ -34,7 +34,7 @@ using Mask = long long __attribute__((vector_size(16)));
     // Each lane pairs a field of this bar with one of the bar before: the newest bar's
     // fields were often just written one by one, and are read one by one.
     const Pair riseFall = IfAbove(Pair{h, prev.low} - Pair{prev.high, l}, Pair{0.0, 0.0});
-    const Pair plusMinus = IfAbove(riseFall, __builtin_shuffle(riseFall, Mask{1, 0}));
+    const Pair plusMinus = IfAbove(riseFall, __builtin_shufflevector(riseFall, riseFall, 1, 0));
     double tr = std::fabs(h - l);
     const double toHigh = std::fabs(prev.close - h), toLow = std::fabs(prev.close - l);
     tr = toHigh > tr ? toHigh : tr;
