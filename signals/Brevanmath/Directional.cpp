@@ -379,13 +379,6 @@ struct DmiState {
 }
 
 namespace {
-// The newest value into a list of doubles that holds one (same bar) or takes one more.
-[[gnu::always_inline]] inline void PutIn(TZQList* list, double v, bool append)
-{
-    if (append) list->Add(v);
-    else list->SetLast(v);
-}
-
 [[gnu::always_inline]] inline bool Doubles(const TZQList* list) { return list->Kind() == TZQList::ikDouble; }
 
 // The steady state of DMI's update (and of ADX's, with dx and adx): the memory
