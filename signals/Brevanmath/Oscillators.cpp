@@ -341,6 +341,7 @@ public:
         running_ = filled_ == 0 || Passes(v, running_) ? v : running_;
         ++filled_;
     }
+    double Newest() const { return block_[static_cast<size_t>(filled_ - 1)]; }
     // The extreme of the last `width` values pushed.
     double Extreme() const
     {
@@ -458,6 +459,8 @@ using StochMemo = UpdateMemo<StochState>;
         if (std::isnan(bar[1].high) || std::isnan(bar[1].low)) return false;
         s.high.Push(bar[1].high);
         s.low.Push(bar[1].low);
+    } else if (!SameBits(bar[1].high, s.high.Newest()) || !SameBits(bar[1].low, s.low.Newest())) {
+        return false;  // a late trade on the bar before the newest: the memory starts over
     }
 
     const int before = have - 1 - (newBar ? 0 : 1);  // the value of the window before
