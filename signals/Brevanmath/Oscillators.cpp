@@ -332,13 +332,14 @@ public:
         block_.assign(static_cast<size_t>(width), 0.0);
         suffix_.assign(static_cast<size_t>(width), 0.0);
         filled_ = 0;
+        running_ = kNone;
         for (int i = 0; i < width; ++i) Push(value(i));
     }
     void Push(double v)
     {
         if (filled_ == width_) CloseBlock();
         block_[static_cast<size_t>(filled_)] = v;
-        running_ = filled_ == 0 || Passes(v, running_) ? v : running_;
+        running_ = Passes(v, running_) ? v : running_;
         ++filled_;
     }
     double Newest() const { return block_[static_cast<size_t>(filled_ - 1)]; }
@@ -351,6 +352,8 @@ public:
     }
 
 private:
+    // What every number passes or equals: the extreme of a block with no value yet.
+    static constexpr double kNone = High ? -HUGE_VAL : HUGE_VAL;
     static bool Passes(double a, double b) { return High ? a > b : a < b; }
     [[gnu::noinline]] void CloseBlock()  // once a block: kept out of the step
     {
@@ -362,6 +365,7 @@ private:
             suffix_[static_cast<size_t>(i)] = e;
         }
         filled_ = 0;
+        running_ = kNone;
     }
 
     std::vector<double> block_, suffix_;
