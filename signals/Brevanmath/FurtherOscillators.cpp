@@ -544,6 +544,13 @@ template <class Window>
     else memo.KeepContinued(bars.count, newBar, v);
 }
 
+// The short windows' step out of line, so that each form keeps its registers to itself.
+[[gnu::noinline]] void CciShortStep(TZQList* out, TZQList* dayData, const Bars& bars, int n, bool newBar, double x,
+                                    double gone, double a)
+{
+    CciStep<ShortWindow>(out, dayData, bars, n, newBar, x, gone, a);
+}
+
 }  // namespace
 
 void CCIUpdate(TZQList* out, TZQList* dayData, TZQList* averageWork, int n, int flag)
@@ -560,7 +567,7 @@ void CCIUpdate(TZQList* out, TZQList* dayData, TZQList* averageWork, int n, int 
     SmaStep(averageWork, bars, 4, n, newBar, x, gone);
     if (Count(averageWork) == 0 || !out) return;
     const double a = Last(averageWork);
-    if (n <= kDirectDeviation) CciStep<ShortWindow>(out, dayData, bars, n, newBar, x, gone, a);
+    if (n <= kDirectDeviation) CciShortStep(out, dayData, bars, n, newBar, x, gone, a);
     else CciStep<SortedWindow>(out, dayData, bars, n, newBar, x, gone, a);
 }
 
