@@ -366,11 +366,73 @@ double RangeRatio(double q, double lo, double hi)
 
 double Vote(bool yes) { return yes ? 1.0 : -1.0; }
 
-}  // namespace
-
 // Windows up to this size sum |x - average| directly: a few cycles a value, cheaper
 // than keeping the window sorted.
 constexpr int kDirectDeviation = 32;
+
+// The update form's window for periods up to kDirectDeviation: the typical prices of the
+// window without its newest bar in the order of their bars, summed directly as the
+// whole-series form sums them. Each value is kept twice, at its place and m places on,
+// so that the window reads oldest first in one run from the oldest value's place.
+class ShortWindow {
+public:
+    ShortWindow() = default;
+    ShortWindow(const double* first, int m) : m_(m)
+    {
+        for (int j = 0; j < m; ++j) Push(first[j]);
+    }
+
+    // True when every value of the window equals x (an empty window counts as such).
+    bool AllEqual(double x) const { return m_ == 0 || (run_ >= m_ && last_ == x); }
+
+    // The oldest value (out) leaves and `in`, the bar after the newest, enters.
+    void Replace(double /*out*/, double in) { Push(in); }
+
+    // Sum of |x - centre| over the window, in four running sums two values a step: the
+    // tick waits on this sum, and one running sum would be a chain of m additions.
+    template <bool = true>
+    double AbsDeviation(double centre) const
+    {
+        using Bits = long long __attribute__((vector_size(16)));
+        const double* v = v_ + oldest_;
+        const Pair c = {centre, centre};
+        const Bits magnitude = {INT64_MAX, INT64_MAX};  // every bit but the sign
+        const auto abs = [&](int j) {
+            Pair x;
+            std::memcpy(&x, v + j, sizeof x);
+            return (Pair)((Bits)(x - c) & magnitude);
+        };
+        Pair s0 = {0.0, 0.0}, s1 = {0.0, 0.0};
+        int j = 0;
+        for (; j + 4 <= m_; j += 4) {
+            s0 += abs(j);
+            s1 += abs(j + 2);
+        }
+        if (j + 2 <= m_) {
+            s0 += abs(j);
+            j += 2;
+        }
+        const Pair s = s0 + s1;
+        return s[0] + s[1] + (j < m_ ? std::fabs(v[j] - centre) : 0.0);
+    }
+
+private:
+    void Push(double in)
+    {
+        if (m_ == 0) return;
+        v_[oldest_] = v_[oldest_ + m_] = in;
+        oldest_ = oldest_ + 1 == m_ ? 0 : oldest_ + 1;
+        run_ = run_ > 0 && in == last_ ? run_ + 1 : 1;
+        last_ = in;
+    }
+
+    double v_[2 * kDirectDeviation];
+    int m_ = 0, oldest_ = 0;
+    int run_ = 0;  // the newest values that equal last_
+    double last_ = 0.0;
+};
+
+}  // namespace
 
 namespace {
 
@@ -449,9 +511,48 @@ void CCIFromData(TZQList* out, TZQList* dayData, TZQList* averageWork, int n)
     if (o) CciSeries(tp.data(), averageWork->Doubles() + avgAt, o, bars.count, n, [](int) {});
 }
 
-// The typical prices of the window without its newest bar stay sorted in the memory of
-// the last call while it holds (a new bar moves the window one place); else they are
-// sorted afresh.
+namespace {
+
+// The index of the newest window from its typical price x and average a, with the
+// window without its newest bar kept in the memory of the last call while it holds (a
+// new bar moves it one place: `gone`, the price n bars before x, leaves); else it is
+// figured afresh from the bars.
+template <class Window>
+[[gnu::always_inline]] inline void CciStep(TZQList* out, TZQList* dayData, const Bars& bars, int n, bool newBar,
+                                           double x, double gone, double a)
+{
+    const int newest = bars.count - 1;
+    auto& memo = UpdateMemo<Window>::For(out);
+    const bool fresh = !memo.Continues(out, dayData, bars.count, n, newBar);
+    if (fresh) {
+        std::vector<double> older;
+        for (int p = newest - n + 1; p < newest; ++p) older.push_back(PriceOf<4>(bars[p]));
+        memo.before = Window(older.data(), n - 1);
+    } else if (newBar) {
+        memo.before.Replace(gone, PriceOf<4>(bars[newest - 1]));
+    }
+    Window& window = memo.before;
+    // A tick on the same bar moves the average a little: the split seldom moves.
+    const double md = window.AllEqual(x) ? 0.0
+                                         : ((newBar ? window.template AbsDeviation<true>(a)
+                                                    : window.template AbsDeviation<false>(a)) +
+                                            std::fabs(x - a)) / n;
+    const double v = Cci(x, a, md);
+    Put(out, v, newBar);
+    // A call that continued put v on the list it checked (a list of values, not empty).
+    if (fresh) memo.Keep(dayData, bars.count, n, window, true);
+    else memo.KeepContinued(bars.count, newBar, v);
+}
+
+// The short windows' step out of line, so that each form keeps its registers to itself.
+[[gnu::noinline]] void CciShortStep(TZQList* out, TZQList* dayData, const Bars& bars, int n, bool newBar, double x,
+                                    double gone, double a)
+{
+    CciStep<ShortWindow>(out, dayData, bars, n, newBar, x, gone, a);
+}
+
+}  // namespace
+
 void CCIUpdate(TZQList* out, TZQList* dayData, TZQList* averageWork, int n, int flag)
 {
     if (flag != 0 && flag != 1) return;
@@ -466,22 +567,8 @@ void CCIUpdate(TZQList* out, TZQList* dayData, TZQList* averageWork, int n, int 
     SmaStep(averageWork, bars, 4, n, newBar, x, gone);
     if (Count(averageWork) == 0 || !out) return;
     const double a = Last(averageWork);
-    auto& memo = UpdateMemo<SortedWindow>::For(out);
-    const bool fresh = !memo.Continues(out, dayData, bars.count, n, newBar);
-    if (fresh) {
-        std::vector<double> older;
-        for (int p = newest - n + 1; p < newest; ++p) older.push_back(PriceOf<4>(bars[p]));
-        memo.before = SortedWindow(older.data(), n - 1);
-    } else if (newBar) {
-        memo.before.Replace(gone, PriceOf<4>(bars[newest - 1]));
-    }
-    SortedWindow& window = memo.before;
-    // A tick on the same bar moves the average a little: the split seldom moves.
-    const double md = window.AllEqual(x) ? 0.0
-                                         : ((newBar ? window.AbsDeviation<true>(a) : window.AbsDeviation<false>(a)) +
-                                            std::fabs(x - a)) / n;
-    Put(out, Cci(x, a, md), newBar);
-    memo.Keep(dayData, bars.count, n, window, fresh);
+    if (n <= kDirectDeviation) CciShortStep(out, dayData, bars, n, newBar, x, gone, a);
+    else CciStep<SortedWindow>(out, dayData, bars, n, newBar, x, gone, a);
 }
 
 void RAVIFromData(TZQList* out, TZQList* dayData, TZQList* firstMA, TZQList* secondMA,

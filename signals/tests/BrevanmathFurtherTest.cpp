@@ -166,11 +166,13 @@ TEST(BrevanMathFurther, BinaryWaveAtEveryThresholdGivesMinusFour)
     EXPECT_EQ(Vec(&out), (std::vector<double>{-4, -4}));
 }
 
-TEST(BrevanMathFurther, CommodityChannelIndexUpdateKeepsItsSortedWindowOverLongPeriods)
+TEST(BrevanMathFurther, CommodityChannelIndexUpdateKeepsItsWindowOverShortAndLongPeriods)
 {
-    // The update's sorted window moves by a new bar at a time: on a coarse grid (many
-    // equal values) with jumps far outside its searches' starting neighbourhood and on
-    // a falling series, it must give the whole series' values bar after bar.
+    // The update's window (summed directly up to 32 bars, kept sorted beyond) moves by a
+    // new bar at a time: on a coarse grid (many equal values) with jumps far outside the
+    // sorted window's starting neighbourhood, on a falling series and on a walk that
+    // stands still for longer than a window (where the index is exactly 0), it must
+    // give the whole series' values bar after bar.
     auto jumps = RandomWalk(700, 13, 300.0);
     for (size_t i = 0; i < jumps.size(); ++i) {
         auto& b = jumps[i];
@@ -180,8 +182,11 @@ TEST(BrevanMathFurther, CommodityChannelIndexUpdateKeepsItsSortedWindowOverLongP
     }
     std::vector<Ohlcv> falling;
     for (int i = 0; i < 700; ++i) falling.push_back({1e5 - 1.5 * i, 1e5 - 1.5 * i, 1e5 - 1.5 * i, 1e5 - 1.5 * i, 1});
-    for (const auto* bars : {&jumps, &falling})
-        for (int n : {33, 200}) {
+    auto pauses = RandomWalk(300, 17);
+    for (size_t i = 100; i < 160; ++i) pauses[i] = Ohlcv{7.3, 7.3, 7.3, 7.3, 1};
+    for (const auto* bars : {&jumps, &falling, &pauses})
+        for (int n : {5, 32, 33, 200}) {
+            if (2 * n + 5 >= static_cast<int>(bars->size())) continue;
             SCOPED_TRACE(n);
             UpdateCheck check;
             check.lists = 2;
