@@ -313,13 +313,225 @@ void FastStochcast(TZQList* k, TZQList* d, TZQList* hh, TZQList* ll, TZQList* da
     FastDFromData(d, hh, ll, dayData, n, m);
 }
 
-void FastStochcastUpdate(TZQList* k, TZQList* d, TZQList* hh, TZQList* ll, TZQList* dayData,
-                         int n, int m, int flag)
+namespace {
+
+// The highest (High) or lowest of the last `width` values pushed, in constant time a
+// value: the values come in blocks of `width`, and the last `width` of them are the end
+// of the block before (whose suffix extremes are worked out once, when it is full) and
+// the start of the current block (whose extreme runs along). A tie goes to the older
+// value, as in a scan from the oldest that takes a value only when it passes the one
+// held. Numbers only: a scan keeps or skips a NaN by where it stands, this does not.
+template <bool High>
+class BlockExtreme {
+public:
+    // Starts over with the `width` values value(0) (the oldest) to value(width - 1).
+    template <class Value>
+    void Fill(int width, Value value)
+    {
+        width_ = width;
+        block_.assign(static_cast<size_t>(width), 0.0);
+        suffix_.assign(static_cast<size_t>(width), 0.0);
+        filled_ = 0;
+        running_ = kNone;
+        for (int i = 0; i < width; ++i) Push(value(i));
+    }
+    void Push(double v)
+    {
+        if (filled_ == width_) CloseBlock();
+        block_[static_cast<size_t>(filled_)] = v;
+        running_ = Passes(v, running_) ? v : running_;
+        ++filled_;
+    }
+    double Newest() const { return block_[static_cast<size_t>(filled_ - 1)]; }
+    // The extreme of the last `width` values pushed.
+    double Extreme() const
+    {
+        if (filled_ == width_) return running_;
+        const double older = suffix_[static_cast<size_t>(filled_)];
+        return Passes(running_, older) ? running_ : older;
+    }
+
+private:
+    // What every number passes or equals: the extreme of a block with no value yet.
+    static constexpr double kNone = High ? -HUGE_VAL : HUGE_VAL;
+    static bool Passes(double a, double b) { return High ? a > b : a < b; }
+    [[gnu::noinline]] void CloseBlock()  // once a block: kept out of the step
+    {
+        double e = block_[static_cast<size_t>(width_ - 1)];
+        suffix_[static_cast<size_t>(width_ - 1)] = e;
+        for (int i = width_ - 2; i >= 0; --i) {
+            const double v = block_[static_cast<size_t>(i)];
+            e = Passes(e, v) ? e : v;
+            suffix_[static_cast<size_t>(i)] = e;
+        }
+        filled_ = 0;
+        running_ = kNone;
+    }
+
+    std::vector<double> block_, suffix_;
+    double running_ = 0.0;
+    int width_ = 0, filled_ = 0;
+};
+
+[[gnu::always_inline]] inline bool SameBits(double a, double b)
+{
+    return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+}
+
+// One ratio of %D's sum and the close, HH and LL it was worked out from: taken again
+// only while those three stand, to the bit.
+struct StochTerm {
+    double close = 0.0, hh = 0.0, ll = 0.0, ratio = 0.0;
+    [[gnu::always_inline]] void Refresh(double c, double h, double l)
+    {
+        if (SameBits(c, close) && SameBits(h, hh) && SameBits(l, ll)) return;
+        *this = {c, h, l, StochRatio(c, h, l)};
+    }
+};
+
+// What the fast stochastic's update keeps between calls on one %K list: the other
+// lists and %D's period it went with, the highs and lows of the n - 1 bars before the
+// newest (as they stood when each became the bar before the newest), and the ratios
+// of %D's sum by bar position.
+struct StochState {
+    TZQList *d = nullptr, *hh = nullptr, *ll = nullptr;
+    int m = 0;
+    bool usable = false;  // the four lists given and distinct, n >= 2, m >= 1
+    bool built = false;   // the extremes and terms below hold the bars of the last call
+    BlockExtreme<true> high;
+    BlockExtreme<false> low;
+    std::vector<StochTerm> terms;  // a ring of a power of two places, at least m
+    int mask = 0;
+    StochTerm& Term(int position) { return terms[static_cast<size_t>(position & mask)]; }
+};
+
+// The memory's first steady call: the highs and lows of the n - 1 bars before the newest
+// (numbers only, else false) and the ratios of the m - 1 bars before it with the HH and
+// LL values they go with (hv and lv: each list's value of the newest window at `last`).
+[[gnu::noinline]] bool BuildStochastic(StochState& s, const DAYDATA* bar, int c, int n, int m,
+                                       const double* hv, const double* lv, int last)
+{
+    for (int j = 1; j < n; ++j)
+        if (std::isnan(bar[j].high) || std::isnan(bar[j].low)) return false;
+    s.high.Fill(n - 1, [bar, n](int i) { return bar[n - 1 - i].high; });
+    s.low.Fill(n - 1, [bar, n](int i) { return bar[n - 1 - i].low; });
+    s.terms.assign(std::bit_ceil(static_cast<unsigned>(m)), StochTerm{});
+    s.mask = static_cast<int>(s.terms.size()) - 1;
+    for (int j = 1; j < m; ++j) {
+        const double close = bar[j].close, h = hv[last - j], l = lv[last - j];
+        s.Term(c - 1 - j) = {close, h, l, StochRatio(close, h, l)};
+    }
+    s.built = true;
+    return true;
+}
+
+using StochMemo = UpdateMemo<StochState>;
+
+// The steady state of the fast stochastic's update: the memory continues, with the same
+// lists and periods, each list a list of doubles holding one value per window so far.
+// Then the tick gives what HighestHighUpdate, LowestLowUpdate, FastKUpdate and
+// FastDUpdate give, to the bit, with each list checked once: an extreme stands while
+// the bar leaving the window was not it, else it comes from the block extremes in place
+// of a scan of the window; %D's newest ratio is %K's and its older ones are taken again
+// while what they came from stands. False, before anything is put, leaves the tick to
+// the general form.
+[[gnu::always_inline]] inline bool SteadyStochastic(StochMemo& memo, TZQList* k, TZQList* d, TZQList* hh,
+                                                    TZQList* ll, TZQList* dayData, int n, int m, int flag)
+{
+    if (flag != 0 && flag != 1) return false;
+    const bool newBar = flag == 1;
+    Bars bars(dayData);
+    const int c = bars.count;
+    StochState& s = memo.before;
+    if (!s.usable || s.d != d || s.hh != hh || s.ll != ll || s.m != m ||
+        !memo.Continues(k, dayData, c, n, newBar))
+        return false;
+    const int windows = c - n + 1;          // HH and LL values after the put
+    const int have = windows - newBar;      // and before it
+    if (c <= n || windows < m || hh->Kind() != TZQList::ikDouble || ll->Kind() != TZQList::ikDouble ||
+        d->Kind() != TZQList::ikDouble || hh->GetCount() != have || ll->GetCount() != have ||
+        (!newBar && d->GetCount() == 0))
+        return false;
+
+    const DAYDATA* bar = bars.newest;  // bar[j]: j places before the newest
+    const double* hv = hh->Doubles();
+    const double* lv = ll->Doubles();
+    if (!s.built) {
+        if (!BuildStochastic(s, bar, c, n, m, hv, lv, windows - 1)) return false;
+    } else if (newBar) {
+        // The bar that was newest now comes before it, as it stands.
+        if (std::isnan(bar[1].high) || std::isnan(bar[1].low)) return false;
+        s.high.Push(bar[1].high);
+        s.low.Push(bar[1].low);
+    } else if (!SameBits(bar[1].high, s.high.Newest()) || !SameBits(bar[1].low, s.low.Newest())) {
+        return false;  // a late trade on the bar before the newest: the memory starts over
+    }
+
+    const int before = have - 1 - (newBar ? 0 : 1);  // the value of the window before
+    const DAYDATA& gone = bar[n];                     // the bar that left the window
+    const DAYDATA& x = bar[0];
+    const double olderHigh = gone.high < hv[before] ? hv[before] : s.high.Extreme();
+    const double olderLow = gone.low > lv[before] ? lv[before] : s.low.Extreme();
+    const double h = x.high > olderHigh ? x.high : olderHigh;
+    const double l = x.low < olderLow ? x.low : olderLow;
+    const double r = StochRatio(x.close, h, l);
+    s.Term(c - 1) = {x.close, h, l, r};
+    double sum = 0.0 + r;
+    for (int j = 1; j < m; ++j) {
+        StochTerm& t = s.Term(c - 1 - j);
+        t.Refresh(bar[j].close, hv[windows - 1 - j], lv[windows - 1 - j]);
+        sum += t.ratio;
+    }
+    const double kv = r * 100.0, dv = 100.0 * sum / m;
+    if (newBar) {
+        hh->Add(h);
+        ll->Add(l);
+        k->Add(kv);
+        d->Add(dv);
+    } else {
+        hh->SetLast(h);
+        ll->SetLast(l);
+        k->SetLast(kv);
+        d->SetLast(dv);
+    }
+    memo.KeepContinued(c, newBar, kv);
+    return true;
+}
+
+// After the general form: what the next call checks to go on steadily.
+void RememberStochastic(StochMemo& memo, TZQList* k, TZQList* d, TZQList* hh, TZQList* ll,
+                        TZQList* dayData, int n, int m)
+{
+    StochState& s = memo.before;
+    s.d = d;
+    s.hh = hh;
+    s.ll = ll;
+    s.m = m;
+    s.usable = d && hh && ll && d != hh && d != ll && hh != ll && k != d && k != hh && k != ll &&
+               n >= 2 && m >= 1;
+    s.built = false;
+    memo.Keep(dayData, Bars(dayData).count, n, s, true);
+}
+
+// The four updates the fast stochastic is made of, then what the next call checks.
+[[gnu::noinline]] void FastStochcastGeneral(StochMemo* memo, TZQList* k, TZQList* d, TZQList* hh,
+                                            TZQList* ll, TZQList* dayData, int n, int m, int flag)
 {
     HighestHighUpdate(hh, dayData, n, flag);
     LowestLowUpdate(ll, dayData, n, flag);
     FastKUpdate(k, hh, ll, dayData, flag);
     FastDUpdate(d, hh, ll, dayData, m, flag);
+    if (memo) RememberStochastic(*memo, k, d, hh, ll, dayData, n, m);
+}
+
+}  // namespace
+
+[[gnu::flatten]] void FastStochcastUpdate(TZQList* k, TZQList* d, TZQList* hh, TZQList* ll,
+                                          TZQList* dayData, int n, int m, int flag)
+{
+    StochMemo* memo = k ? &StochMemo::For(k) : nullptr;
+    if (memo && SteadyStochastic(*memo, k, d, hh, ll, dayData, n, m, flag)) return;
+    FastStochcastGeneral(memo, k, d, hh, ll, dayData, n, m, flag);
 }
 
 void SlowStochcast(TZQList* d, TZQList* slow, TZQList* hh, TZQList* ll, TZQList* dayData, int n,

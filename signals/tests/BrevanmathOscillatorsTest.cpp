@@ -1,5 +1,9 @@
 #include "signals/tests/BrevanmathTestUtil.h"
 
+#include <bit>
+#include <cstdint>
+#include <string>
+
 using namespace BrevanMath;
 using namespace bmtest;
 
@@ -187,6 +191,74 @@ TEST(BrevanMathOscillators, UpdatesMatchWholeSeriesBarByBar)
          [](Lists& l, TZQList* d, int f) { McClellanOSCUpdate(l[0], d, l[1], l[2], l[3], 19, 39, 1, 1, f); }},
     };
     ExpectUpdatesMatchWhole(bars, cases, 60);
+}
+
+// The bits of every value: NaN compares as itself.
+std::vector<uint64_t> Bits(const TZQList* list)
+{
+    std::vector<uint64_t> b;
+    for (double v : Vec(list)) b.push_back(std::bit_cast<uint64_t>(v));
+    return b;
+}
+
+// The fast stochastic's update remembers the window extremes and %D's ratios between calls
+// on the same lists. Whatever a caller changes between two calls, it gives what its four
+// parts give on copies of the lists, bit for bit.
+TEST(BrevanMathOscillators, FastStochasticUpdateGivesWhatItsPartsGive)
+{
+    struct Edit {
+        const char* name;
+        std::function<void(TZQList*, Lists&)> apply;  // day data, %K, %D, HH, LL
+    };
+    const std::vector<Edit> edits = {
+        {"nothing", [](TZQList*, Lists&) {}},
+        {"a late trade on the bar before the newest", [](TZQList* d, Lists&) {
+             DAYDATA& b = d->DayAt(1);
+             b.high += 50;
+             b.close = b.high; }},
+        {"the low of the bar before the newest", [](TZQList* d, Lists&) { d->DayAt(1).low -= 50; }},
+        {"an older HH value", [](TZQList*, Lists& l) { SetListItem(l[2], l[2]->GetCount() - 2, 1e4); }},
+        {"the last LL value", [](TZQList*, Lists& l) { SetListItem(l[3], l[3]->GetCount() - 1, -5.0); }},
+        {"the last %K value", [](TZQList*, Lists& l) { SetListItem(l[0], l[0]->GetCount() - 1, 12.5); }},
+        {"the last %D value dropped", [](TZQList*, Lists& l) { l[1]->PopLast(); }},
+        {"a newest bar without a high", [](TZQList* d, Lists&) { d->DayAt(0).high = std::nan(""); }},
+    };
+    const auto walk = RandomWalk(400, 12);
+    const int periods[][2] = {{2, 1}, {5, 5}, {14, 3}};
+    for (const auto& e : edits) {
+        for (const auto& p : periods) {
+            const int n = p[0], m = p[1];
+            SCOPED_TRACE(std::string(e.name) + " n " + std::to_string(n));
+            auto d = Days(std::vector<Ohlcv>(walk.begin(), walk.begin() + 200));
+            Lists l(4);
+            FastStochcast(l[0], l[1], l[2], l[3], d.get(), n, m);
+            int seq = 200;
+            for (int t = 0; t < 150; ++t) {
+                // Two new bars, then a trade on the newest; a flag that only some parts
+                // take near the end.
+                const bool newBar = t % 3 != 2;
+                if (newBar) {
+                    d->Insert(0, MakeBar(walk[static_cast<size_t>(seq)], seq));
+                    ++seq;
+                } else {
+                    DAYDATA& b = d->DayAt(0);
+                    b.close += 0.7;
+                    b.high = std::max(b.high, b.close);
+                }
+                if (t % 10 == 9) e.apply(d.get(), l);
+                const int flag = t == 140 ? 2 : newBar ? 1 : 0;
+                Lists want(4);
+                for (int i = 0; i < 4; ++i)
+                    for (double v : Vec(l[i])) want[i]->Add(v);
+                HighestHighUpdate(want[2], d.get(), n, flag);
+                LowestLowUpdate(want[3], d.get(), n, flag);
+                FastKUpdate(want[0], want[2], want[3], d.get(), flag);
+                FastDUpdate(want[1], want[2], want[3], d.get(), m, flag);
+                FastStochcastUpdate(l[0], l[1], l[2], l[3], d.get(), n, m, flag);
+                for (int i = 0; i < 4; ++i) ASSERT_EQ(Bits(l[i]), Bits(want[i])) << "tick " << t << " list " << i;
+            }
+        }
+    }
 }
 
 }  // namespace
