@@ -371,9 +371,10 @@ double Vote(bool yes) { return yes ? 1.0 : -1.0; }
 constexpr int kDirectDeviation = 32;
 
 // The update form's window for periods up to kDirectDeviation: the typical prices of the
-// window without its newest bar in the order of their bars, summed directly as the
-// whole-series form sums them. Each value is kept twice, at its place and m places on,
-// so that the window reads oldest first in one run from the oldest value's place.
+// window without its newest bar in the order of their bars, whose deviations are summed
+// directly, as the whole-series form does for these periods. Each value is kept twice,
+// at its place and m places on, so that the window reads in one run from the oldest
+// value's place.
 class ShortWindow {
 public:
     ShortWindow() = default;
@@ -385,11 +386,13 @@ public:
     // True when every value of the window equals x (an empty window counts as such).
     bool AllEqual(double x) const { return m_ == 0 || (run_ >= m_ && last_ == x); }
 
-    // The oldest value (out) leaves and `in`, the bar after the newest, enters.
+    // The oldest value (out) leaves and `in`, the bar that comes before the newest now,
+    // enters.
     void Replace(double /*out*/, double in) { Push(in); }
 
     // Sum of |x - centre| over the window, in four running sums two values a step: the
-    // tick waits on this sum, and one running sum would be a chain of m additions.
+    // tick waits on this sum, and one running sum would be a chain of m additions. (The
+    // sorted window's step choice, which its argument names, does not arise here.)
     template <bool = true>
     double AbsDeviation(double centre) const
     {
