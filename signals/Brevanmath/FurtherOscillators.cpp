@@ -567,9 +567,17 @@ void CCIUpdate(TZQList* out, TZQList* dayData, TZQList* averageWork, int n, int 
     // the average and the window.
     const double x = PriceOf<4>(bars[newest]);
     const double gone = bars.count > n ? PriceOf<4>(bars[newest - n]) : 0.0;
-    SmaStep(averageWork, bars, 4, n, newBar, x, gone);
-    if (Count(averageWork) == 0 || !out) return;
-    const double a = Last(averageWork);
+    // The average's step of SmaStep, keeping the value it puts.
+    double prev, a;
+    if (PreviousWindowValue(averageWork, bars.count, n, newBar, prev)) {
+        a = prev + (x - gone) / n;
+        Put(averageWork, a, newBar);  // a list of values with the window before: it takes a
+        if (!out) return;
+    } else {
+        Put(averageWork, SumOfNewest(bars, 4, n) / n, newBar);
+        if (Count(averageWork) == 0 || !out) return;
+        a = Last(averageWork);
+    }
     if (n <= kDirectDeviation) CciShortStep(out, dayData, bars, n, newBar, x, gone, a);
     else CciStep<SortedWindow>(out, dayData, bars, n, newBar, x, gone, a);
 }
