@@ -272,15 +272,20 @@ struct Values {
 
 // The simple average's update of the newest window: the running sum of the whole-series
 // form (the newest price `in` enters, `gone`, the price n bars before it, leaves) when
-// the output holds the window before, else the sum of the newest n prices afresh.
-[[gnu::always_inline]] inline void SmaStep(TZQList* out, const Bars& bars, int type, int n, bool append, double in, double gone)
+// the output holds the window before, else the sum of the newest n prices afresh. True
+// in the first case, with the value it put in `stepped` (the output, a list of values
+// holding the window before, takes it).
+[[gnu::always_inline]] inline bool SmaStep(TZQList* out, const Bars& bars, int type, int n, bool append, double in,
+                                           double gone, double& stepped)
 {
     double prev;
     if (PreviousWindowValue(out, bars.count, n, append, prev)) {
-        Put(out, prev + (in - gone) / n, append);
-        return;
+        stepped = prev + (in - gone) / n;
+        Put(out, stepped, append);
+        return true;
     }
     Put(out, SumOfNewest(bars, type, n) / n, append);
+    return false;
 }
 
 // Bulk append of count values; null when count < 1 or out is no series list.

@@ -567,14 +567,11 @@ void CCIUpdate(TZQList* out, TZQList* dayData, TZQList* averageWork, int n, int 
     // the average and the window.
     const double x = PriceOf<4>(bars[newest]);
     const double gone = bars.count > n ? PriceOf<4>(bars[newest - n]) : 0.0;
-    // The average's step of SmaStep, keeping the value it puts.
-    double prev, a;
-    if (PreviousWindowValue(averageWork, bars.count, n, newBar, prev)) {
-        a = prev + (x - gone) / n;
-        Put(averageWork, a, newBar);  // a list of values with the window before: it takes a
+    // The average's value as the step put it, else as the list holds it.
+    double a;
+    if (SmaStep(averageWork, bars, 4, n, newBar, x, gone, a)) {
         if (!out) return;
     } else {
-        Put(averageWork, SumOfNewest(bars, 4, n) / n, newBar);
         if (Count(averageWork) == 0 || !out) return;
         a = Last(averageWork);
     }

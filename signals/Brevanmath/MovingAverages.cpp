@@ -338,8 +338,9 @@ void SMAUpdateData(TZQList* out, TZQList* dayData, int priceType, int n, int fla
     const bool append = (flag & 1) != 0;  // odd appends, even overwrites
     WithPriceType(priceType, [&](auto t) {
         constexpr int type = decltype(t)::value;
+        double stepped;
         SmaStep(out, bars, type, n, append, PriceOf<type>(bars[bars.count - 1]),
-                PriceOf<type>(bars[bars.count - 1 - (bars.count > n ? n : 0)]));
+                PriceOf<type>(bars[bars.count - 1 - (bars.count > n ? n : 0)]), stepped);
     });
 }
 
